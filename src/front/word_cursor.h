@@ -1,0 +1,31 @@
+// The position in the current piece. The interpreter loop and the keywords
+// that read ahead (: \ and the comment) all take from the one cursor, so
+// what a keyword takes is never interpreted again. Nothing here reads on
+// into the next piece.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace zarn {
+
+class WordCursor {
+ public:
+  void reset(std::string_view piece) {
+    piece_ = piece;
+    pos_ = 0;
+  }
+  // The next run of characters other than blank, tab and LF; the separator
+  // that ends it is consumed too.
+  std::optional<std::string_view> nextWord();
+  // After any ')' at the cursor, the text up to the next ')' (consumed) or
+  // to the end of the piece.
+  std::optional<std::string_view> textUpToParen();
+  void skipRest() { pos_ = piece_.size(); }
+
+ private:
+  std::string_view piece_;
+  size_t pos_ = 0;
+};
+
+}  // namespace zarn

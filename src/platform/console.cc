@@ -1,0 +1,46 @@
+#include "platform/console.h"
+
+#include <cstring>
+
+namespace zarn {
+
+namespace {
+constexpr size_t kBlock = 64 * 1024;
+}
+
+Console::Console(ByteSink& out) : out_(out), buf_(kBlock) {}
+
+Console::~Console() { flush(); }
+
+void Console::write(std::string_view text) {
+  if (failed_) return;
+  if (text.size() > buf_.size() - used_) {
+    drain();
+    if (text.size() >= buf_.size()) {
+      if (!failed_ && !out_.write(text.data(), text.size())) failed_ = true;
+      return;
+    }
+  }
+  std::memcpy(buf_.data() + used_, text.data(), text.size());
+  used_ += text.size();
+}
+
+void Console::drain() {
+  if (used_ > 0 && !failed_ && !out_.write(buf_.data(), used_)) failed_ = true;
+  used_ = 0;
+}
+
+void Console::flush() {
+  drain();
+  if (!failed_ && !out_.flush()) failed_ = true;
+}
+
+void Console::framed(std::string_view text) {
+  write("\n");
+  flush();
+  write(text);
+  write("\n");
+  flush();
+}
+
+}  // namespace zarn

@@ -1,0 +1,41 @@
+// Text-mode reading done by our own code, identical on every host: the file
+// is read as raw bytes, CR LF becomes LF, and a byte 26 (Ctrl-Z) ends the
+// text. A lone CR stays a CR.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_stream.h"
+
+namespace zarn {
+
+class TextReader {
+ public:
+  explicit TextReader(ByteSource& source);
+
+  // The next piece of a line: up to maxChars characters, ending after the
+  // LF when the LF is among them. None at the end of the text. The view
+  // stays valid until the next call on this reader.
+  std::optional<std::string_view> readPiece(size_t maxChars);
+
+  // The next character (0 to 255), or -1 at the end of the text.
+  int get() {
+    if (pos_ == end_ && !fill()) return -1;
+    return static_cast<unsigned char>(buf_[pos_++]);
+  }
+
+ private:
+  bool fill();
+  size_t translate(size_t from, size_t to, size_t out);
+
+  ByteSource& source_;
+  std::vector<char> buf_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool pendingCR_ = false;  // a CR at the end of a read, not yet judged
+  bool ended_ = false;      // raw end of input or Ctrl-Z met
+};
+
+}  // namespace zarn

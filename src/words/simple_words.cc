@@ -1,0 +1,34 @@
+// HEX, DECIMAL, the two comments and the wait words.
+#include "front/compiler.h"
+#include "words/keyword_actions.h"
+
+namespace zarn {
+
+void doHex(Compiler& c) { c.numberBase = 16; }
+void doDecimal(Compiler& c) { c.numberBase = 10; }
+
+// \ ends its comment at the end of its piece, not of its line.
+void doLineComment(Compiler& c) { c.cursor.skipRest(); }
+
+// ( skips up to and including the next ) of the same piece.
+void doParenComment(Compiler& c) { c.cursor.textUpToParen(); }
+
+namespace {
+
+// Each instruction jumps to its own cell until the input bit changes: the
+// processor waits first for the bit to go high, then for it to go low.
+void compileWait(Compiler& c, std::string_view high, std::string_view low) {
+  c.image.emit(high);
+  c.image.emitNumber(c.image.here() - 1);
+  c.image.emit(low);
+  c.image.emitNumber(c.image.here() - 1);
+}
+
+}  // namespace
+
+void doWaitB0(Compiler& c) { compileWait(c, "JB0HI", "JB0LO"); }
+void doWaitB1(Compiler& c) { compileWait(c, "JB1HI", "JB1LO"); }
+void doWaitB2(Compiler& c) { compileWait(c, "JB2HI", "JB2LO"); }
+void doWaitB3(Compiler& c) { compileWait(c, "JB3HI", "JB3LO"); }
+
+}  // namespace zarn

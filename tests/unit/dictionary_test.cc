@@ -1,0 +1,65 @@
+#include "image/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/byte_stream.h"
+
+namespace zarn {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Dictionary, FindsNewestEntryFoldingOnlyAsciiLetters) {
+  Dictionary d;
+  d.add("DUP", "DUP1", 0);
+  d.add("dup", "DUP2", 7);
+  d.add("\xc4x", "HIGH", 0);
+  ASSERT_NE(nullptr, d.find("Dup"));
+  EXPECT_EQ("DUP2", d.find("Dup")->text);
+  EXPECT_EQ(7, d.find("DUP")->value);
+  EXPECT_EQ(nullptr, d.find("\xe4x"));  // 0xC4 and 0xE4 differ
+  EXPECT_EQ(nullptr, d.find("[x"));     // '[' is not a letter
+  EXPECT_NE(nullptr, d.find("\xc4X"));
+  EXPECT_EQ(nullptr, d.find("DUPS"));
+}
+
+TEST(Dictionary, ManyEntriesKeepTheirNames) {
+  Dictionary d;
+  for (int i = 0; i < 100000; ++i) d.add("w" + std::to_string(i), "t", i + 2);
+  EXPECT_EQ(2, d.find("W0")->value);
+  EXPECT_EQ(100001, d.find("w99999")->value);
+}
+
+bool load(Dictionary& d, const std::string& text) {
+  MemorySource src(text);
+  TextReader reader(src);
+  return loadHeader(d, reader);
+}
+
+TEST(LoadHeader, ReadsPairsUntilExactEnd) {
+  Dictionary d;
+  EXPECT_TRUE(load(d, "a A1\tb\nB1 \v\f\r c C1\r\nx END end e2 End e3 END junk odd"));
+  EXPECT_EQ("A1", d.find("a")->text);
+  EXPECT_EQ("B1", d.find("b")->text);
+  EXPECT_EQ("C1", d.find("c")->text);
+  EXPECT_EQ("END", d.find("x")->text);
+  EXPECT_EQ("e3", d.find("END")->text);  // End is newer than end
+  EXPECT_EQ(nullptr, d.find("junk"));
+}
+
+TEST(LoadHeader, StopsAtFileEndWithoutEnd) {
+  Dictionary d;
+  EXPECT_FALSE(load(d, "a A1 b"));
+  EXPECT_NE(nullptr, d.find("a"));
+  EXPECT_EQ(nullptr, d.find("b"));
+  Dictionary z;
+  EXPECT_FALSE(load(z, "a A1\x1a" "END"));  // Ctrl-Z ends the file
+  Dictionary nul;
+  EXPECT_TRUE(load(nul, "a\0A1 END"s));
+  EXPECT_EQ("A1", nul.find("a")->text);
+}
+
+}  // namespace
+}  // namespace zarn

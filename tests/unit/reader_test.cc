@@ -1,0 +1,114 @@
+// The text-mode reader and the word cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "front/word_cursor.h"
+#include "platform/text_reader.h"
+
+namespace zarn {
+namespace {
+
+// A source that hands out its bytes a few at a time, as a pipe may.
+class TrickleSource : public ByteSource {
+ public:
+  TrickleSource(std::string bytes, size_t step) : bytes_(std::move(bytes)), step_(step) {}
+  size_t read(char* buf, size_t n) override {
+    size_t count = std::min({n, step_, bytes_.size() - pos_});
+    bytes_.copy(buf, count, pos_);
+    pos_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  size_t step_;
+  size_t pos_ = 0;
+};
+
+std::vector<std::string> pieces(const std::string& bytes, size_t step = 1 << 20) {
+  TrickleSource src(bytes, step);
+  TextReader reader(src);
+  std::vector<std::string> out;
+  while (auto p = reader.readPiece(79)) out.emplace_back(*p);
+  return out;
+}
+
+using Pieces = std::vector<std::string>;
+
+TEST(TextReader, CutsLinesIntoPiecesOfAtMost79) {
+  std::string l78(78, 'a'), l79(79, 'b'), l100(100, 'c');
+  EXPECT_EQ((Pieces{l78 + "\n"}), pieces(l78 + "\n"));
+  EXPECT_EQ((Pieces{l79, "\n"}), pieces(l79 + "\n"));
+  EXPECT_EQ((Pieces{l100.substr(0, 79), l100.substr(79) + "\n"}), pieces(l100 + "\n"));
+  EXPECT_EQ((Pieces{"a\n", "\n", "last"}), pieces("a\n\nlast"));
+  EXPECT_EQ(Pieces{}, pieces(""));
+}
+
+TEST(TextReader, TranslatesTextModeWhateverTheReadSizes) {
+  for (size_t step : {1, 2, 3, 7, 1 << 20}) {
+    EXPECT_EQ((Pieces{"a\n", "b\n"}), pieces("a\r\nb\r\n", step)) << step;
+    EXPECT_EQ((Pieces{"a\rb\n"}), pieces("a\rb\n", step)) << step;
+    EXPECT_EQ((Pieces{"a\r\r\n"}), pieces("a\r\r\r\n", step)) << step;
+    EXPECT_EQ((Pieces{"x\r"}), pieces("x\r", step)) << step;
+    EXPECT_EQ((Pieces{"a\n", "b"}), pieces("a\nb\x1a" "c\n", step)) << step;
+    EXPECT_EQ((Pieces{"a\r"}), pieces("a\r\x1a\n", step)) << step;
+  }
+}
+
+TEST(TextReader, KeepsPiecesAcrossBufferRefills) {
+  std::string line = std::string(50, 'w') + "\r\n";
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += line;
+  Pieces got = pieces(text, 4096);
+  ASSERT_EQ(5000u, got.size());
+  for (const auto& p : got) ASSERT_EQ(std::string(50, 'w') + "\n", p);
+}
+
+std::vector<std::string> words(std::string_view piece) {
+  WordCursor cursor;
+  cursor.reset(piece);
+  std::vector<std::string> out;
+  while (auto w = cursor.nextWord()) out.emplace_back(*w);
+  return out;
+}
+
+TEST(WordCursor, SplitsOnBlankTabAndLineEndOnly) {
+  EXPECT_EQ((Pieces{"a", "b", "c"}), words("  a\tb \t c\n"));
+  EXPECT_EQ((Pieces{"a\fb", "c\r", "\v"}), words("a\fb c\r \v"));
+  EXPECT_EQ(Pieces{}, words(" \t\n"));
+}
+
+TEST(WordCursor, TextUpToParenStartsAfterClosingParens) {
+  struct Case {
+    const char* rest;  // what follows the word (
+    const char* text;  // null: no text
+    const char* after;
+  } cases[] = {
+      {"n -- f ) DUP", "n -- f ", " DUP"},
+      {"n)DUP", "n", " DUP"},
+      {") DUP", " DUP", ""},
+      {") x) DUP", " x", " DUP"},
+      {" ) DUP", " ", " DUP"},
+      {"", nullptr, ""},
+      {")))", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    WordCursor cursor;
+    std::string piece = c.rest;
+    cursor.reset(piece);
+    auto text = cursor.textUpToParen();
+    if (c.text == nullptr) {
+      EXPECT_FALSE(text) << c.rest;
+    } else {
+      EXPECT_EQ(c.text, text.value_or("<none>")) << c.rest;
+    }
+    std::string after;
+    while (auto w = cursor.nextWord()) after += " " + std::string(*w);
+    EXPECT_EQ(c.after, after) << c.rest;
+  }
+}
+
+}  // namespace
+}  // namespace zarn
