@@ -15,8 +15,9 @@ void doParenComment(Compiler& c) { c.cursor.textUpToParen(); }
 
 namespace {
 
-// Each instruction jumps to its own cell until the input bit changes: the
-// processor waits first for the bit to go high, then for it to go low.
+// JBnHI jumps while input bit n is high, JBnLO while it is low; each one
+// jumps to its own cell, so together they hold the processor until the bit
+// has gone low and then high again.
 void compileWait(Compiler& c, std::string_view high, std::string_view low) {
   c.image.emit(high);
   c.image.emitNumber(c.image.here() - 1);
