@@ -6,6 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Two runs in one work tree would share build directories: take turns.
+if command -v flock >/dev/null; then
+  exec 9>"${TMPDIR:-/tmp}/zarn-tests-$(pwd | cksum | cut -d' ' -f1).lock"
+  flock 9
+fi
+
 echo "== build and test"
 cmake -S . -B build -DZARN_WERROR=ON
 cmake --build build -j "$jobs"
