@@ -66,3 +66,60 @@ TEST(Run, TooLargeProgramLeavesNoRom) {
 
 }  // namespace
 }  // namespace zarn
+
+namespace zarn {
+namespace {
+
+// A device that takes nothing: a full disk, a closed pipe.
+class RefusingSink : public ByteSink {
+ public:
+  bool write(const char*, size_t) override { return false; }
+  bool close() override { return false; }
+};
+
+class RefusingRomFiles : public MemoryFileSystem {
+ public:
+  std::unique_ptr<ByteSink> create(const std::string& name) override {
+    files[name] = "partial";
+    return std::make_unique<RefusingSink>();
+  }
+};
+
+TEST(Run, FailedRomWriteGivesMinusOneAndLeavesNoRom) {
+  RefusingRomFiles files;
+  files.files["ZARN.HED"] = "DUP D END";
+  files.files["p.zsf"] = ": main DUP ;";
+  std::string text;
+  MemorySink out(text);
+  Console console(out);
+  NoKeyboard keyboard;
+  EXPECT_EQ(-1, runZarn({"p"}, files, console, keyboard));
+  EXPECT_EQ(0u, files.files.count("p.rom"));
+}
+
+TEST(Run, FailingConsoleNeitherStopsTheRomNorChangesTheStatus) {
+  MemoryFileSystem files;
+  files.files["ZARN.HED"] = "DUP D END";
+  files.files["p.zsf"] = ": main DUP FOO ;\n" + std::string(200000, ' ') + "\n";
+  RefusingSink out;
+  Console console(out);
+  NoKeyboard keyboard;
+  EXPECT_EQ(0, runZarn({"p"}, files, console, keyboard));
+  EXPECT_NE(std::string::npos, files.files["p.rom"].find("\tD, \t\t--2\r\n"));
+}
+
+// Deep control stacks and long word lists are built and released in linear
+// time and without recursion.
+TEST(Run, MillionsOfEntriesAreBuiltAndReleased) {
+  std::string source;
+  for (int i = 0; i < 1000000; ++i) source += "BEGIN\n";
+  for (int i = 0; i < 1000000; ++i) source += ": x\n";
+  source += ": main DUP AGAIN ;\n";
+  Result r = compile("DUP D END", source);
+  EXPECT_EQ(0, r.status);
+  EXPECT_NE(std::string::npos,
+            r.files.files["p.rom"].find("\tJMP, \t\t--3\r\n\tX\"0002\", \t\t--4"));
+}
+
+}  // namespace
+}  // namespace zarn
