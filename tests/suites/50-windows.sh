@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# zarn.exe for Windows: cross-built with MinGW-w64 and run under Wine on
+# every golden case, at a console in a tmux pane, and on the demo, whose ROM
+# must be byte for byte the Linux build's.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver \
+            python3 tmux; do
+  if ! command -v "$tool" >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAIL: $tool is not installed"
+      exit 1
+    fi
+    echo "skipped: $tool is not installed"
+    exit 0
+  fi
+done
+
+echo "-- cross-build zarn.exe"
+if [ ! -f build-mingw/CMakeCache.txt ]; then
+  cmake -S . -B build-mingw -DZARN_WERROR=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+fi
+cmake --build build-mingw -j "$jobs" --target zarn
+exe=$root/build-mingw/zarn.exe
+
+# Linked statically: only DLLs that come with Windows itself.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+for dll in $dlls; do
+  case ${dll,,} in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
+    *) echo "FAIL: zarn.exe needs $dll"; exit 1 ;;
+  esac
+done
+
+# The Linux build, for the ROMs that both must make alike.
+linux=$root/build/zarn
+if [ ! -x "$linux" ]; then
+  cmake -S . -B build-mingw-linux -DBUILD_TESTING=OFF >/dev/null
+  cmake --build build-mingw-linux -j "$jobs" --target zarn
+  linux=$root/build-mingw-linux/zarn
+fi
+
+# One Wine prefix for the whole suite, headless, removed at the end.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarn-wine.XXXXXX")
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+echo "-- a fresh Wine prefix"
+if ! timeout 300 wineboot -i >"$scratch/wineboot.log" 2>&1; then
+  cat "$scratch/wineboot.log"
+  echo "FAIL: the Wine prefix could not be made"
+  exit 1
+fi
+
+echo "-- every golden case under Wine"
+python3 tests/wine/run_golden.py "$exe" tests/golden "$scratch/golden"
+
+echo "-- the demo's ROM is the Linux build's"
+for side in windows linux; do
+  mkdir "$scratch/demo-$side"
+  cp examples/ZARN.HED examples/demo.zsf "$scratch/demo-$side/"
+done
+(cd "$scratch/demo-windows" && wine "$exe" demo </dev/null >/dev/null)
+(cd "$scratch/demo-linux" && "$linux" demo </dev/null >/dev/null)
+cmp "$scratch/demo-windows/demo.rom" "$scratch/demo-linux/demo.rom"
+echo "demo.rom identical"
+
+echo "-- a closed pipe on standard output ends no run"
+mkdir "$scratch/pipe"
+cp examples/ZARN.HED "$scratch/pipe/"
+# Far more echo than the pipe holds, so writes go on after the reader left.
+{
+  for i in $(seq 5000); do echo "\\ line $i of a commentary longer than a pipe holds"; done
+  echo ": main DUP ;"
+} >"$scratch/pipe/big.zsf"
+(cd "$scratch/pipe" && { wine "$exe" big </dev/null; echo $? >status; } | head -c 1 >/dev/null)
+[ "$(cat "$scratch/pipe/status")" = 0 ] || {
+  echo "FAIL: exit status $(cat "$scratch/pipe/status") with a closed pipe"
+  exit 1
+}
+mkdir "$scratch/pipe/linux"
+cp "$scratch/pipe/ZARN.HED" "$scratch/pipe/big.zsf" "$scratch/pipe/linux/"
+(cd "$scratch/pipe/linux" && "$linux" big </dev/null >/dev/null)
+cmp "$scratch/pipe/big.rom" "$scratch/pipe/linux/big.rom"
+echo "big.rom complete"
+
+echo "-- the keystroke pause at a console"
+bash tests/wine/pause_test.sh "$exe" "$linux" "$scratch"
