@@ -28,7 +28,9 @@ class HostFileSink : public ByteSink {
   bool flush() override { return f_ != nullptr && std::fflush(f_) == 0; }
   bool close() override {
     if (f_ == nullptr) return false;
-    bool ok = std::ferror(f_) == 0;
+    // fflush first: not every C library reports a failed flush from fclose.
+    bool ok = std::fflush(f_) == 0;
+    ok = std::ferror(f_) == 0 && ok;
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
     return ok;
