@@ -1,0 +1,1 @@
+end package zarn_rom;

@@ -1,0 +1,71 @@
+-- Instruction set of the zarn reference processor.
+--
+-- Every name that a zarn ROM uses is one of these 16-bit constants: the
+-- instructions that zarn compiles on its own (JMP, CALL, RET, JZ, drjne and
+-- the wait branches) and the texts of the primitives in examples/ZARN.HED.
+-- The word 0x0000 is HALT: zarn always writes X"0000" into the last cell of
+-- the ROM, over the RET of the last definition, so a program that ends in
+-- main stops there. Every other instruction has a nonzero code.
+--
+-- Codes are grouped by the upper nibble of the low byte:
+--   0x000_  control, with a number cell after JMP, CALL, JZ, drjne and LIT
+--   0x001_  wait branches: bits 3..1 give the input bit, bit 0 the level
+--           at which the branch is taken (0 = while high, 1 = while low)
+--   0x002_  data stack shuffles
+--   0x003_  arithmetic and logic on the data stack
+--   0x004_  transfers between the data stack and the return stack
+--   0x005_  the output and input ports
+-- A word that is none of these stops the processor with a fault.
+library ieee;
+use ieee.std_logic_1164.all;
+
+package zarn_isa is
+  subtype word is std_logic_vector(15 downto 0);
+
+  constant HALT   : word := X"0000";
+
+  -- Control; the cell after each of these but RET is its operand.
+  constant JMP    : word := X"0001";  -- pc := operand
+  constant CALL   : word := X"0002";  -- push pc + 2 on R, pc := operand
+  constant RET    : word := X"0003";  -- pc := pop R
+  constant JZ     : word := X"0004";  -- pop T; pc := operand if T = 0
+  constant drjne  : word := X"0005";  -- R := R - 1; loop to operand unless 0
+  constant LIT    : word := X"0006";  -- push operand
+
+  -- Wait branches; each jumps to its operand while input bit n is at the
+  -- named level, and zarn makes that operand the branch's own cell.
+  constant JB0HI  : word := X"0010";
+  constant JB0LO  : word := X"0011";
+  constant JB1HI  : word := X"0012";
+  constant JB1LO  : word := X"0013";
+  constant JB2HI  : word := X"0014";
+  constant JB2LO  : word := X"0015";
+  constant JB3HI  : word := X"0016";
+  constant JB3LO  : word := X"0017";
+
+  -- Data stack (T is the top, N the one below it).
+  constant DUP    : word := X"0020";  -- ( a -- a a )
+  constant DROP   : word := X"0021";  -- ( a -- )
+  constant SWAP   : word := X"0022";  -- ( a b -- b a )
+  constant OVER   : word := X"0023";  -- ( a b -- a b a )
+
+  -- Arithmetic and logic, modulo 2**16.
+  constant PLUS   : word := X"0030";  -- ( a b -- a+b )
+  constant MINUS  : word := X"0031";  -- ( a b -- a-b )
+  constant ANDD   : word := X"0032";  -- ( a b -- a and b )
+  constant ORR    : word := X"0033";  -- ( a b -- a or b )
+  constant XORR   : word := X"0034";  -- ( a b -- a xor b )
+  constant INV    : word := X"0035";  -- ( a -- not a )
+  constant SHL    : word := X"0036";  -- ( a -- a*2 ), a zero shifted in
+  constant SHR    : word := X"0037";  -- ( a -- a/2 ), the sign bit kept
+  constant ZEQ    : word := X"0038";  -- ( a -- f ), f = 0xFFFF when a = 0
+
+  -- Return stack.
+  constant TOR    : word := X"0040";  -- ( a -- ) ( R: -- a )
+  constant FROMR  : word := X"0041";  -- ( -- a ) ( R: a -- )
+  constant RFETCH : word := X"0042";  -- ( -- a ) ( R: a -- a )
+
+  -- Ports.
+  constant OUTP   : word := X"0050";  -- ( a -- ), a goes to the output port
+  constant INP    : word := X"0051";  -- ( -- bits ), the four input bits
+end package zarn_isa;
