@@ -42,7 +42,7 @@ sed -nE 's/^ *constant +([A-Za-z0-9_]+) *:.*/\1/p' "$hw/zarn_isa.vhd" |
   tr 'A-Z' 'a-z' | sort -u >"$tmp/defined"
 rom_names() {
   tr -d '\r' <"$1" | sed -nE 's/^\t(.*[^,]),? \t\t--[0-9a-f]+$/\1/p' |
-    grep -vE '^X"[0-9a-f]{4}"$' | tr 'A-Z' 'a-z' | sort -u || true
+    grep -vE '^X"[0-9a-fA-F]{4}"$' | tr 'A-Z' 'a-z' | sort -u || true
 }
 
 echo "-- golden ROMs analysed by GHDL"
@@ -130,7 +130,7 @@ done <<'EOF'
 data stack underflow|: main DROP ;|
 data stack overflow|: main BEGIN 1 AGAIN ;|
 return stack underflow|: main R> ;|
-return stack overflow|: loop loop ; : main loop ;|
+return stack overflow|: sink sink ; : main sink ;|
 no halt within 200 cycles|: main BEGIN 0 UNTIL ;|--max-cycles 200
 unknown instruction X"0007"|rom:s/X"0015"/X"0025"/|
 cell 256 is outside the ROM|rom:s/X"0015"/X"0100"/|
