@@ -22,7 +22,11 @@ class TextReader {
 
   // The next character (0 to 255), or -1 at the end of the text.
   int get() {
-    if (pos_ == end_ && !fill()) return -1;
+    // A read can translate to nothing (a lone CR held back, a Ctrl-Z at
+    // its start): read on until a character comes or the text ends.
+    while (pos_ == end_) {
+      if (!fill()) return -1;
+    }
     return static_cast<unsigned char>(buf_[pos_++]);
   }
 
