@@ -39,10 +39,10 @@ analyse() {
 # The instruction names that the package defines, and those that a ROM
 # uses: every cell that is not a number cell. VHDL ignores letter case.
 sed -nE 's/^ *constant +([A-Za-z0-9_]+) *:.*/\1/p' "$hw/zarn_isa.vhd" |
-  tr 'A-Z' 'a-z' | sort -u >"$tmp/defined"
+  tr '[:upper:]' '[:lower:]' | sort -u >"$tmp/defined"
 rom_names() {
   tr -d '\r' <"$1" | sed -nE 's/^\t(.*[^,]),? \t\t--[0-9a-f]+$/\1/p' |
-    grep -vE '^X"[0-9a-fA-F]{4}"$' | tr 'A-Z' 'a-z' | sort -u || true
+    grep -vE '^X"[0-9a-fA-F]{4}"$' | tr '[:upper:]' '[:lower:]' | sort -u || true
 }
 
 echo "-- golden ROMs analysed by GHDL"
