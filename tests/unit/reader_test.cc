@@ -66,6 +66,23 @@ TEST(TextReader, KeepsPiecesAcrossBufferRefills) {
   for (const auto& p : got) ASSERT_EQ(std::string(50, 'w') + "\n", p);
 }
 
+// get() reads on through reads that translate to nothing.
+std::string chars(const std::string& bytes, size_t step) {
+  TrickleSource src(bytes, step);
+  TextReader reader(src);
+  std::string out;
+  for (int c = reader.get(); c >= 0; c = reader.get()) out += static_cast<char>(c);
+  return out;
+}
+
+TEST(TextReader, GetTranslatesLikeReadPiece) {
+  for (size_t step : {1, 2, 1 << 20}) {
+    EXPECT_EQ("", chars("\x1a", step)) << step;
+    EXPECT_EQ("a\nb\r", chars("a\r\nb\r", step)) << step;
+    EXPECT_EQ("\r\r", chars("\r\r\x1aEND", step)) << step;
+  }
+}
+
 std::vector<std::string> words(std::string_view piece) {
   WordCursor cursor;
   cursor.reset(piece);
