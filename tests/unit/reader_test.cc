@@ -79,7 +79,7 @@ TEST(TextReader, GetTranslatesLikeReadPiece) {
   for (size_t step : {1, 2, 1 << 20}) {
     EXPECT_EQ("", chars("\x1a", step)) << step;
     EXPECT_EQ("a\nb\r", chars("a\r\nb\r", step)) << step;
-    EXPECT_EQ("\r\r", chars("\r\r\x1aEND", step)) << step;
+    EXPECT_EQ("\r\r", chars("\r\r\x1a" "END", step)) << step;
   }
 }
 
