@@ -58,7 +58,8 @@ Input splitInput(const uint8_t* data, size_t size) {
   if (cut == std::string_view::npos) {
     return {std::string(kDefaultHeader), std::string(bytes)};
   }
-  return {std::string(bytes.substr(0, cut)), std::string(bytes.substr(cut + 1))};
+  return {std::string(bytes.substr(0, cut)),
+          std::string(bytes.substr(cut + 1))};
 }
 
 // Memory files whose ROM sink takes every byte but fails its close, as a
@@ -106,12 +107,13 @@ bool endsWith(std::string_view s, std::string_view tail) {
 // when the run succeeded.
 void checkFiles(const Input& in, const zarn::MemoryFileSystem& files,
                 bool romExpected) {
+  require(files.files.count(kRomName) == (romExpected ? 1u : 0u),
+          romExpected ? "no ROM file after success"
+                      : "ROM file left after failure");
   require(files.files.size() == (romExpected ? 3u : 2u),
           "files other than header, source and ROM");
   require(files.files.at(kHeaderName) == in.header, "header file changed");
   require(files.files.at(kSourceName) == in.source, "source file changed");
-  require(files.files.count(kRomName) == (romExpected ? 1u : 0u),
-          romExpected ? "no ROM file after success" : "ROM file left after failure");
 }
 
 // The lines of the ROM text; every one must end in CR LF, and no LF may
@@ -150,8 +152,9 @@ bool isNumberCell(std::string_view text) {
 // A cell text is one token: a fixed instruction name, a number cell or a
 // header text, none of which can hold a separator byte or a Ctrl-Z.
 bool isToken(std::string_view text) {
-  return !text.empty() && text.find_first_of(std::string_view(" \t\n\v\f\r\0\x1a", 8)) ==
-                              std::string_view::npos;
+  return !text.empty() &&
+         text.find_first_of(std::string_view(" \t\n\v\f\r\0\x1a", 8)) ==
+             std::string_view::npos;
 }
 
 // One cell line: tab, text, [comma,] blank, two tabs, "--", hex index.
@@ -188,19 +191,23 @@ void checkRom(std::string_view rom, const Input& in) {
     checkCell(text, in);
     if (i == 0) require(text == "JMP", "cell 0 is not JMP");
     if (i == 1) require(isNumberCell(text), "cell 1 is not the start of main");
-    if (i == cells - 1) require(text == "X\"0000\"", "last cell is not X\"0000\"");
+    if (i == cells - 1)
+      require(text == "X\"0000\"", "last cell is not X\"0000\"");
   }
 }
 
-void checkRun(const Input& in, const Run& run, const zarn::MemoryFileSystem& files) {
+void checkRun(const Input& in, const Run& run,
+              const zarn::MemoryFileSystem& files) {
   require(run.status == 0 || run.status == 1 || run.status == -1,
           "exit status not 0, 1 or -1");
   checkFiles(in, files, run.status == 0);
   if (run.status == 0) {
-    require(endsWith(run.console, "\nCreated .rom file \n"), "success not reported");
+    require(endsWith(run.console, "\nCreated .rom file \n"),
+            "success not reported");
     checkRom(files.files.at(kRomName), in);
   } else if (run.status == 1) {
-    require(endsWith(run.console, "\nNo .rom file created\n"), "failure not reported");
+    require(endsWith(run.console, "\nNo .rom file created\n"),
+            "failure not reported");
   }
 }
 
@@ -218,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run failed = compile(in, failing);
   require(failed.status == -1, "failed ROM close not reported as -1");
   checkFiles(in, failing, false);
-  require(failed.console == run.console, "console differs between two compiles");
+  require(failed.console == run.console,
+          "console differs between two compiles");
   return 0;
 }
