@@ -6,13 +6,19 @@
 // header of a few primitives, so that source mutations need no separator.
 // (A header can therefore never hold a 0xFF byte; a source can.)
 //
-// Each input is compiled twice: once into an ordinary ROM file, whose
-// exact text is checked, and once into a ROM file whose close fails, which
-// must end with status -1 and no ROM file left. Both runs must show the
-// same console text, so no state leaks from one compile into the next.
+// Each input is compiled twice. The first run is plain, and its ROM text is
+// checked line by line. The second run reads its files in short reads of 1
+// to 9 bytes, so that every CR, CR LF and Ctrl-Z also meets the edge of a
+// read, and its ROM file takes every byte but fails its close, as a full
+// disk does. It must show the same console text and write the same ROM
+// bytes as the first run (reading in other sizes changes nothing, and no
+// state leaks from one compile into the next), then end with status -1 and
+// no ROM file left.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,22 +68,53 @@ Input splitInput(const uint8_t* data, size_t size) {
           std::string(bytes.substr(cut + 1))};
 }
 
-// Memory files whose ROM sink takes every byte but fails its close, as a
-// full disk reports it.
-class FailingCloseFileSystem : public zarn::MemoryFileSystem {
+// Memory files read in short reads, whose ROM sink records every byte in
+// written but fails its close.
+class HostileFileSystem : public zarn::MemoryFileSystem {
  public:
-  std::unique_ptr<zarn::ByteSink> create(const std::string& name) override {
-    std::string& file = files[name];
-    file.clear();
-    return std::make_unique<FailingCloseSink>(file);
+  explicit HostileFileSystem(size_t firstRead) : firstRead_(firstRead) {}
+
+  std::unique_ptr<zarn::ByteSource> openRead(const std::string& name) override {
+    auto it = files.find(name);
+    if (it == files.end()) return nullptr;
+    return std::make_unique<ShortReadSource>(it->second, firstRead_);
   }
 
+  std::unique_ptr<zarn::ByteSink> create(const std::string& name) override {
+    files[name].clear();
+    written.clear();
+    return std::make_unique<FailingCloseSink>(written);
+  }
+
+  std::string written;
+
  private:
+  // Reads of 1 to 9 bytes in turn, as a pipe may deliver them.
+  class ShortReadSource : public zarn::ByteSource {
+   public:
+    ShortReadSource(std::string bytes, size_t first)
+        : bytes_(std::move(bytes)), next_(first) {}
+    size_t read(char* buf, size_t n) override {
+      size_t count = std::min({n, next_, bytes_.size() - pos_});
+      bytes_.copy(buf, count, pos_);
+      pos_ += count;
+      next_ = next_ % 9 + 1;
+      return count;
+    }
+
+   private:
+    std::string bytes_;
+    size_t pos_ = 0;
+    size_t next_;
+  };
+
   class FailingCloseSink : public zarn::MemorySink {
    public:
     using MemorySink::MemorySink;
     bool close() override { return false; }
   };
+
+  size_t firstRead_;
 };
 
 struct Run {
@@ -219,13 +256,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zarn::MemoryFileSystem files;
   Run run = compile(in, files);
   checkRun(in, run, files);
-  if (run.status != 0) return 0;
 
-  FailingCloseFileSystem failing;
-  Run failed = compile(in, failing);
-  require(failed.status == -1, "failed ROM close not reported as -1");
-  checkFiles(in, failing, false);
-  require(failed.console == run.console,
-          "console differs between two compiles");
+  std::string rom = run.status == 0 ? files.files.at(kRomName) : "";
+  HostileFileSystem hostile(size % 9 + 1);
+  Run second = compile(in, hostile);
+  require(second.console == run.console,
+          "console differs with short reads or a second compile");
+  require(hostile.written == rom,
+          "ROM differs with short reads or a second compile");
+  require(second.status == (run.status == 0 ? -1 : run.status),
+          "failed ROM close not reported as -1");
+  checkFiles(in, hostile, false);
   return 0;
 }
