@@ -52,15 +52,16 @@ def case_args(case):
 
 
 def posix_fixture(case):
-    """Why the case cannot run under Wine, or None: a link into the host's
-    own devices (such as /dev/full) means nothing to a Windows program."""
+    """Why the case cannot run under Wine, or None. Wine opens files through
+    the host's own paths, so a link to a device (such as /dev/full) works;
+    only a link to something this host lacks makes the case meaningless."""
     top = os.path.join(case, "in")
     for root, dirs, files in os.walk(top):
         for name in dirs + files:
             path = os.path.join(root, name)
-            if os.path.islink(path) and os.path.isabs(os.readlink(path)):
+            if os.path.islink(path) and not os.path.exists(path):
                 rel = os.path.relpath(path, case)
-                return "%s is a link to %s, a POSIX fixture" % (
+                return "%s is a link to %s, missing here" % (
                     rel, os.readlink(path))
     return None
 
