@@ -1,5 +1,6 @@
 #include "front/numbers.h"
 
+#include <array>
 #include <string>
 
 #include "front/compiler.h"
@@ -9,16 +10,25 @@ namespace zarn {
 namespace {
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return static_cast<unsigned char>(c) <= ' ' &&
+         (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+          c == '\r');
 }
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 99;
-}
+// The value of each byte as a digit: 0 to 35 for 0-9, a-z and A-Z, 99 for
+// anything else.
+constexpr std::array<uint8_t, 256> kDigitValue = [] {
+  std::array<uint8_t, 256> value{};
+  for (int c = 0; c < 256; ++c) {
+    value[c] = c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'z' ? c - 'a' + 10
+               : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                                      : 99;
+  }
+  return value;
+}();
+
+int digitValue(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -35,8 +45,8 @@ std::optional<int32_t> parseNumber(std::string_view word, int base) {
   size_t digitsStart = i;
   uint64_t magnitude = 0;
   bool overflow = false;
-  for (; i < n && digitValue(word[i]) < base; ++i) {
-    magnitude = magnitude * base + digitValue(word[i]);
+  for (int digit; i < n && (digit = digitValue(word[i])) < base; ++i) {
+    magnitude = magnitude * base + digit;
     if (magnitude > 0xffffffffull) {
       overflow = true;
       magnitude = 0xffffffffull;
@@ -58,7 +68,13 @@ std::optional<int32_t> parseNumber(std::string_view word, int base) {
 }
 
 void compileLiteral(Compiler& c, std::string_view word, int32_t value) {
-  const DictEntry* lit = c.dictionary.find("LIT");
+  // Every number looks LIT up, and only an added entry can change what it
+  // finds: the answer is kept until the dictionary grows.
+  if (c.litSearchedAt != c.dictionary.size()) {
+    c.litEntry = c.dictionary.find("LIT");
+    c.litSearchedAt = c.dictionary.size();
+  }
+  const DictEntry* lit = c.litEntry;
   if (lit == nullptr) {
     c.console.framed("Can't find LIT in dictionary");
     return;

@@ -3,18 +3,27 @@
 namespace zarn {
 
 namespace {
-bool isWordSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// Most characters of a word lie above the blank, so one comparison
+// usually settles it.
+bool isWordSeparator(char c) {
+  return static_cast<unsigned char>(c) <= ' ' &&
+         (c == ' ' || c == '\t' || c == '\n');
+}
 }  // namespace
 
 std::optional<std::string_view> WordCursor::nextWord() {
+  const char* p = piece_.data();
   size_t n = piece_.size();
-  while (pos_ < n && isWordSeparator(piece_[pos_])) ++pos_;
-  if (pos_ == n) return std::nullopt;
-  size_t start = pos_;
-  while (pos_ < n && !isWordSeparator(piece_[pos_])) ++pos_;
-  std::string_view word = piece_.substr(start, pos_ - start);
-  if (pos_ < n) ++pos_;
-  return word;
+  size_t i = pos_;
+  while (i < n && isWordSeparator(p[i])) ++i;
+  if (i == n) {
+    pos_ = n;
+    return std::nullopt;
+  }
+  size_t start = i;
+  while (i < n && !isWordSeparator(p[i])) ++i;
+  pos_ = i < n ? i + 1 : n;
+  return std::string_view(p + start, i - start);
 }
 
 std::optional<std::string_view> WordCursor::textUpToParen() {

@@ -3,11 +3,12 @@
 // A to Z matching a to z and every other byte exact.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/text_reader.h"
@@ -20,30 +21,62 @@ struct DictEntry {
   std::string text;  // what a cell holds for the word
 };
 
-bool sameName(std::string_view a, std::string_view b);
+// Every byte as it is, except the ASCII letters A to Z, which become a to z.
+inline constexpr std::array<char, 256> kFoldedByte = [] {
+  std::array<char, 256> folded{};
+  for (int c = 0; c < 256; ++c) {
+    folded[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return folded;
+}();
+
+constexpr char foldCase(char c) {
+  return kFoldedByte[static_cast<unsigned char>(c)];
+}
+
+constexpr bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldCase(a[i]) != foldCase(b[i])) return false;
+  }
+  return true;
+}
 
 class Dictionary {
  public:
   void add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name, or null.
   const DictEntry* find(std::string_view word) const;
+  // The number of entries ever added; what find gives changes only with it.
+  size_t size() const { return entries_.size(); }
 
  private:
-  struct FoldedHash {
-    size_t operator()(std::string_view s) const;
+  // A name as the index knows it: its first eight bytes folded and packed
+  // into one word, its length and a hash of all its bytes, folded.
+  struct Key {
+    uint64_t head;
+    uint32_t size;
+    uint32_t hash;
   };
-  struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const {
-      return sameName(a, b);
-    }
+  // One slot of the index: the key and the newest entry of that name.
+  struct Slot {
+    Key key{};
+    const DictEntry* entry = nullptr;
   };
 
-  // Entries never move once added, so the index can key on their names.
-  // The index holds only the newest entry of each name: that is the one
-  // a search from the newest entry to the oldest would meet first.
+  static Key keyOf(std::string_view name);
+  size_t slotFor(std::string_view name, const Key& key) const;
+  void grow();
+
+  // Entries never move once added, so the index can point at them. The
+  // index holds only the newest entry of each name: that is the one a
+  // search from the newest entry to the oldest would meet first. It is
+  // open-addressed, a power of two in size and at most half full, so a
+  // word costs one hash and a probe or two, however many words are known,
+  // and a name of up to eight bytes is matched by its key alone.
   std::deque<DictEntry> entries_;
-  std::unordered_map<std::string_view, const DictEntry*, FoldedHash, FoldedEqual>
-      newest_;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
 
 // Reads pairs of name and text until the name END; true when END was met.

@@ -6,17 +6,24 @@ namespace zarn {
 
 namespace {
 
-// The address comment: lowercase hex, no leading zeros, no prefix.
-void appendHex(std::string& line, int32_t i) {
+// One ROM line: a tab, the cell's text, the separator and the address
+// comment in lowercase hex without leading zeros, then the line end.
+void writeRomLine(TextWriter& rom, std::string& line, std::string_view cell,
+                  bool isLast, int32_t address) {
   static constexpr char kHex[] = "0123456789abcdef";
-  char digits[8];
-  int n = 0;
-  auto v = static_cast<uint32_t>(i);
+  char tail[16];  // the address digits, backwards from the line end
+  size_t start = sizeof tail - 1;
+  tail[start] = '\n';
+  auto v = static_cast<uint32_t>(address);
   do {
-    digits[n++] = kHex[v & 0xf];
+    tail[--start] = kHex[v & 0xf];
     v >>= 4;
   } while (v != 0);
-  while (n > 0) line += digits[--n];
+  line.assign(1, '\t');
+  line.append(cell);
+  line.append(isLast ? " \t\t--" : ", \t\t--");
+  line.append(tail + start, sizeof tail - start);
+  rom.write(line);
 }
 
 }  // namespace
@@ -31,13 +38,7 @@ void writeRomFile(TextWriter& rom, const CodeImage& image) {
   int32_t last = image.here() - 1;
   std::string line;
   for (int32_t i = 0; i <= last; ++i) {
-    line.clear();
-    line.push_back('\t');
-    line.append(image.cell(i));
-    line.append(i < last ? ", \t\t--" : " \t\t--");
-    appendHex(line, i);
-    line += '\n';
-    rom.write(line);
+    writeRomLine(rom, line, image.cell(i), i == last, i);
   }
   rom.write("\t);\n");
 }

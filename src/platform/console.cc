@@ -8,25 +8,26 @@ namespace {
 constexpr size_t kBlock = 64 * 1024;
 }
 
-Console::Console(ByteSink& out) : out_(out), buf_(kBlock) {}
+Console::Console(ByteSink& out)
+    : out_(out), buf_(std::make_unique_for_overwrite<char[]>(kBlock)) {}
 
 Console::~Console() { flush(); }
 
 void Console::write(std::string_view text) {
   if (failed_) return;
-  if (text.size() > buf_.size() - used_) {
+  if (text.size() > kBlock - used_) {
     drain();
-    if (text.size() >= buf_.size()) {
+    if (text.size() >= kBlock) {
       if (!failed_ && !out_.write(text.data(), text.size())) failed_ = true;
       return;
     }
   }
-  std::memcpy(buf_.data() + used_, text.data(), text.size());
+  std::memcpy(buf_.get() + used_, text.data(), text.size());
   used_ += text.size();
 }
 
 void Console::drain() {
-  if (used_ > 0 && !failed_ && !out_.write(buf_.data(), used_)) failed_ = true;
+  if (used_ > 0 && !failed_ && !out_.write(buf_.get(), used_)) failed_ = true;
   used_ = 0;
 }
 

@@ -3,8 +3,8 @@
 // the buffer fills, and when the stream is destroyed.
 #pragma once
 
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -26,7 +26,7 @@ class Console {
   void drain();
 
   ByteSink& out_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;  // never cleared: a short run touches little
   size_t used_ = 0;
   // Once the device refuses output (a closed pipe, a full disk) the rest is
   // dropped: the console is a report, and losing it must not stop the run.

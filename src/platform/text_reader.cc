@@ -9,21 +9,33 @@ constexpr size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
-TextReader::TextReader(ByteSource& source) : source_(source), buf_(kChunk) {}
+// Room for a read and the unread tail of a piece in front of it.
+constexpr size_t kCapacity = kChunk + 1 + 256;
+
+TextReader::TextReader(ByteSource& source)
+    : source_(source),
+      buf_(std::make_unique_for_overwrite<char[]>(kCapacity)),
+      capacity_(kCapacity) {}
 
 // Moves the unread tail to the front and appends one more translated read.
 // Returns false when nothing more will ever come.
 bool TextReader::fill() {
   if (ended_) return pos_ < end_;
   size_t kept = end_ - pos_;
-  std::memmove(buf_.data(), buf_.data() + pos_, kept);
+  if (kept + 1 + kChunk > capacity_) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(kept + 1 + kChunk);
+    std::memcpy(bigger.get(), buf_.get() + pos_, kept);
+    buf_ = std::move(bigger);
+    capacity_ = kept + 1 + kChunk;
+  } else {
+    std::memmove(buf_.get(), buf_.get() + pos_, kept);
+  }
   pos_ = 0;
   end_ = kept;
-  if (buf_.size() < kept + kChunk + 1) buf_.resize(kept + kChunk + 1);
-  // Raw bytes land one place after the translated text, so that a CR held
-  // back from the previous read can still be put in front of them.
-  size_t rawStart = kept + 1;
-  size_t n = source_.read(buf_.data() + rawStart, kChunk);
+  // Raw bytes land right after the translated text, or one place further
+  // when a CR held back from the previous read may still go in front.
+  size_t rawStart = kept + (pendingCR_ ? 1 : 0);
+  size_t n = source_.read(buf_.get() + rawStart, kChunk);
   if (n == 0) {
     ended_ = true;
     if (pendingCR_) buf_[end_++] = '\r';
@@ -35,27 +47,39 @@ bool TextReader::fill() {
 }
 
 // Translates raw bytes [from, to) in place, writing from out onwards (out is
-// always behind from). Returns the new end of the translated text.
+// never ahead of from). Returns the new end of the translated text. Runs
+// without CR or Ctrl-Z, the whole text of most files, move as one block.
 size_t TextReader::translate(size_t from, size_t to, size_t out) {
-  char* b = buf_.data();
+  char* b = buf_.get();
   if (pendingCR_) {
     pendingCR_ = false;
     if (b[from] != '\n') b[out++] = '\r';
   }
-  for (size_t r = from; r < to; ++r) {
-    char c = b[r];
-    if (c == kCtrlZ) {
+  size_t r = from;
+  while (r < to) {
+    size_t stop = to;
+    if (const void* cr = std::memchr(b + r, '\r', to - r)) {
+      stop = static_cast<const char*>(cr) - b;
+    }
+    if (const void* z = std::memchr(b + r, kCtrlZ, stop - r)) {
+      stop = static_cast<const char*>(z) - b;
+    }
+    if (out != r) std::memmove(b + out, b + r, stop - r);
+    out += stop - r;
+    r = stop;
+    if (r == to) break;
+    if (b[r] == kCtrlZ) {
       ended_ = true;
       break;
     }
-    if (c == '\r') {
-      if (r + 1 == to) {
-        pendingCR_ = true;
-        break;
-      }
-      if (b[r + 1] == '\n') continue;
+    // A CR: dropped before an LF, kept otherwise; judged with the next read
+    // when it is the last byte of this one.
+    if (r + 1 == to) {
+      pendingCR_ = true;
+      break;
     }
-    b[out++] = c;
+    if (b[r + 1] != '\n') b[out++] = '\r';
+    ++r;
   }
   return out;
 }
@@ -65,7 +89,7 @@ std::optional<std::string_view> TextReader::readPiece(size_t maxChars) {
   if (pos_ == end_) return std::nullopt;
   size_t avail = end_ - pos_;
   size_t len = avail < maxChars ? avail : maxChars;
-  const char* start = buf_.data() + pos_;
+  const char* start = buf_.get() + pos_;
   if (const void* lf = std::memchr(start, '\n', len)) {
     len = static_cast<const char*>(lf) - start + 1;
   }

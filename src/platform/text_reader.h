@@ -3,9 +3,9 @@
 // text. A lone CR stays a CR.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -35,7 +35,10 @@ class TextReader {
   size_t translate(size_t from, size_t to, size_t out);
 
   ByteSource& source_;
-  std::vector<char> buf_;
+  // Never cleared: only what a read puts in is ever looked at, so a short
+  // file touches no more memory than it needs.
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool pendingCR_ = false;  // a CR at the end of a read, not yet judged

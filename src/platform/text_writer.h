@@ -3,7 +3,7 @@
 // written at the Windows console.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "platform/byte_stream.h"
@@ -12,7 +12,7 @@ namespace zarn {
 
 class TextWriter {
  public:
-  explicit TextWriter(ByteSink& sink) : sink_(sink) {}
+  explicit TextWriter(ByteSink& sink);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
@@ -22,10 +22,12 @@ class TextWriter {
   int close();
 
  private:
+  void put(const char* data, size_t n);
   void drain();
 
   ByteSink& sink_;
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  size_t used_ = 0;
   bool failed_ = false;
 };
 

@@ -32,6 +32,27 @@ TEST(Dictionary, ManyEntriesKeepTheirNames) {
   EXPECT_EQ(100001, d.find("w99999")->value);
 }
 
+// Every length around the eight bytes that the index packs into one word:
+// a name is found in any letter case, and a change of any one byte, also
+// beyond the eighth, to a neighbour, the other case's low bits or a byte
+// above 127, makes another name.
+TEST(Dictionary, NamesDifferingInAnyByteAreDistinct) {
+  Dictionary d;
+  for (size_t n = 1; n <= 20; ++n) d.add(std::string(n, 'Q'), "t" + std::to_string(n), 0);
+  for (size_t n = 1; n <= 20; ++n) {
+    std::string name(n, 'q');
+    ASSERT_NE(nullptr, d.find(name)) << n;
+    EXPECT_EQ("t" + std::to_string(n), d.find(name)->text);
+    for (size_t i = 0; i < n; ++i) {
+      for (char c : {'P', 'R', 'p', '1', '\xd1', '\xf1'}) {
+        std::string other = name;
+        other[i] = c;
+        EXPECT_EQ(nullptr, d.find(other)) << n << " " << i << " " << c;
+      }
+    }
+  }
+}
+
 bool load(Dictionary& d, const std::string& text) {
   MemorySource src(text);
   TextReader reader(src);
