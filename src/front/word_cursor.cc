@@ -21,7 +21,11 @@ std::optional<std::string_view> WordCursor::nextWord() {
     return std::nullopt;
   }
   size_t start = i;
-  while (i < n && !isWordSeparator(p[i])) ++i;
+  if (endsInSeparator_) {
+    while (!isWordSeparator(p[i])) ++i;
+  } else {
+    while (i < n && !isWordSeparator(p[i])) ++i;
+  }
   pos_ = i < n ? i + 1 : n;
   return std::string_view(p + start, i - start);
 }

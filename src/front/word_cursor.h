@@ -14,6 +14,9 @@ class WordCursor {
   void reset(std::string_view piece) {
     piece_ = piece;
     pos_ = 0;
+    endsInSeparator_ = !piece.empty() && (piece.back() == '\n' ||
+                                          piece.back() == ' ' ||
+                                          piece.back() == '\t');
   }
   // The next run of characters other than blank, tab and LF; the separator
   // that ends it is consumed too.
@@ -26,6 +29,9 @@ class WordCursor {
  private:
   std::string_view piece_;
   size_t pos_ = 0;
+  // Most pieces end in their LF: a scan for the end of a word then stops
+  // in the piece without counting.
+  bool endsInSeparator_ = false;
 };
 
 }  // namespace zarn

@@ -2,16 +2,29 @@
 
 namespace zarn {
 
-std::string formatNumberCell(int32_t value) {
+namespace {
+
+constexpr size_t kNumberCellSize = 7;  // X"hhhh"
+
+void writeNumberCell(char* cell, int32_t value) {
   static constexpr char kHex[] = "0123456789abcdef";
   auto v = static_cast<uint16_t>(value);
-  std::string cell = "X\"0000\"";
+  cell[0] = 'X';
+  cell[1] = cell[6] = '"';
   for (int i = 5; i >= 2; --i, v >>= 4) cell[i] = kHex[v & 0xf];
+}
+
+}  // namespace
+
+std::string formatNumberCell(int32_t value) {
+  std::string cell(kNumberCellSize, ' ');
+  writeNumberCell(cell.data(), value);
   return cell;
 }
 
 CodeImage::CodeImage(Console& console) : console_(console) {
   cells_.reserve(kCapacity);
+  texts_.reserve(8 * kCapacity);
 }
 
 // Every append comes through here: the ROM holds kCapacity words, and an
@@ -25,16 +38,32 @@ bool CodeImage::roomForCell() {
   return false;
 }
 
+void CodeImage::append(std::string_view text) {
+  cells_.push_back({static_cast<uint32_t>(texts_.size()),
+                    static_cast<uint32_t>(text.size())});
+  texts_.append(text);
+}
+
 void CodeImage::emit(std::string_view text) {
-  if (roomForCell()) cells_.emplace_back(text);
+  if (roomForCell()) append(text);
 }
 
 void CodeImage::emitNumber(int32_t value) {
-  if (roomForCell()) cells_.push_back(formatNumberCell(value));
+  char cell[kNumberCellSize];
+  writeNumberCell(cell, value);
+  if (roomForCell()) append(std::string_view(cell, kNumberCellSize));
 }
 
+// A placeholder is a number cell, overwritten where it lies; any other
+// cell gets its new text at the end of the texts.
 void CodeImage::patch(int32_t value, int32_t index) {
-  if (index >= 0 && index < here()) cells_[index] = formatNumberCell(value);
+  if (index < 0 || index >= here()) return;
+  Cell& cell = cells_[index];
+  if (cell.size != kNumberCellSize) {
+    cell = {static_cast<uint32_t>(texts_.size()), kNumberCellSize};
+    texts_.append(kNumberCellSize, ' ');
+  }
+  writeNumberCell(texts_.data() + cell.offset, value);
 }
 
 }  // namespace zarn

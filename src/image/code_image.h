@@ -26,15 +26,28 @@ class CodeImage {
   // Overwrites cell index with the number cell of value. An index outside
   // the cells appended so far names no cell and is ignored.
   void patch(int32_t value, int32_t index);
-  std::string_view cell(int32_t index) const { return cells_[index]; }
+  // The view lasts until the next append or patch.
+  std::string_view cell(int32_t index) const {
+    return std::string_view(texts_).substr(cells_[index].offset,
+                                           cells_[index].size);
+  }
   // True once an append found the ROM full; the image is then incomplete.
   bool overflowed() const { return overflowed_; }
 
  private:
   bool roomForCell();
+  void append(std::string_view text);
+
+  // The texts of all cells lie one after another in texts_: a cell costs
+  // its characters and eight bytes, not a string object of its own.
+  struct Cell {
+    uint32_t offset;
+    uint32_t size;
+  };
 
   Console& console_;
-  std::vector<std::string> cells_;
+  std::vector<Cell> cells_;
+  std::string texts_;
   bool overflowed_ = false;
 };
 

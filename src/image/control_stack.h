@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "platform/console.h"
 
@@ -18,7 +18,9 @@ class ControlStack {
 
  private:
   Console& console_;
-  std::vector<int32_t> entries_;
+  // Grows block by block and never moves what it holds: a million pending
+  // BEGINs cost their own memory once, not the copies of a doubling array.
+  std::deque<int32_t> entries_;
 };
 
 }  // namespace zarn

@@ -48,24 +48,24 @@ class Dictionary {
   // The newest entry of that name, or null.
   const DictEntry* find(std::string_view word) const;
   // The number of entries ever added; what find gives changes only with it.
-  size_t size() const { return entries_.size(); }
+  size_t size() const { return added_; }
 
  private:
-  // A name as the index knows it: its first eight bytes folded and packed
-  // into one word, its length and a hash of all its bytes, folded.
+  // A name as the index knows it: its first seven bytes folded and its
+  // length (up to 255) packed into one word, which is the whole name when
+  // it is no longer than seven bytes, and a hash of all its bytes, folded.
   struct Key {
     uint64_t head;
-    uint32_t size;
-    uint32_t hash;
+    size_t hash;
   };
-  // One slot of the index: the key and the newest entry of that name.
+  // One slot of the index: the head and the newest entry of that name.
   struct Slot {
-    Key key{};
+    uint64_t head = 0;
     const DictEntry* entry = nullptr;
   };
 
   static Key keyOf(std::string_view name);
-  size_t slotFor(std::string_view name, const Key& key) const;
+  size_t slotFor(std::string_view name, Key key) const;
   void grow();
 
   // Entries never move once added, so the index can point at them. The
@@ -73,10 +73,11 @@ class Dictionary {
   // search from the newest entry to the oldest would meet first. It is
   // open-addressed, a power of two in size and at most half full, so a
   // word costs one hash and a probe or two, however many words are known,
-  // and a name of up to eight bytes is matched by its key alone.
+  // and a name of up to seven bytes is matched by its head alone.
   std::deque<DictEntry> entries_;
   std::vector<Slot> slots_;
-  size_t used_ = 0;
+  size_t used_ = 0;   // slots in use: the distinct names
+  size_t added_ = 0;  // entries
 };
 
 // Reads pairs of name and text until the name END; true when END was met.

@@ -1,30 +1,58 @@
 #include "output/rom_writer.h"
 
-#include <string>
+#include <cstring>
+#include <string_view>
 
 namespace zarn {
 
 namespace {
 
-// One ROM line: a tab, the cell's text, the separator and the address
-// comment in lowercase hex without leading zeros, then the line end.
-void writeRomLine(TextWriter& rom, std::string& line, std::string_view cell,
-                  bool isLast, int32_t address) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  char tail[16];  // the address digits, backwards from the line end
-  size_t start = sizeof tail - 1;
-  tail[start] = '\n';
-  auto v = static_cast<uint32_t>(address);
-  do {
-    tail[--start] = kHex[v & 0xf];
-    v >>= 4;
-  } while (v != 0);
-  line.assign(1, '\t');
-  line.append(cell);
-  line.append(isLast ? " \t\t--" : ", \t\t--");
-  line.append(tail + start, sizeof tail - start);
-  rom.write(line);
-}
+constexpr std::string_view kSeparator = ", \t\t--";
+constexpr std::string_view kLastSeparator = " \t\t--";
+
+// ROM lines are put together in a block of many lines, which goes to the
+// writer whenever the next line might not fit.
+class RomLines {
+ public:
+  explicit RomLines(TextWriter& rom) : rom_(rom) {}
+  ~RomLines() { rom_.write(std::string_view(block_, used_)); }
+
+  // A tab, the cell's text, the separator, the address comment in
+  // lowercase hex without leading zeros, and the line end.
+  void add(std::string_view cell, bool isLast, int32_t address) {
+    std::string_view separator = isLast ? kLastSeparator : kSeparator;
+    if (cell.size() + 32 > sizeof block_ - used_) {
+      rom_.write(std::string_view(block_, used_));
+      used_ = 0;
+    }
+    if (cell.size() + 32 > sizeof block_) {
+      rom_.write("\t");  // a text too long for any block goes on its own
+      rom_.write(cell);
+    } else {
+      block_[used_++] = '\t';
+      std::memcpy(block_ + used_, cell.data(), cell.size());
+      used_ += cell.size();
+    }
+    std::memcpy(block_ + used_, separator.data(), separator.size());
+    used_ += separator.size();
+    appendHex(static_cast<uint32_t>(address));
+    block_[used_++] = '\n';
+  }
+
+ private:
+  void appendHex(uint32_t v) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    int digits = 1;
+    while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
+    for (int i = digits - 1; i >= 0; --i) {
+      block_[used_++] = kHex[(v >> (4 * i)) & 0xf];
+    }
+  }
+
+  TextWriter& rom_;
+  char block_[4096];
+  size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -36,9 +64,9 @@ void writeRomFile(TextWriter& rom, const CodeImage& image) {
       "(15 downto 0);\n");
   rom.write("constant rom: rom_array := (\n");
   int32_t last = image.here() - 1;
-  std::string line;
-  for (int32_t i = 0; i <= last; ++i) {
-    writeRomLine(rom, line, image.cell(i), i == last, i);
+  {
+    RomLines lines(rom);
+    for (int32_t i = 0; i <= last; ++i) lines.add(image.cell(i), i == last, i);
   }
   rom.write("\t);\n");
 }

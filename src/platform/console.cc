@@ -5,7 +5,9 @@
 namespace zarn {
 
 namespace {
-constexpr size_t kBlock = 64 * 1024;
+// Large enough that a write costs little per byte, small enough that a
+// short run touches few pages (each first touch is a page fault).
+constexpr size_t kBlock = 16 * 1024;
 }
 
 Console::Console(ByteSink& out)

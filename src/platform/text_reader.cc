@@ -5,7 +5,9 @@
 namespace zarn {
 
 namespace {
-constexpr size_t kChunk = 64 * 1024;
+// Large enough that a read costs little per byte, small enough that a
+// short run touches few pages (each first touch is a page fault).
+constexpr size_t kChunk = 16 * 1024;
 constexpr char kCtrlZ = 26;
 }  // namespace
 

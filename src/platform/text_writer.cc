@@ -5,7 +5,9 @@
 namespace zarn {
 
 namespace {
-constexpr size_t kBlock = 64 * 1024;
+// Large enough that a write costs little per byte, small enough that a
+// short run touches few pages (each first touch is a page fault).
+constexpr size_t kBlock = 16 * 1024;
 }
 
 TextWriter::TextWriter(ByteSink& sink)
@@ -21,7 +23,9 @@ void TextWriter::write(std::string_view text) {
     }
     size_t run = static_cast<const char*>(lf) - text.data();
     put(text.data(), run);
-    put("\r\n", 2);
+    if (kBlock - used_ < 2) drain();
+    buf_[used_++] = '\r';
+    buf_[used_++] = '\n';
     text.remove_prefix(run + 1);
   }
 }
