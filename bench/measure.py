@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Times zarn, cat and the baseline on the generated cases, interleaved, and
-prints medians, ratios, zarn's peak memory and the goals.
+prints medians, ratios, zarn's peak memory and the goals. A ratio is the
+median of the ratios of runs in the same round.
 
     measure.py SPAWN ZARN BASELINE DATA [ROUNDS_SCALE]
 
@@ -14,12 +15,13 @@ import statistics
 import subprocess
 import sys
 
-# (case, folder, rounds); c and d come at two sizes, the second double.
+# (case, folders, rounds): c and d come at two sizes, the second double,
+# measured in the same rounds.
 CASES = [
-    ("a", "a", 41),
-    ("b", "b", 5),
-    ("c", "c1", 11), ("c", "c2", 11),
-    ("d", "d1", 11), ("d", "d2", 11),
+    ("a", ["a"], 41),
+    ("b", ["b"], 9),
+    ("c", ["c1", "c2"], 15),
+    ("d", ["d1", "d2"], 15),
 ]
 GOAL_CAT = 1.5       # (a) zarn / cat
 GOAL_BASE = 1.25     # (b) zarn / baseline
@@ -27,40 +29,53 @@ GOAL_MEM_MB = 16     # (b) peak memory
 GOAL_DOUBLE = 2.2    # (c), (d) time at double size / time at size
 
 
-def spawn(timer, argv):
-    """Runs argv once under the timer; returns (seconds, peak KB, status)."""
-    out = subprocess.run([timer] + argv, check=True, capture_output=True)
+def spawn(timer, folder, argv):
+    """Runs argv in folder under the timer; returns (seconds, peak KB,
+    status)."""
+    out = subprocess.run([timer] + argv, cwd=folder, check=True,
+                         capture_output=True)
     seconds, kb, status = out.stdout.split()
     return float(seconds), int(kb), int(status)
 
 
-def check_case(zarn):
+def check_case(zarn, folder):
     """zarn must compile the case without a report and make its ROM."""
-    with open("console.out", "wb") as out:
-        status = subprocess.run([zarn, "prog"], stdin=subprocess.DEVNULL,
+    console_file = os.path.join(folder, "console.out")
+    with open(console_file, "wb") as out:
+        status = subprocess.run([zarn, "prog"], cwd=folder,
+                                stdin=subprocess.DEVNULL,
                                 stdout=out).returncode
     reported, tail = False, b""
-    with open("console.out", "rb") as f:
+    with open(console_file, "rb") as f:
         while block := f.read(1 << 20):
             reported = reported or b"<--What?" in tail[-16:] + block
             tail = block
     if status != 0 or reported or not tail.endswith(b"\nCreated .rom file \n"):
-        sys.exit("bench: zarn did not compile %s cleanly" % os.getcwd())
+        sys.exit("bench: zarn did not compile %s cleanly" % folder)
 
 
-def measure(timer, commands, rounds):
-    """Interleaved rounds after one warm-up round; medians and peak memory."""
-    times = {name: [] for name in commands}
-    peak = {name: 0 for name in commands}
+def measure(timer, commands, folders, rounds):
+    """Interleaved rounds after one warm-up round: every command in every
+    folder once per round. Returns the times and the peak memory, by folder
+    and command."""
+    times = {(f, n): [] for f in folders for n in commands}
+    peak = {(f, n): 0 for f in folders for n in commands}
     for r in range(rounds + 1):
-        for name, argv in commands.items():
-            seconds, kb, status = spawn(timer, argv)
-            if status != 0:
-                sys.exit("bench: %s failed in %s" % (name, os.getcwd()))
-            if r > 0:
-                times[name].append(seconds)
-                peak[name] = max(peak[name], kb)
-    return {n: statistics.median(t) for n, t in times.items()}, peak
+        for f in folders:
+            for name, argv in commands.items():
+                seconds, kb, status = spawn(timer, f, argv)
+                if status != 0:
+                    sys.exit("bench: %s failed in %s" % (name, f))
+                if r > 0:
+                    times[f, name].append(seconds)
+                    peak[f, name] = max(peak[f, name], kb)
+    return times, peak
+
+
+def ratio(a, b):
+    """The median of the ratios of two series taken in the same rounds:
+    runs close in time share the machine's load."""
+    return statistics.median(x / y for x, y in zip(a, b))
 
 
 def size_text(path):
@@ -71,26 +86,30 @@ def size_text(path):
 def main(argv):
     timer, zarn, baseline, data = (os.path.abspath(a) for a in argv[1:5])
     scale = float(argv[5]) if len(argv) > 5 else 1.0
-    cat = "/bin/cat"
-    rows, results = [], {}
-    for case, folder, rounds in CASES:
-        os.chdir(os.path.join(data, folder))
-        check_case(zarn)
-        med, peak = measure(timer, {
-            "zarn": [zarn, "prog"],
-            "cat": [cat, "prog.zsf"],
-            "baseline": [baseline, "ZARN.HED", "prog.zsf"],
-        }, max(3, int(rounds * scale)))
-        results[folder] = med["zarn"]
-        rows.append([case, size_text("prog.zsf"),
-                     "%.2f" % (med["zarn"] * 1e3), "%.2f" % (med["cat"] * 1e3),
-                     "%.2f" % (med["baseline"] * 1e3),
-                     "%.2f" % (med["zarn"] / med["cat"]),
-                     "%.2f" % (med["zarn"] / med["baseline"]),
-                     "%.1f" % (peak["zarn"] / 1024)])
-        results[folder + ".mem"] = peak["zarn"] / 1024
-        results[folder + ".cat"] = med["zarn"] / med["cat"]
-        results[folder + ".base"] = med["zarn"] / med["baseline"]
+    commands = {
+        "zarn": [zarn, "prog"],
+        "cat": ["/bin/cat", "prog.zsf"],
+        "baseline": [baseline, "ZARN.HED", "prog.zsf"],
+    }
+    rows, ratios, peaks = [], {}, {}
+    for case, names, rounds in CASES:
+        folders = [os.path.join(data, n) for n in names]
+        for f in folders:
+            check_case(zarn, f)
+        t, peak = measure(timer, commands, folders, max(3, int(rounds * scale)))
+        for n, f in zip(names, folders):
+            med = {c: statistics.median(t[f, c]) for c in commands}
+            ratios[n, "cat"] = ratio(t[f, "zarn"], t[f, "cat"])
+            ratios[n, "base"] = ratio(t[f, "zarn"], t[f, "baseline"])
+            peaks[n] = peak[f, "zarn"] / 1024
+            rows.append([case, size_text(os.path.join(f, "prog.zsf")),
+                         "%.2f" % (med["zarn"] * 1e3), "%.2f" % (med["cat"] * 1e3),
+                         "%.2f" % (med["baseline"] * 1e3),
+                         "%.2f" % ratios[n, "cat"], "%.2f" % ratios[n, "base"],
+                         "%.1f" % peaks[n]])
+        if len(folders) == 2:
+            ratios[case, "double"] = ratio(t[folders[1], "zarn"],
+                                           t[folders[0], "zarn"])
     head = ["case", "source", "zarn ms", "cat ms", "base ms", "z/cat",
             "z/base", "peak MB"]
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(len(head))]
@@ -98,17 +117,18 @@ def main(argv):
         print("  ".join(c.rjust(w) for c, w in zip(r, widths)))
     print()
     goals = [
-        ("(a) zarn/cat <= %.2f" % GOAL_CAT, results["a.cat"], GOAL_CAT),
-        ("(b) zarn/baseline <= %.2f" % GOAL_BASE, results["b.base"], GOAL_BASE),
-        ("(b) peak MB < %d" % GOAL_MEM_MB, results["b.mem"], GOAL_MEM_MB),
+        ("(a) zarn/cat <= %.2f" % GOAL_CAT, ratios["a", "cat"], GOAL_CAT, False),
+        ("(b) zarn/baseline <= %.2f" % GOAL_BASE, ratios["b", "base"],
+         GOAL_BASE, False),
+        ("(b) peak MB < %d" % GOAL_MEM_MB, peaks["b"], GOAL_MEM_MB, True),
         ("(c) time(5000 defs)/time(2500) <= %.1f" % GOAL_DOUBLE,
-         results["c2"] / results["c1"], GOAL_DOUBLE),
+         ratios["c", "double"], GOAL_DOUBLE, False),
         ("(d) time(2M BEGIN)/time(1M) <= %.1f" % GOAL_DOUBLE,
-         results["d2"] / results["d1"], GOAL_DOUBLE),
+         ratios["d", "double"], GOAL_DOUBLE, False),
     ]
     met = True
-    for text, value, limit in goals:
-        ok = value < limit if "MB" in text else value <= limit
+    for text, value, limit, strict in goals:
+        ok = value < limit if strict else value <= limit
         met = met and ok
         print("%-42s %6.2f  %s" % (text, value, "met" if ok else "MISSED"))
     return 0 if met else 1

@@ -51,16 +51,19 @@ class Dictionary {
   size_t size() const { return added_; }
 
  private:
-  // A name as the index knows it: its first seven bytes folded and its
-  // length (up to 255) packed into one word, which is the whole name when
-  // it is no longer than seven bytes, and a hash of all its bytes, folded.
+  // A name as the index knows it: its first fifteen bytes folded and its
+  // length (up to 255) packed into two words, which hold the whole name
+  // when it is no longer than fifteen bytes, and a hash of all its bytes.
   struct Key {
-    uint64_t head;
+    uint64_t head;  // bytes 0 to 6 and the length
+    uint64_t rest;  // bytes 7 to 14
     size_t hash;
   };
-  // One slot of the index: the head and the newest entry of that name.
+  // One slot of the index: the words of a name and its newest entry. A
+  // word outside a definition is matched in the index alone.
   struct Slot {
     uint64_t head = 0;
+    uint64_t rest = 0;
     const DictEntry* entry = nullptr;
   };
 
@@ -71,9 +74,9 @@ class Dictionary {
   // Entries never move once added, so the index can point at them. The
   // index holds only the newest entry of each name: that is the one a
   // search from the newest entry to the oldest would meet first. It is
-  // open-addressed, a power of two in size and at most half full, so a
-  // word costs one hash and a probe or two, however many words are known,
-  // and a name of up to seven bytes is matched by its head alone.
+  // open-addressed, a power of two in size and at most three quarters
+  // full, so a word costs one hash and a probe or two, however many words
+  // are known.
   std::deque<DictEntry> entries_;
   std::vector<Slot> slots_;
   size_t used_ = 0;   // slots in use: the distinct names

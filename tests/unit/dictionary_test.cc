@@ -32,14 +32,14 @@ TEST(Dictionary, ManyEntriesKeepTheirNames) {
   EXPECT_EQ(100001, d.find("w99999")->value);
 }
 
-// Every length around the eight bytes that the index packs into one word:
-// a name is found in any letter case, and a change of any one byte, also
-// beyond the eighth, to a neighbour, the other case's low bits or a byte
-// above 127, makes another name.
+// Every length around the seven and fifteen bytes that the index packs
+// into its words: a name is found in any letter case, and a change of any
+// one byte, to a neighbour, the other case's low bits or a byte above 127,
+// makes another name.
 TEST(Dictionary, NamesDifferingInAnyByteAreDistinct) {
   Dictionary d;
-  for (size_t n = 1; n <= 20; ++n) d.add(std::string(n, 'Q'), "t" + std::to_string(n), 0);
-  for (size_t n = 1; n <= 20; ++n) {
+  for (size_t n = 1; n <= 24; ++n) d.add(std::string(n, 'Q'), "t" + std::to_string(n), 0);
+  for (size_t n = 1; n <= 24; ++n) {
     std::string name(n, 'q');
     ASSERT_NE(nullptr, d.find(name)) << n;
     EXPECT_EQ("t" + std::to_string(n), d.find(name)->text);
