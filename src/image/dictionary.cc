@@ -1,18 +1,59 @@
 #include "image/dictionary.h"
 
+#include <cstring>
+
 namespace zarn {
 
+namespace {
+
+uint64_t load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+uint64_t load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The eight bytes of x with A to Z folded onto a to z, all at once: a byte
+// gets 0x20 more when its low seven bits lie in 'A'..'Z' and its top bit
+// is clear. No sum carries into the next byte.
+uint64_t foldEight(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  uint64_t low = x & ~kTops;
+  uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+  return x | (((atLeastA ^ aboveZ) & ~x & kTops) >> 2);
+}
+
+// The n bytes at p (n up to 7) in one word, found with loads that stay
+// inside them; for one n, different bytes give different words.
+uint64_t packShort(const char* p, size_t n) {
+  if (n >= 4) return load32(p) | (load32(p + n - 4) >> (8 * (8 - n))) << 32;
+  if (n == 0) return 0;
+  return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 |
+         uint64_t(uint8_t(p[n - 1])) << 16;
+}
+
+}  // namespace
+
 Dictionary::Key Dictionary::keyOf(std::string_view name) {
+  const char* p = name.data();
   size_t n = name.size();
-  uint64_t head = uint64_t(n < 255 ? n : 255) << 56;
+  uint64_t head;
   uint64_t rest = 0;
-  for (size_t i = 0; i < n && i < 7; ++i) {
-    head |= uint64_t(static_cast<unsigned char>(foldCase(name[i]))) << (8 * i);
+  if (n <= 7) {
+    head = foldEight(packShort(p, n));
+  } else {
+    head = foldEight(load64(p) & 0x00ffffffffffffffull);
+    rest = n <= 15 ? load64(p + n - 8) >> (8 * (15 - n)) : load64(p + 7);
+    rest = foldEight(rest);
   }
-  for (size_t i = 7; i < n && i < 15; ++i) {
-    rest |= uint64_t(static_cast<unsigned char>(foldCase(name[i])))
-            << (8 * (i - 7));
-  }
+  head |= uint64_t(n < 255 ? n : 255) << 56;
   uint64_t h = (head ^ (rest * 0xff51afd7ed558ccdull)) * 0x9e3779b97f4a7c15ull;
   for (size_t i = 15; i < n; ++i) {  // FNV-1a over the rest
     h ^= static_cast<unsigned char>(foldCase(name[i]));
