@@ -59,5 +59,6 @@ if ! "$fuzzer" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
   ls "$build/artifacts" >&2
   exit 1
 fi
-grep -E '^#[0-9]+: cov' "$build/fuzz.log" | tail -1 || true
+# Jobs' status lines can run together; show the last one alone.
+grep -oE '#[0-9]+: cov: [^#]*' "$build/fuzz.log" | tail -1 || true
 echo "fuzzing found nothing"
