@@ -30,9 +30,26 @@ constexpr std::array<uint8_t, 256> kDigitValue = [] {
 
 int digitValue(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
 
+// Most numbers in a source are a few decimal digits and nothing else:
+// their value needs no sign, prefix or range check. None when the word is
+// not such a number.
+std::optional<int32_t> plainDecimal(std::string_view word) {
+  if (word.empty() || word.size() > 9) return std::nullopt;
+  int32_t value = 0;
+  for (char c : word) {
+    unsigned digit = static_cast<unsigned char>(c) - unsigned('0');
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + static_cast<int32_t>(digit);
+  }
+  return value;
+}
+
 }  // namespace
 
 std::optional<int32_t> parseNumber(std::string_view word, int base) {
+  if (base == 10) {
+    if (auto value = plainDecimal(word)) return value;
+  }
   size_t i = 0;
   size_t n = word.size();
   while (i < n && isSpace(word[i])) ++i;
