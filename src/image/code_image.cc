@@ -39,8 +39,7 @@ bool CodeImage::roomForCell() {
 }
 
 void CodeImage::append(std::string_view text) {
-  cells_.push_back({static_cast<uint32_t>(texts_.size()),
-                    static_cast<uint32_t>(text.size())});
+  cells_.push_back({texts_.size(), text.size()});
   texts_.append(text);
 }
 
@@ -60,7 +59,7 @@ void CodeImage::patch(int32_t value, int32_t index) {
   if (index < 0 || index >= here()) return;
   Cell& cell = cells_[index];
   if (cell.size != kNumberCellSize) {
-    cell = {static_cast<uint32_t>(texts_.size()), kNumberCellSize};
+    cell = {texts_.size(), kNumberCellSize};
     texts_.append(kNumberCellSize, ' ');
   }
   writeNumberCell(texts_.data() + cell.offset, value);

@@ -39,10 +39,10 @@ class CodeImage {
   void append(std::string_view text);
 
   // The texts of all cells lie one after another in texts_: a cell costs
-  // its characters and eight bytes, not a string object of its own.
+  // its characters and two words, not a string object of its own.
   struct Cell {
-    uint32_t offset;
-    uint32_t size;
+    size_t offset;  // texts of any length: header texts have no limit
+    size_t size;
   };
 
   Console& console_;

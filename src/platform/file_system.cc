@@ -1,6 +1,5 @@
 #include "platform/file_system.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -19,16 +18,11 @@ class HostFileSource : public ByteSource {
   std::FILE* f_;
 };
 
-// A file written from its start. One opened in place still holds its old
-// bytes beyond what is written, and is cut to length when closed.
 class HostFileSink : public ByteSink {
  public:
   explicit HostFileSink(std::FILE* f) : f_(f) {}
-  HostFileSink(std::FILE* f, std::string name, uintmax_t oldSize)
-      : f_(f), inPlace_(std::move(name)), oldSize_(oldSize) {}
   ~HostFileSink() override { close(); }
   bool write(const char* data, size_t n) override {
-    written_ += n;
     return f_ != nullptr && std::fwrite(data, 1, n, f_) == n;
   }
   bool flush() override { return f_ != nullptr && std::fflush(f_) == 0; }
@@ -39,19 +33,11 @@ class HostFileSink : public ByteSink {
     ok = std::ferror(f_) == 0 && ok;
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
-    if (!inPlace_.empty() && written_ < oldSize_) {
-      std::error_code ec;
-      std::filesystem::resize_file(inPlace_, written_, ec);
-      ok = !ec && ok;
-    }
     return ok;
   }
 
  private:
   std::FILE* f_;
-  std::string inPlace_;
-  uintmax_t oldSize_ = 0;
-  uintmax_t written_ = 0;
 };
 
 bool isDirectory(const std::string& name) {
@@ -70,21 +56,10 @@ std::unique_ptr<ByteSource> HostFileSystem::openRead(const std::string& name) {
   return std::make_unique<HostFileSource>(f);
 }
 
+// The ROM file is emptied when the run starts, not when it ends: a run
+// stopped on the way leaves an empty file, never the ROM of an earlier
+// program that a build could take for this one's.
 std::unique_ptr<ByteSink> HostFileSystem::create(const std::string& name) {
-  // An existing file is rewritten in place and cut to length at the end:
-  // emptying it first makes the file system free all its blocks and then
-  // find them again, which can cost more than compiling a whole program.
-  std::error_code ec;
-  auto path = std::filesystem::path(name);
-  if (std::filesystem::status(path, ec).type() ==
-      std::filesystem::file_type::regular) {
-    uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec) {
-      if (std::FILE* f = std::fopen(name.c_str(), "r+b")) {
-        return std::make_unique<HostFileSink>(f, name, size);
-      }
-    }
-  }
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (f == nullptr) return nullptr;
   return std::make_unique<HostFileSink>(f);
