@@ -118,7 +118,26 @@ def run_once(exe, case, mode, scratch):
     finally:
         if mode == "file":
             given["stdin"].close()
-    return compare(case, work, proc)
+    failures = compare(case, work, proc)
+    if failures and not proc.stdout and not proc.stderr:
+        failures.append("%s: exit status %d" % (NO_OUTPUT, proc.returncode))
+    return failures
+
+
+def run_case(exe, case, mode, scratch):
+    """run_once, tried again when Wine gave no output at all: under heavy
+    load a Wine process now and then fails to start, and zarn itself never
+    ends a run without writing to the console."""
+    for attempt in range(3):
+        failures = run_once(exe, case, mode, scratch)
+        if not failures or not failures[-1].startswith(NO_OUTPUT):
+            return failures
+        print("retry %s (%s input): Wine gave no output" % (
+            os.path.basename(case), mode), flush=True)
+    return failures
+
+
+NO_OUTPUT = "no output at all"
 
 
 def compare(case, work, proc):
@@ -170,7 +189,7 @@ def main():
     ran = 0
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         futures = {
-            job: pool.submit(run_once, exe, os.path.join(golden, job[0]), job[1],
+            job: pool.submit(run_case, exe, os.path.join(golden, job[0]), job[1],
                              os.path.join(scratch, "%s-%s" % job))
             for job in jobs
         }
