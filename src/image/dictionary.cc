@@ -41,7 +41,7 @@ uint64_t packShort(const char* p, size_t n) {
 
 }  // namespace
 
-Dictionary::Key Dictionary::keyOf(std::string_view name) {
+inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
   const char* p = name.data();
   size_t n = name.size();
   uint64_t head;
@@ -65,8 +65,7 @@ Dictionary::Key Dictionary::keyOf(std::string_view name) {
 // The slot that holds name, or the empty slot where it belongs. Equal words
 // mean equal names up to fifteen bytes; longer ones compare the rest.
 inline size_t Dictionary::slotFor(std::string_view name, Key key) const {
-  size_t mask = slots_.size() - 1;
-  for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (s.entry == nullptr) return i;
     if (s.head == key.head && s.rest == key.rest &&
@@ -80,6 +79,7 @@ inline size_t Dictionary::slotFor(std::string_view name, Key key) const {
 void Dictionary::grow() {
   std::vector<Slot> old(slots_.empty() ? 128 : 2 * slots_.size());
   old.swap(slots_);
+  mask_ = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.entry != nullptr) {
       slots_[slotFor(s.entry->name, keyOf(s.entry->name))] = s;

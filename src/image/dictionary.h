@@ -79,6 +79,7 @@ class Dictionary {
   // are known.
   std::deque<DictEntry> entries_;
   std::vector<Slot> slots_;
+  size_t mask_ = 0;   // slots less one, kept: a slot is no power of two in size
   size_t used_ = 0;   // slots in use: the distinct names
   size_t added_ = 0;  // entries
 };
