@@ -34,4 +34,32 @@ class WordCursor {
   bool endsInSeparator_ = false;
 };
 
+// Most characters of a word lie above the blank, so one comparison
+// usually settles it.
+inline bool isWordSeparator(char c) {
+  return static_cast<unsigned char>(c) <= ' ' &&
+         (c == ' ' || c == '\t' || c == '\n');
+}
+
+// Here, not in the .cc, so that the word loop inlines it: it runs once for
+// every word of the source.
+inline std::optional<std::string_view> WordCursor::nextWord() {
+  const char* p = piece_.data();
+  size_t n = piece_.size();
+  size_t i = pos_;
+  while (i < n && isWordSeparator(p[i])) ++i;
+  if (i == n) {
+    pos_ = n;
+    return std::nullopt;
+  }
+  size_t start = i;
+  if (endsInSeparator_) {
+    while (!isWordSeparator(p[i])) ++i;
+  } else {
+    while (i < n && !isWordSeparator(p[i])) ++i;
+  }
+  pos_ = i < n ? i + 1 : n;
+  return std::string_view(p + start, i - start);
+}
+
 }  // namespace zarn
