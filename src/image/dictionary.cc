@@ -94,7 +94,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
   entry.name.assign(name);
   entry.text.assign(text);
   ++added_;
-  if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+  if (2 * (used_ + 1) > slots_.size()) grow();
   Key key = keyOf(name);
   Slot& slot = slots_[slotFor(name, key)];
   if (slot.entry == nullptr) ++used_;

@@ -74,9 +74,10 @@ class Dictionary {
   // Entries never move once added, so the index can point at them. The
   // index holds only the newest entry of each name: that is the one a
   // search from the newest entry to the oldest would meet first. It is
-  // open-addressed, a power of two in size and at most three quarters
-  // full, so a word costs one hash and a probe or two, however many words
-  // are known.
+  // open-addressed, a power of two in size and at most half full, so a
+  // word costs one hash and a probe or two, however many words are known;
+  // a word that is no name (most often a number) probes until an empty
+  // slot, and fuller slots would make that run long.
   std::deque<DictEntry> entries_;
   std::vector<Slot> slots_;
   size_t mask_ = 0;   // slots less one, kept: a slot is no power of two in size
