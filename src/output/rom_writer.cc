@@ -1,5 +1,6 @@
 #include "output/rom_writer.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -7,8 +8,8 @@ namespace zarn {
 
 namespace {
 
-constexpr std::string_view kSeparator = ", \t\t--";
-constexpr std::string_view kLastSeparator = " \t\t--";
+// Between a cell (and its comma) and its address.
+constexpr std::string_view kSeparator = " \t\t--";
 
 // ROM lines are put together in a block of many lines, which goes to the
 // writer whenever the next line might not fit.
@@ -17,10 +18,10 @@ class RomLines {
   explicit RomLines(TextWriter& rom) : rom_(rom) {}
   ~RomLines() { rom_.write(std::string_view(block_, used_)); }
 
-  // A tab, the cell's text, the separator, the address comment in
-  // lowercase hex without leading zeros, and the line end.
+  // A tab, the cell's text, a comma unless it is the last cell, the
+  // separator, the address comment in lowercase hex without leading zeros,
+  // and the line end.
   void add(std::string_view cell, bool isLast, int32_t address) {
-    std::string_view separator = isLast ? kLastSeparator : kSeparator;
     if (cell.size() + 32 > sizeof block_ - used_) {
       rom_.write(std::string_view(block_, used_));
       used_ = 0;
@@ -33,8 +34,9 @@ class RomLines {
       std::memcpy(block_ + used_, cell.data(), cell.size());
       used_ += cell.size();
     }
-    std::memcpy(block_ + used_, separator.data(), separator.size());
-    used_ += separator.size();
+    if (!isLast) block_[used_++] = ',';
+    std::memcpy(block_ + used_, kSeparator.data(), kSeparator.size());
+    used_ += kSeparator.size();
     appendHex(static_cast<uint32_t>(address));
     block_[used_++] = '\n';
   }
@@ -42,8 +44,7 @@ class RomLines {
  private:
   void appendHex(uint32_t v) {
     static constexpr char kHex[] = "0123456789abcdef";
-    int digits = 1;
-    while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
+    int digits = v == 0 ? 1 : (std::bit_width(v) + 3) / 4;
     for (int i = digits - 1; i >= 0; --i) {
       block_[used_++] = kHex[(v >> (4 * i)) & 0xf];
     }
