@@ -29,9 +29,6 @@ struct Compiler {
   bool compiling = false;  // between : and ;
   int numberBase = 10;     // HEX and DECIMAL
   bool badWord = false;    // the last word was not recognised
-  // What find("LIT") gave while the dictionary held litSearchedAt entries.
-  const DictEntry* litEntry = nullptr;
-  size_t litSearchedAt = SIZE_MAX;
 };
 
 // Reads, echoes and compiles the whole source, then says whether a ROM

@@ -85,13 +85,7 @@ std::optional<int32_t> parseNumber(std::string_view word, int base) {
 }
 
 void compileLiteral(Compiler& c, std::string_view word, int32_t value) {
-  // Every number looks LIT up, and only an added entry can change what it
-  // finds: the answer is kept until the dictionary grows.
-  if (c.litSearchedAt != c.dictionary.size()) {
-    c.litEntry = c.dictionary.find("LIT");
-    c.litSearchedAt = c.dictionary.size();
-  }
-  const DictEntry* lit = c.litEntry;
+  const DictEntry* lit = c.dictionary.find("LIT");
   if (lit == nullptr) {
     c.console.framed("Can't find LIT in dictionary");
     return;

@@ -12,7 +12,7 @@ void compileSource(Compiler& c, TextReader& source) {
   while (auto piece = source.readPiece(kPieceChars)) {
     // A byte 0 ends the text of its piece: the rest is neither echoed nor
     // interpreted.
-    std::string_view text = piece->substr(0, source.zeroInPiece());
+    std::string_view text = piece->substr(0, piece->find('\0'));
     c.console.write(text);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {

@@ -93,7 +93,6 @@ void Dictionary::add(std::string_view name, std::string_view text,
   entry.value = value;
   entry.name.assign(name);
   entry.text.assign(text);
-  ++added_;
   if (2 * (used_ + 1) > slots_.size()) grow();
   Key key = keyOf(name);
   Slot& slot = slots_[slotFor(name, key)];

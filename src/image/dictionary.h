@@ -47,8 +47,6 @@ class Dictionary {
   void add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name, or null.
   const DictEntry* find(std::string_view word) const;
-  // The number of entries ever added; what find gives changes only with it.
-  size_t size() const { return added_; }
 
  private:
   // A name as the index knows it: its first fifteen bytes folded and its
@@ -82,7 +80,6 @@ class Dictionary {
   std::vector<Slot> slots_;
   size_t mask_ = 0;   // slots less one, kept: a slot is no power of two in size
   size_t used_ = 0;   // slots in use: the distinct names
-  size_t added_ = 0;  // entries
 };
 
 // Reads pairs of name and text until the name END; true when END was met.

@@ -24,8 +24,6 @@ TextReader::TextReader(ByteSource& source)
 bool TextReader::fill() {
   if (ended_) return pos_ < end_;
   size_t kept = end_ - pos_;
-  if (zeroAt_ < pos_) zeroAt_ = findZero(pos_);  // get() took the zero
-  if (zeroAt_ != kNoZero) zeroAt_ -= pos_;
   if (kept + 1 + kChunk > capacity_) {
     auto bigger = std::make_unique_for_overwrite<char[]>(kept + 1 + kChunk);
     std::memcpy(bigger.get(), buf_.get() + pos_, kept);
@@ -47,14 +45,7 @@ bool TextReader::fill() {
     return pos_ < end_;
   }
   end_ = translate(rawStart, rawStart + n, kept);
-  if (zeroAt_ == kNoZero) zeroAt_ = findZero(kept);
   return true;
-}
-
-// The first byte 0 in [from, end_), or kNoZero.
-size_t TextReader::findZero(size_t from) const {
-  const void* zero = std::memchr(buf_.get() + from, 0, end_ - from);
-  return zero ? static_cast<const char*>(zero) - buf_.get() : kNoZero;
 }
 
 // Translates raw bytes [from, to) in place, writing from out onwards (out is
@@ -104,11 +95,7 @@ std::optional<std::string_view> TextReader::readPiece(size_t maxChars) {
   if (const void* lf = std::memchr(start, '\n', len)) {
     len = static_cast<const char*>(lf) - start + 1;
   }
-  // get() may have taken the zero that was next.
-  if (zeroAt_ < pos_) zeroAt_ = findZero(pos_);
-  zeroInPiece_ = zeroAt_ < pos_ + len ? zeroAt_ - pos_ : len;
   pos_ += len;
-  if (zeroAt_ < pos_) zeroAt_ = findZero(pos_);
   return std::string_view(start, len);
 }
 

@@ -3,7 +3,6 @@
 // text. A lone CR stays a CR.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,9 +19,6 @@ class TextReader {
   // LF when the LF is among them. None at the end of the text. The view
   // stays valid until the next call on this reader.
   std::optional<std::string_view> readPiece(size_t maxChars);
-  // Where the last piece holds its first byte 0; its length when it holds
-  // none.
-  size_t zeroInPiece() const { return zeroInPiece_; }
 
   // The next character (0 to 255), or -1 at the end of the text.
   int get() {
@@ -37,7 +33,6 @@ class TextReader {
  private:
   bool fill();
   size_t translate(size_t from, size_t to, size_t out);
-  size_t findZero(size_t from) const;
 
   ByteSource& source_;
   // Never cleared: only what a read puts in is ever looked at, so a short
@@ -46,12 +41,6 @@ class TextReader {
   size_t capacity_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  // The first byte 0 at or after pos_, or kNoZero when the text read so
-  // far holds none from there on: most texts have none, and each read is
-  // searched once, not each piece.
-  static constexpr size_t kNoZero = SIZE_MAX;
-  size_t zeroAt_ = kNoZero;
-  size_t zeroInPiece_ = 0;
   bool pendingCR_ = false;  // a CR at the end of a read, not yet judged
   bool ended_ = false;      // raw end of input or Ctrl-Z met
 };
