@@ -11,9 +11,6 @@
 
 namespace zarn {
 
-// X"hhhh": four lowercase hex digits of the low 16 bits of value.
-std::string formatNumberCell(int32_t value);
-
 class CodeImage {
  public:
   static constexpr int32_t kCapacity = 8000;  // the ROM's words
@@ -21,33 +18,33 @@ class CodeImage {
   explicit CodeImage(Console& console);
 
   void emit(std::string_view text);
+  // The number cell X"hhhh" of the low 16 bits of value.
   void emitNumber(int32_t value);
   int32_t here() const { return static_cast<int32_t>(cells_.size()); }
   // Overwrites cell index with the number cell of value. An index outside
   // the cells appended so far names no cell and is ignored.
   void patch(int32_t value, int32_t index);
-  // The view lasts until the next append or patch.
-  std::string_view cell(int32_t index) const {
-    return std::string_view(texts_).substr(cells_[index].offset,
-                                           cells_[index].size);
+  // A cell is a number cell or holds a text; index lies in 0 to here - 1.
+  bool isNumber(int32_t index) const { return cells_[index] & kNumberTag; }
+  uint16_t number(int32_t index) const {
+    return static_cast<uint16_t>(cells_[index]);
   }
+  std::string_view text(int32_t index) const { return texts_[cells_[index]]; }
   // True once an append found the ROM full; the image is then incomplete.
   bool overflowed() const { return overflowed_; }
 
  private:
   bool roomForCell();
-  void append(std::string_view text);
+  uint32_t textNumber(std::string_view text);
 
-  // The texts of all cells lie one after another in texts_: a cell costs
-  // its characters and two words, not a string object of its own.
-  struct Cell {
-    size_t offset;  // texts of any length: header texts have no limit
-    size_t size;
-  };
-
+  // A cell is one word: a number cell is the tag and its 16 bits, any other
+  // cell the index of its text in texts_. A program uses a few dozen texts
+  // thousands of times, so each is kept once, found by its hash.
+  static constexpr uint32_t kNumberTag = 0x80000000u;
   Console& console_;
-  std::vector<Cell> cells_;
-  std::string texts_;
+  std::vector<uint32_t> cells_;
+  std::vector<std::string> texts_;
+  std::vector<uint32_t> slots_;  // texts_ index + 1, or 0: an empty slot
   bool overflowed_ = false;
 };
 
