@@ -36,6 +36,7 @@ class CodeImage {
  private:
   bool roomForCell();
   uint32_t textNumber(std::string_view text);
+  void growSlots();
 
   // A cell is one word: a number cell is the tag and its 16 bits, any other
   // cell the index of its text in texts_. A program uses a few dozen texts
@@ -44,7 +45,11 @@ class CodeImage {
   Console& console_;
   std::vector<uint32_t> cells_;
   std::vector<std::string> texts_;
-  std::vector<uint32_t> slots_;  // texts_ index + 1, or 0: an empty slot
+  struct Slot {
+    uint64_t head = 0;    // the text's first eight bytes, packed
+    uint32_t number = 0;  // its index in texts_ + 1; 0: an empty slot
+  };
+  std::vector<Slot> slots_;
   bool overflowed_ = false;
 };
 

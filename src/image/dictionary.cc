@@ -2,21 +2,11 @@
 
 #include <cstring>
 
+#include "image/packed_bytes.h"
+
 namespace zarn {
 
 namespace {
-
-uint64_t load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-uint64_t load32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
 
 // The eight bytes of x with A to Z folded onto a to z, all at once: a byte
 // gets 0x20 more when its low seven bits lie in 'A'..'Z' and its top bit
@@ -30,14 +20,9 @@ uint64_t foldEight(uint64_t x) {
   return x | (((atLeastA ^ aboveZ) & ~x & kTops) >> 2);
 }
 
-// The n bytes at p (n up to 7) in one word, found with loads that stay
-// inside them; for one n, different bytes give different words.
-uint64_t packShort(const char* p, size_t n) {
-  if (n >= 4) return load32(p) | (load32(p + n - 4) >> (8 * (8 - n))) << 32;
-  if (n == 0) return 0;
-  return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 |
-         uint64_t(uint8_t(p[n - 1])) << 16;
-}
+// Names and texts are short: they share blocks of this size, and one that
+// would take a large part of a block gets a block of its own.
+constexpr size_t kBlockSize = 4096;
 
 }  // namespace
 
@@ -64,45 +49,68 @@ inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
 
 // The slot that holds name, or the empty slot where it belongs. Equal words
 // mean equal names up to fifteen bytes; longer ones compare the rest.
-inline size_t Dictionary::slotFor(std::string_view name, Key key) const {
+inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
   for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
-    const Slot& s = slots_[i];
-    if (s.entry == nullptr) return i;
-    if (s.head == key.head && s.rest == key.rest &&
-        (name.size() <= 15 ||
-         sameName(std::string_view(s.entry->name).substr(15), name.substr(15)))) {
+    if (slots_[i] == 0) return i;
+    const Record& r = records_[slots_[i] - 1];
+    if (r.head == key.head && r.rest == key.rest &&
+        (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)))) {
       return i;
     }
   }
 }
 
 void Dictionary::grow() {
-  std::vector<Slot> old(slots_.empty() ? 128 : 2 * slots_.size());
+  std::vector<uint32_t> old(slots_.empty() ? 64 : 2 * slots_.size(), 0);
   old.swap(slots_);
   mask_ = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.entry != nullptr) {
-      slots_[slotFor(s.entry->name, keyOf(s.entry->name))] = s;
-    }
+  for (uint32_t s : old) {
+    if (s == 0) continue;
+    const Record& r = records_[s - 1];
+    slots_[slotFor(r.name, keyOf(r.name))] = s;
   }
 }
 
+// A copy of bytes that lasts as long as the dictionary.
+std::string_view Dictionary::keep(std::string_view bytes) {
+  if (bytes.size() > kBlockSize / 4) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+    std::memcpy(blocks_.back().get(), bytes.data(), bytes.size());
+    return {blocks_.back().get(), bytes.size()};
+  }
+  if (bytes.size() > blockRoom_) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    blockNext_ = blocks_.back().get();
+    blockRoom_ = kBlockSize;
+  }
+  char* copy = blockNext_;
+  std::memcpy(copy, bytes.data(), bytes.size());
+  blockNext_ += bytes.size();
+  blockRoom_ -= bytes.size();
+  return {copy, bytes.size()};
+}
+
+// A colon definition's text is its name: both are kept once.
 void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
-  DictEntry& entry = entries_.emplace_back();
-  entry.value = value;
-  entry.name.assign(name);
-  entry.text.assign(text);
-  if (2 * (used_ + 1) > slots_.size()) grow();
+  if (2 * (records_.size() + 1) > slots_.size()) grow();
   Key key = keyOf(name);
-  Slot& slot = slots_[slotFor(name, key)];
-  if (slot.entry == nullptr) ++used_;
-  slot = {key.head, key.rest, &entry};
+  uint32_t& slot = slots_[slotFor(name, key)];
+  std::string_view keptName = keep(name);
+  std::string_view keptText = text == name ? keptName : keep(text);
+  Record record{key.head, key.rest, keptName, {keptText, value}};
+  if (slot != 0) {
+    records_[slot - 1] = record;
+    return;
+  }
+  records_.push_back(record);
+  slot = static_cast<uint32_t>(records_.size());
 }
 
 const DictEntry* Dictionary::find(std::string_view word) const {
   if (slots_.empty()) return nullptr;
-  return slots_[slotFor(word, keyOf(word))].entry;
+  uint32_t slot = slots_[slotFor(word, keyOf(word))];
+  return slot == 0 ? nullptr : &records_[slot - 1].entry;
 }
 
 }  // namespace zarn

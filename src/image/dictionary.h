@@ -5,8 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,9 +15,8 @@
 namespace zarn {
 
 struct DictEntry {
-  int32_t value;     // 0: a primitive; else the first cell of a definition
-  std::string name;
-  std::string text;  // what a cell holds for the word
+  std::string_view text;  // what a cell holds for the word
+  int32_t value;          // 0: a primitive; else the first cell of a definition
 };
 
 // Every byte as it is, except the ASCII letters A to Z, which become a to z.
@@ -45,7 +43,8 @@ constexpr bool sameName(std::string_view a, std::string_view b) {
 class Dictionary {
  public:
   void add(std::string_view name, std::string_view text, int32_t value);
-  // The newest entry of that name, or null.
+  // The newest entry of that name, or null. It stays valid until the next
+  // add.
   const DictEntry* find(std::string_view word) const;
 
  private:
@@ -57,29 +56,35 @@ class Dictionary {
     uint64_t rest;  // bytes 7 to 14
     size_t hash;
   };
-  // One slot of the index: the words of a name and its newest entry. A
-  // word outside a definition is matched in the index alone.
-  struct Slot {
-    uint64_t head = 0;
-    uint64_t rest = 0;
-    const DictEntry* entry = nullptr;
+  // A name and its newest entry. A newer entry of a name hides the older
+  // one for good, so it takes the older one's place.
+  struct Record {
+    uint64_t head;
+    uint64_t rest;
+    std::string_view name;
+    DictEntry entry;
   };
 
   static Key keyOf(std::string_view name);
-  size_t slotFor(std::string_view name, Key key) const;
+  size_t slotFor(std::string_view name, const Key& key) const;
   void grow();
+  std::string_view keep(std::string_view bytes);
 
-  // Entries never move once added, so the index can point at them. The
-  // index holds only the newest entry of each name: that is the one a
-  // search from the newest entry to the oldest would meet first. It is
-  // open-addressed, a power of two in size and at most half full, so a
-  // word costs one hash and a probe or two, however many words are known;
-  // a word that is no name (most often a number) probes until an empty
-  // slot, and fuller slots would make that run long.
-  std::deque<DictEntry> entries_;
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;   // slots less one, kept: a slot is no power of two in size
-  size_t used_ = 0;   // slots in use: the distinct names
+  // One record per distinct name, and an open-addressed index of them: a
+  // power of two in size and at most half full, so a word costs one hash
+  // and a probe or two, however many words are known. A word that is no
+  // name (most often a number) probes until an empty slot, and fuller
+  // slots would make that run long. A slot holds a record's index + 1, or
+  // 0 when empty; records are far too large for four billion of them to
+  // fit in memory.
+  std::vector<Record> records_;
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
+
+  // The bytes of names and texts, in blocks that never move.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t blockRoom_ = 0;
+  char* blockNext_ = nullptr;
 };
 
 // Reads pairs of name and text until the name END; true when END was met.

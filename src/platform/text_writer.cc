@@ -1,47 +1,68 @@
 #include "platform/text_writer.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace zarn {
 
 namespace {
+
 // Large enough that a write costs little per byte, small enough that a
 // short run touches few pages (each first touch is a page fault).
 constexpr size_t kBlock = 16 * 1024;
+// Room kept free behind the text copied so far: a copy stores eight bytes
+// at a time, and may store them beyond the last byte it keeps.
+constexpr size_t kSlack = 8;
+
+// Copies n bytes from in to out with every LF as CR LF; returns the end of
+// the output. out has room for 2n + kSlack bytes. Eight bytes are copied and
+// searched for an LF at a time: the lowest byte of x ^ LFs that is zero
+// marks the first LF (a borrow can mark bytes above it, never below).
+char* translateLines(char* out, const char* in, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    while (n >= 8) {
+      uint64_t w;
+      std::memcpy(&w, in, 8);
+      std::memcpy(out, in, 8);
+      uint64_t x = w ^ ('\n' * kOnes);
+      uint64_t lf = (x - kOnes) & ~x & kTops;
+      if (lf == 0) {
+        in += 8, out += 8, n -= 8;
+        continue;
+      }
+      size_t k = static_cast<size_t>(std::countr_zero(lf)) / 8;
+      out += k;
+      *out++ = '\r';
+      *out++ = '\n';
+      in += k + 1, n -= k + 1;
+    }
+  }
+  for (; n > 0; --n, ++in) {
+    if (*in == '\n') *out++ = '\r';
+    *out++ = *in;
+  }
+  return out;
 }
+
+}  // namespace
 
 TextWriter::TextWriter(ByteSink& sink)
     : sink_(sink), buf_(std::make_unique_for_overwrite<char[]>(kBlock)) {}
 
-// The text goes out as the blocks between its LFs, each LF as CR LF.
+// The text goes out in pieces that fit the buffer even if every byte is an
+// LF.
 void TextWriter::write(std::string_view text) {
   while (!text.empty()) {
-    const void* lf = std::memchr(text.data(), '\n', text.size());
-    if (lf == nullptr) {
-      put(text.data(), text.size());
-      return;
-    }
-    size_t run = static_cast<const char*>(lf) - text.data();
-    put(text.data(), run);
-    if (kBlock - used_ < 2) drain();
-    buf_[used_++] = '\r';
-    buf_[used_++] = '\n';
-    text.remove_prefix(run + 1);
+    if (kBlock - used_ < 2 + kSlack) drain();
+    size_t n = (kBlock - used_ - kSlack) / 2;
+    if (n > text.size()) n = text.size();
+    char* end = translateLines(buf_.get() + used_, text.data(), n);
+    used_ = static_cast<size_t>(end - buf_.get());
+    text.remove_prefix(n);
   }
-}
-
-// Buffers n bytes; a full buffer goes to the sink first, and what could
-// never fit goes there directly.
-void TextWriter::put(const char* data, size_t n) {
-  if (n > kBlock - used_) {
-    drain();
-    if (n >= kBlock) {
-      if (!sink_.write(data, n)) failed_ = true;
-      return;
-    }
-  }
-  std::memcpy(buf_.get() + used_, data, n);
-  used_ += n;
 }
 
 void TextWriter::drain() {

@@ -22,7 +22,6 @@ class TextWriter {
   int close();
 
  private:
-  void put(const char* data, size_t n);
   void drain();
 
   ByteSink& sink_;
