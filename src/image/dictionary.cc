@@ -52,7 +52,7 @@ inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
 inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
   for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
     if (slots_[i] == 0) return i;
-    const Record& r = records_[slots_[i] - 1];
+    const Record& r = record(slots_[i] - 1);
     if (r.head == key.head && r.rest == key.rest &&
         (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)))) {
       return i;
@@ -66,7 +66,7 @@ void Dictionary::grow() {
   mask_ = slots_.size() - 1;
   for (uint32_t s : old) {
     if (s == 0) continue;
-    const Record& r = records_[s - 1];
+    const Record& r = record(s - 1);
     slots_[slotFor(r.name, keyOf(r.name))] = s;
   }
 }
@@ -93,24 +93,28 @@ std::string_view Dictionary::keep(std::string_view bytes) {
 // A colon definition's text is its name: both are kept once.
 void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
-  if (2 * (records_.size() + 1) > slots_.size()) grow();
+  if (2 * (records_ + 1) > slots_.size()) grow();
   Key key = keyOf(name);
   uint32_t& slot = slots_[slotFor(name, key)];
   std::string_view keptName = keep(name);
   std::string_view keptText = text == name ? keptName : keep(text);
-  Record record{key.head, key.rest, keptName, {keptText, value}};
+  Record fresh{key.head, key.rest, keptName, {keptText, value}};
   if (slot != 0) {
-    records_[slot - 1] = record;
+    record(slot - 1) = fresh;
     return;
   }
-  records_.push_back(record);
-  slot = static_cast<uint32_t>(records_.size());
+  if ((records_ & kRecordMask) == 0) {
+    recordBlocks_.push_back(
+        std::make_unique_for_overwrite<Record[]>(kRecordMask + 1));
+  }
+  record(records_++) = fresh;
+  slot = static_cast<uint32_t>(records_);
 }
 
 const DictEntry* Dictionary::find(std::string_view word) const {
   if (slots_.empty()) return nullptr;
   uint32_t slot = slots_[slotFor(word, keyOf(word))];
-  return slot == 0 ? nullptr : &records_[slot - 1].entry;
+  return slot == 0 ? nullptr : &record(slot - 1).entry;
 }
 
 }  // namespace zarn

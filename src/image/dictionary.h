@@ -65,6 +65,15 @@ class Dictionary {
     DictEntry entry;
   };
 
+  static constexpr int kRecordShift = 6;  // records per block: 64
+  static constexpr size_t kRecordMask = (size_t{1} << kRecordShift) - 1;
+  Record& record(size_t n) {
+    return recordBlocks_[n >> kRecordShift][n & kRecordMask];
+  }
+  const Record& record(size_t n) const {
+    return recordBlocks_[n >> kRecordShift][n & kRecordMask];
+  }
+
   static Key keyOf(std::string_view name);
   size_t slotFor(std::string_view name, const Key& key) const;
   void grow();
@@ -74,10 +83,12 @@ class Dictionary {
   // power of two in size and at most half full, so a word costs one hash
   // and a probe or two, however many words are known. A word that is no
   // name (most often a number) probes until an empty slot, and fuller
-  // slots would make that run long. A slot holds a record's index + 1, or
+  // slots would make that run long. A slot holds a record's number + 1, or
   // 0 when empty; records are far too large for four billion of them to
-  // fit in memory.
-  std::vector<Record> records_;
+  // fit in memory. Records lie in blocks that never move, so a growing
+  // dictionary copies none of them.
+  std::vector<std::unique_ptr<Record[]>> recordBlocks_;
+  size_t records_ = 0;
   std::vector<uint32_t> slots_;
   size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
 

@@ -1,6 +1,5 @@
 #include "output/rom_writer.h"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -57,10 +56,34 @@ char* putNumberCell(char* p, uint16_t value) {
   return p + 7;
 }
 
+// The address of a line in lowercase hex without leading zeros, counted up
+// line by line rather than converted for each.
+class HexAddress {
+ public:
+  // Puts the digits at p and returns their end; p has room for 8 + size().
+  char* put(char* p) const {
+    std::memcpy(p, digits_, sizeof digits_);
+    return p + size_;
+  }
+  void next() {
+    int i = size_ - 1;
+    for (; i >= 0 && digits_[i] == 'f'; --i) digits_[i] = '0';
+    if (i < 0) {  // one digit more: 1 and zeros
+      digits_[size_++] = '0';
+      digits_[0] = '1';
+    } else {
+      digits_[i] = digits_[i] == '9' ? 'a' : static_cast<char>(digits_[i] + 1);
+    }
+  }
+
+ private:
+  char digits_[8] = {'0'};  // an address has at most eight hex digits
+  int size_ = 1;
+};
+
 // What follows a cell's text: a comma unless it is the last cell, the
-// separator, the address in lowercase hex without leading zeros, and the
-// line end; at most 1 + 5 + 8 + 1 characters.
-char* putLineTail(char* p, bool isLast, uint32_t address) {
+// separator, the address and the line end; at most 6 + 8 + 8 characters.
+char* putLineTail(char* p, bool isLast, const HexAddress& address) {
   if (isLast) {
     std::memcpy(p, " \t\t--", 5);
     p += 5;
@@ -68,16 +91,13 @@ char* putLineTail(char* p, bool isLast, uint32_t address) {
     std::memcpy(p, ", \t\t--", 6);
     p += 6;
   }
-  int digits = address == 0 ? 1 : (std::bit_width(address) + 3) / 4;
-  p += digits;
-  for (char* q = p; q != p - digits; address >>= 4) *--q = kHex[address & 0xf];
+  p = address.put(p);
   *p++ = '\n';
   return p;
 }
 
 void writeCellLine(LineBlock& block, const CodeImage& image, int32_t index,
-                   bool isLast) {
-  auto address = static_cast<uint32_t>(index);
+                   bool isLast, const HexAddress& address) {
   if (image.isNumber(index)) {
     char* p = block.lineSpace(7);
     *p++ = '\t';
@@ -111,8 +131,9 @@ void writeRomFile(TextWriter& rom, const CodeImage& image) {
   int32_t last = image.here() - 1;
   {
     LineBlock block(rom);
-    for (int32_t i = 0; i <= last; ++i) {
-      writeCellLine(block, image, i, i == last);
+    HexAddress address;
+    for (int32_t i = 0; i <= last; ++i, address.next()) {
+      writeCellLine(block, image, i, i == last, address);
     }
   }
   rom.write("\t);\n");
