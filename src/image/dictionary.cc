@@ -44,15 +44,17 @@ inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
     h ^= static_cast<unsigned char>(foldCase(name[i]));
     h *= 1099511628211ull;
   }
-  return {head, rest, static_cast<size_t>(h >> 32)};
+  return {head, rest, static_cast<uint32_t>(h >> 32)};
 }
 
 // The slot that holds name, or the empty slot where it belongs. Equal words
 // mean equal names up to fifteen bytes; longer ones compare the rest.
 inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
   for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
-    if (slots_[i] == 0) return i;
-    const Record& r = record(slots_[i] - 1);
+    uint64_t s = slots_[i];
+    if (s == 0) return i;
+    if (s >> 32 != key.hash) continue;
+    const Record& r = record(static_cast<uint32_t>(s) - 1);
     if (r.head == key.head && r.rest == key.rest &&
         (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)))) {
       return i;
@@ -61,13 +63,14 @@ inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
 }
 
 void Dictionary::grow() {
-  std::vector<uint32_t> old(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+  std::vector<uint64_t> old(slots_.empty() ? 64 : 2 * slots_.size(), 0);
   old.swap(slots_);
   mask_ = slots_.size() - 1;
-  for (uint32_t s : old) {
+  for (uint64_t s : old) {
     if (s == 0) continue;
-    const Record& r = record(s - 1);
-    slots_[slotFor(r.name, keyOf(r.name))] = s;
+    size_t i = (s >> 32) & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = s;
   }
 }
 
@@ -95,12 +98,12 @@ void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
   if (2 * (records_ + 1) > slots_.size()) grow();
   Key key = keyOf(name);
-  uint32_t& slot = slots_[slotFor(name, key)];
+  uint64_t& slot = slots_[slotFor(name, key)];
   std::string_view keptName = keep(name);
   std::string_view keptText = text == name ? keptName : keep(text);
   Record fresh{key.head, key.rest, keptName, {keptText, value}};
   if (slot != 0) {
-    record(slot - 1) = fresh;
+    record(static_cast<uint32_t>(slot) - 1) = fresh;
     return;
   }
   if ((records_ & kRecordMask) == 0) {
@@ -108,13 +111,13 @@ void Dictionary::add(std::string_view name, std::string_view text,
         std::make_unique_for_overwrite<Record[]>(kRecordMask + 1));
   }
   record(records_++) = fresh;
-  slot = static_cast<uint32_t>(records_);
+  slot = uint64_t{key.hash} << 32 | records_;
 }
 
 const DictEntry* Dictionary::find(std::string_view word) const {
   if (slots_.empty()) return nullptr;
-  uint32_t slot = slots_[slotFor(word, keyOf(word))];
-  return slot == 0 ? nullptr : &record(slot - 1).entry;
+  uint64_t slot = slots_[slotFor(word, keyOf(word))];
+  return slot == 0 ? nullptr : &record(static_cast<uint32_t>(slot) - 1).entry;
 }
 
 }  // namespace zarn

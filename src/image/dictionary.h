@@ -54,7 +54,7 @@ class Dictionary {
   struct Key {
     uint64_t head;  // bytes 0 to 6 and the length
     uint64_t rest;  // bytes 7 to 14
-    size_t hash;
+    uint32_t hash;
   };
   // A name and its newest entry. A newer entry of a name hides the older
   // one for good, so it takes the older one's place.
@@ -83,13 +83,15 @@ class Dictionary {
   // power of two in size and at most half full, so a word costs one hash
   // and a probe or two, however many words are known. A word that is no
   // name (most often a number) probes until an empty slot, and fuller
-  // slots would make that run long. A slot holds a record's number + 1, or
-  // 0 when empty; records are far too large for four billion of them to
-  // fit in memory. Records lie in blocks that never move, so a growing
-  // dictionary copies none of them.
+  // slots would make that run long. A slot holds the name's hash in its
+  // high half and the record's number + 1 in its low half, 0 when empty:
+  // most other names are told apart by the hash alone, and the index grows
+  // without looking at a record. Records are far too large for four
+  // billion of them to fit in memory. They lie in blocks that never move,
+  // so a growing dictionary copies none of them.
   std::vector<std::unique_ptr<Record[]>> recordBlocks_;
   size_t records_ = 0;
-  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> slots_;
   size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
 
   // The bytes of names and texts, in blocks that never move.

@@ -40,6 +40,13 @@ class HostFileSink : public ByteSink {
   std::FILE* f_;
 };
 
+// TextReader and TextWriter move the bytes in large blocks of their own: a
+// buffer of the C library as well would only copy them once more.
+std::FILE* unbuffered(std::FILE* f) {
+  if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
 bool isDirectory(const std::string& name) {
   std::error_code ec;
   return std::filesystem::is_directory(std::filesystem::path(name), ec);
@@ -51,7 +58,7 @@ std::unique_ptr<ByteSource> HostFileSystem::openRead(const std::string& name) {
   // A directory opens for reading on some hosts and then fails every read;
   // it is no source file.
   if (isDirectory(name)) return nullptr;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = unbuffered(std::fopen(name.c_str(), "rb"));
   if (f == nullptr) return nullptr;
   return std::make_unique<HostFileSource>(f);
 }
@@ -60,7 +67,7 @@ std::unique_ptr<ByteSource> HostFileSystem::openRead(const std::string& name) {
 // stopped on the way leaves an empty file, never the ROM of an earlier
 // program that a build could take for this one's.
 std::unique_ptr<ByteSink> HostFileSystem::create(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  std::FILE* f = unbuffered(std::fopen(name.c_str(), "wb"));
   if (f == nullptr) return nullptr;
   return std::make_unique<HostFileSink>(f);
 }
