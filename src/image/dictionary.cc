@@ -93,14 +93,16 @@ std::string_view Dictionary::keep(std::string_view bytes) {
   return {copy, bytes.size()};
 }
 
-// A colon definition's text is its name: both are kept once.
+// A colon definition's text is its name, passed as the same bytes: they
+// are kept once.
 void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
   if (2 * (records_ + 1) > slots_.size()) grow();
   Key key = keyOf(name);
   uint64_t& slot = slots_[slotFor(name, key)];
   std::string_view keptName = keep(name);
-  std::string_view keptText = text == name ? keptName : keep(text);
+  bool same = text.data() == name.data() && text.size() == name.size();
+  std::string_view keptText = same ? keptName : keep(text);
   Record fresh{key.head, key.rest, keptName, {keptText, value}};
   if (slot != 0) {
     record(static_cast<uint32_t>(slot) - 1) = fresh;
