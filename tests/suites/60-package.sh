@@ -55,9 +55,14 @@ deb=${debs[0]}
 zip=${zips[0]}
 [ -f "$deb" ] || fail "cpack made no Debian package"
 [ -f "$zip" ] || fail "cpack made no zip"
-for field in Package Version Maintainer Description Depends; do
+for field in Package Version Maintainer Description; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
 done
+# A zarn linked against shared libraries must depend on their packages; a
+# static one needs none.
+if file -L "$build/zarn" | grep -q "dynamically linked"; then
+  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package has no Depends"
+fi
 listing=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/zarn ./usr/share/man/man1/zarn.1; do
   grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace zarn {
@@ -52,6 +53,32 @@ TEST(Run, ManyCompilesInOneProcessStayIndependent) {
                   "\tX\"0000\" \t\t--3\r\n\t);\r\n",
               r.files.files["p.rom"]);
   }
+}
+
+// Each cell's own text, however many distinct texts the program uses and
+// however long they are.
+TEST(Run, ManyDistinctTextsKeepTheirCells) {
+  std::string header, source = ": main";
+  for (int i = 0; i < 500; ++i) {
+    std::string text = "T" + std::to_string(i) + std::string(i % 19, 'x');
+    header += "p" + std::to_string(i) + " " + text + "\n";
+    source += "\np" + std::to_string(i) + " p" + std::to_string(i % 7);
+  }
+  Result r = compile(header + "END", source + " ;");
+  ASSERT_EQ(0, r.status);
+  std::string expected = kRomHead;
+  expected += "\tJMP, \t\t--0\r\n\tX\"0002\", \t\t--1\r\n";
+  char address[16];
+  int cell = 2;
+  for (int i = 0; i < 500; ++i) {
+    for (int p : {i, i % 7}) {
+      std::snprintf(address, sizeof address, "%x", cell++);
+      expected += "\tT" + std::to_string(p) + std::string(p % 19, 'x') + ", \t\t--" + address + "\r\n";
+    }
+  }
+  std::snprintf(address, sizeof address, "%x", cell);
+  expected += std::string("\tX\"0000\" \t\t--") + address + "\r\n\t);\r\n";
+  EXPECT_TRUE(expected == r.files.files["p.rom"]) << r.files.files["p.rom"].substr(0, 400);
 }
 
 TEST(Run, TooLargeProgramLeavesNoRom) {
