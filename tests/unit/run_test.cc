@@ -81,6 +81,18 @@ TEST(Run, ManyDistinctTextsKeepTheirCells) {
   EXPECT_TRUE(expected == r.files.files["p.rom"]) << r.files.files["p.rom"].substr(0, 400);
 }
 
+// A text longer than the blocks the ROM is written in still stands whole on
+// its line, between the lines around it.
+TEST(Run, TextLongerThanAnyBlockIsWrittenWhole) {
+  std::string big(40000, 'Q');
+  Result r = compile("BIG " + big + " D D END", ": main D BIG BIG D ;");
+  ASSERT_EQ(0, r.status);
+  std::string expected = std::string(kRomHead) +
+      "\tJMP, \t\t--0\r\n\tX\"0002\", \t\t--1\r\n\tD, \t\t--2\r\n\t" + big +
+      ", \t\t--3\r\n\t" + big + ", \t\t--4\r\n\tD, \t\t--5\r\n\tX\"0000\" \t\t--6\r\n\t);\r\n";
+  EXPECT_TRUE(expected == r.files.files["p.rom"]);
+}
+
 TEST(Run, TooLargeProgramLeavesNoRom) {
   std::string source = ": main";
   for (int i = 0; i < 8001; ++i) source += " D";
