@@ -76,6 +76,7 @@ void Dictionary::grow() {
 
 // A copy of bytes that lasts as long as the dictionary.
 std::string_view Dictionary::keep(std::string_view bytes) {
+  if (bytes.empty()) return {};
   if (bytes.size() > kBlockSize / 4) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
     std::memcpy(blocks_.back().get(), bytes.data(), bytes.size());

@@ -60,7 +60,7 @@ char* putNumberCell(char* p, uint16_t value) {
 // line by line rather than converted for each.
 class HexAddress {
  public:
-  // Puts the digits at p and returns their end; p has room for 8 + size().
+  // Puts the digits at p and returns their end; p has room for eight bytes.
   char* put(char* p) const {
     std::memcpy(p, digits_, sizeof digits_);
     return p + size_;
@@ -77,7 +77,7 @@ class HexAddress {
   }
 
  private:
-  char digits_[8] = {'0'};  // an address has at most eight hex digits
+  char digits_[8] = {'0'};  // the ROM's 8000 addresses need four of them
   int size_ = 1;
 };
 
