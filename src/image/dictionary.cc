@@ -99,6 +99,7 @@ std::string_view Dictionary::keep(std::string_view bytes) {
 void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
   if (2 * (records_ + 1) > slots_.size()) grow();
+  firstBytes_[firstByte(name)] = true;
   Key key = keyOf(name);
   uint64_t& slot = slots_[slotFor(name, key)];
   std::string_view keptName = keep(name);
@@ -118,7 +119,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
 }
 
 const DictEntry* Dictionary::find(std::string_view word) const {
-  if (slots_.empty()) return nullptr;
+  if (!firstBytes_[firstByte(word)]) return nullptr;
   uint64_t slot = slots_[slotFor(word, keyOf(word))];
   return slot == 0 ? nullptr : &record(static_cast<uint32_t>(slot) - 1).entry;
 }

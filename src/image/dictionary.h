@@ -93,6 +93,13 @@ class Dictionary {
   size_t records_ = 0;
   std::vector<uint64_t> slots_;
   size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
+  // The folded first bytes of all names (256: the empty name): a word whose
+  // first byte is none of them is no name, known without a hash. Most
+  // numbers are such words.
+  static size_t firstByte(std::string_view name) {
+    return name.empty() ? 256 : static_cast<unsigned char>(foldCase(name[0]));
+  }
+  std::array<bool, 257> firstBytes_{};
 
   // The bytes of names and texts, in blocks that never move.
   std::vector<std::unique_ptr<char[]>> blocks_;
