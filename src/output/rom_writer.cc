@@ -39,7 +39,7 @@ class LineBlock {
   }
 
  private:
-  static constexpr size_t kSize = 16 * 1024;
+  static constexpr size_t kSize = 4096;  // one page: the TextWriter buffers again
   TextWriter& rom_;
   char buf_[kSize];
   size_t used_ = 0;
