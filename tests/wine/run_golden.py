@@ -119,25 +119,33 @@ def run_once(exe, case, mode, scratch):
         if mode == "file":
             given["stdin"].close()
     failures = compare(case, work, proc)
-    if failures and not proc.stdout and not proc.stderr:
-        failures.append("%s: exit status %d" % (NO_OUTPUT, proc.returncode))
+    if failures and not_started(proc):
+        failures.append("%s: exit status %d" % (NOT_STARTED, proc.returncode))
     return failures
 
 
+def not_started(proc):
+    """True when zarn.exe cannot have run: Wine gave no output at all, or
+    cmd reports that it could not start the program."""
+    if not proc.stdout and not proc.stderr:
+        return True
+    return b"ShellExecuteEx failed" in proc.stdout + proc.stderr
+
+
 def run_case(exe, case, mode, scratch):
-    """run_once, tried again when Wine gave no output at all: under heavy
-    load a Wine process now and then fails to start, and zarn itself never
-    ends a run without writing to the console."""
+    """run_once, tried again when Wine did not start zarn: under heavy load
+    a Wine process now and then fails to start, and zarn itself never ends
+    a run without writing to the console."""
     for attempt in range(3):
         failures = run_once(exe, case, mode, scratch)
-        if not failures or not failures[-1].startswith(NO_OUTPUT):
+        if not failures or not failures[-1].startswith(NOT_STARTED):
             return failures
-        print("retry %s (%s input): Wine gave no output" % (
+        print("retry %s (%s input): Wine did not start zarn" % (
             os.path.basename(case), mode), flush=True)
     return failures
 
 
-NO_OUTPUT = "no output at all"
+NOT_STARTED = "zarn.exe not started"
 
 
 def compare(case, work, proc):
