@@ -25,7 +25,7 @@ class CodeImage {
   // the cells appended so far names no cell and is ignored.
   void patch(int32_t value, int32_t index);
   // A cell is a number cell or holds a text; index lies in 0 to here - 1.
-  bool isNumber(int32_t index) const { return cells_[index] & kNumberTag; }
+  bool isNumber(int32_t index) const { return (cells_[index] & kNumberTag) != 0; }
   uint16_t number(int32_t index) const {
     return static_cast<uint16_t>(cells_[index]);
   }
