@@ -134,10 +134,22 @@ void updateExpected(const fs::path& dir, const Outcome& run) {
 
 class Golden : public testing::TestWithParam<std::string> {};
 
+// Removes a case's scratch folder however the test ends, and the folder of
+// this test process once it holds no case.
+struct ScratchGuard {
+  fs::path scratch;
+  ~ScratchGuard() {
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    fs::remove(scratch.parent_path(), ec);
+  }
+};
+
 TEST_P(Golden, MatchesExpected) {
   fs::path dir = fs::path(ZARN_GOLDEN_DIR) / GetParam();
   fs::path scratch = fs::temp_directory_path() /
                      ("zarn-golden-" + std::to_string(::getpid())) / GetParam();
+  ScratchGuard guard{scratch};
   Outcome run = runCase(dir, scratch);
   if (std::getenv("ZARN_UPDATE_GOLDEN")) {
     updateExpected(dir, run);
@@ -160,7 +172,6 @@ TEST_P(Golden, MatchesExpected) {
           << e.path().filename() << " must not be left";
     }
   }
-  fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(caseNames()),
