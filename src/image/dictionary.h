@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/text_reader.h"
 
 namespace zarn {

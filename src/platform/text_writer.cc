@@ -11,14 +11,13 @@ namespace {
 // Large enough that a write costs little per byte, small enough that a
 // short run touches few pages (each first touch is a page fault).
 constexpr size_t kBlock = 16 * 1024;
-// Room kept free behind the text copied so far: a copy stores eight bytes
-// at a time, and may store them beyond the last byte it keeps.
-constexpr size_t kSlack = 8;
 
 // Copies n bytes from in to out with every LF as CR LF; returns the end of
-// the output. out has room for 2n + kSlack bytes. Eight bytes are copied and
-// searched for an LF at a time: the lowest byte of x ^ LFs that is zero
-// marks the first LF (a borrow can mark bytes above it, never below).
+// the output. out has room for 2n bytes. Eight bytes are copied and searched
+// for an LF at a time: the lowest byte of x ^ LFs that is zero marks the
+// first LF (a borrow can mark bytes above it, never below). A copy may store
+// bytes past those it keeps, never past 2n: after i bytes read the output
+// is at most 2i long, and eight more bytes are still to be read.
 char* translateLines(char* out, const char* in, size_t n) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -56,8 +55,8 @@ TextWriter::TextWriter(ByteSink& sink)
 // LF.
 void TextWriter::write(std::string_view text) {
   while (!text.empty()) {
-    if (kBlock - used_ < 2 + kSlack) drain();
-    size_t n = (kBlock - used_ - kSlack) / 2;
+    if (kBlock - used_ < 2) drain();
+    size_t n = (kBlock - used_) / 2;
     if (n > text.size()) n = text.size();
     char* end = translateLines(buf_.get() + used_, text.data(), n);
     used_ = static_cast<size_t>(end - buf_.get());
