@@ -139,7 +139,8 @@ def main(argv):
          ratios["d", "double"], GOAL_DOUBLE, False),
     ]
     if ("a*0", "cat") in ratios:
-        print("a*: case (a) again, with its ROM in %s: not a goal" % data)
+        print("a*: case (a) again, with its ROM in %s: not a goal"
+              % os.path.relpath(data))
         print()
     met = True
     for text, value, limit, strict in goals:

@@ -2,6 +2,7 @@
 # Builds the libFuzzer harness with clang and fuzzes whole compiles for about
 # a minute from the golden cases, after replaying every input that once broke
 # a compile. Fails on any crash, leak, hang or broken ROM invariant.
+# Needs clang++ that links libFuzzer (clang, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz

@@ -3,6 +3,7 @@
 # whose names the reference processor defines, and must reject broken
 # fragments; compiled programs run on the reference processor and must write
 # their expected output and halt, and faulty runs must fail.
+# Needs ghdl.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

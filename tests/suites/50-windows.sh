@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # zarn.exe for Windows: cross-built with MinGW-w64 and run under Wine on
 # every golden case, at a console in a tmux pane, and on the demo, whose ROM
-# must be byte for byte the Linux build's.
+# must be byte for byte the Linux build's, which is built in
+# build-mingw-linux.
+# Needs x86_64-w64-mingw32-g++ and -objdump (g++-mingw-w64-x86-64), wine and
+# wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -37,12 +40,9 @@ for dll in $dlls; do
 done
 
 # The Linux build, for the ROMs that both must make alike.
-linux=$root/build/zarn
-if [ ! -x "$linux" ]; then
-  cmake -S . -B build-mingw-linux -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-mingw-linux -j "$jobs" --target zarn
-  linux=$root/build-mingw-linux/zarn
-fi
+cmake -S . -B build-mingw-linux -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-mingw-linux -j "$jobs" --target zarn
+linux=$root/build-mingw-linux/zarn
 
 # One Wine prefix for the whole suite, headless, removed at the end.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarn-wine.XXXXXX")

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# The newcomer's path from the packages: cmake --install, the Debian package
-# and the zip are built in build-pkg; the package is installed (with dpkg -i
-# when root and zarn is not installed yet, else unpacked into a staging
-# directory); man finds its page and groff renders it without warnings; and
-# the installed zarn compiles the installed examples to the ROMs committed
-# in examples/.
+# The packages as a newcomer gets them, built in build-pkg and looked at in
+# scratch folders only: nothing is installed on this system.
+#   cmake --install   the programs, their compressed manual pages, the
+#                     licence, the docs and the examples with the whole VHDL
+#                     kit; every relative link in the installed Markdown
+#                     leads to an installed file and heading
+#   the zip           that same tree in one top folder
+#   the .deb          that same tree under /usr, with a copyright file, a
+#                     changelog of the package's version and the lintian
+#                     overrides; no error or warning from lintian; unpacked
+#                     into a scratch root, man finds and renders every page
+#                     without a warning, zarn compiles the installed examples
+#                     to the committed ROMs, and the installed kit runs the
+#                     demo on the reference processor
+# Needs cmake (with cpack), dpkg-deb and dpkg-parsechangelog (dpkg,
+# dpkg-dev), file, gzip, groff, man (man-db), lintian, python3 and ghdl.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
 build=$repo/build-pkg
 
 missing=()
-for tool in cmake cpack dpkg dpkg-deb dpkg-shlibdeps file groff man; do
+for tool in cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
+            groff man lintian python3 ghdl; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -24,29 +35,39 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 work=$(mktemp -d)
-installed_here=false
-cleanup() {
-  if $installed_here; then dpkg -r zarn >/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "package suite: $*" >&2
   exit 1
 }
 
+# The files of a tree, each with an x when it is executable.
+files() {
+  (cd "$1" && find . -type f | sort | while read -r f; do
+     if [ -x "$f" ]; then echo "$f x"; else echo "$f"; fi
+   done)
+}
+
 cmake -S . -B "$build" -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
-# cmake --install: the compiler in bin/, the page in share/man/man1/.
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for f in bin/zarn share/man/man1/zarn.1 share/doc/zarn/examples/ZARN.HED; do
-  [ -e "$work/prefix/$f" ] || fail "cmake --install did not put $f"
+echo "-- cmake --install"
+prefix=$work/prefix
+doc=share/doc/zarn
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
+         $doc/bench/README.md $doc/examples/ZARN.HED; do
+  [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
 done
+cmp -s LICENSE "$prefix/$doc/LICENSE" || fail "the installed LICENSE is not ours"
+# The kit is installed whole, its programs as programs.
+diff <(files examples/hw) <(files "$prefix/$doc/examples/hw") ||
+  fail "cmake --install did not put examples/hw as it is (above: < tree, > installed)"
+python3 tests/check_links.py "$prefix" || fail "installed Markdown has broken links"
 
-# The packages.
+echo "-- the zip and the Debian package"
 rm -f "$build"/zarn_*.deb "$build"/zarn-*.zip
 (cd "$build" && cpack -G "DEB;ZIP" >/dev/null)
 debs=("$build"/zarn_*.deb)
@@ -55,52 +76,77 @@ deb=${debs[0]}
 zip=${zips[0]}
 [ -f "$deb" ] || fail "cpack made no Debian package"
 [ -f "$zip" ] || fail "cpack made no zip"
+
+mkdir "$work/zip"
+(cd "$work/zip" && cmake -E tar xf "$zip")
+top=$(basename "$zip" .zip)
+[ "$(ls -A "$work/zip")" = "$top" ] || fail "the zip does not hold one folder $top"
+diff <(files "$prefix") <(files "$work/zip/$top") ||
+  fail "the zip holds another tree than cmake --install (above: < install, > zip)"
+
 for field in Package Version Maintainer Description; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
 done
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+debian_only="./$doc/changelog.gz
+./$doc/copyright
+./share/lintian/overrides/zarn"
+diff <(files "$prefix") <(files "$root/usr" | grep -vxF "$debian_only") ||
+  fail "the package holds another tree than cmake --install (above: < install, > package)"
 # A zarn linked against shared libraries must depend on their packages; a
-# static one needs none.
-if file -L "$build/zarn" | grep -q "dynamically linked"; then
+# static one needs none, and the override tells lintian that it is meant.
+if file -L "$root/usr/bin/zarn" | grep -q "dynamically linked"; then
   [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package has no Depends"
 fi
-listing=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/zarn ./usr/share/man/man1/zarn.1; do
-  grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"
-done
-zipped=$(cd "$work" && cmake -E tar tf "$zip")
-for f in bin/zarn share/man/man1/zarn.1; do
-  grep -q "/$f\$" <<<"$zipped" || fail "the zip lacks $f"
-done
 
-# Install. A zarn installed by someone else is left alone.
-if [ "$(id -u)" = 0 ] && ! dpkg -s zarn >/dev/null 2>&1; then
-  dpkg -i "$deb" >/dev/null
-  installed_here=true
-  prefix=/usr
-  manpath=/usr/share/man
-else
-  dpkg -x "$deb" "$work/stage"
-  prefix=$work/stage/usr
-  manpath=$prefix/share/man
+# The copyright file is LICENSE in Debian's machine-readable form.
+copyright=$root/usr/$doc/copyright
+[ "$(head -n 1 "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in the machine-readable format"
+[ "$(sed -n 's/^Copyright: //p' "$copyright")" = \
+  "$(sed -n 's/^Copyright (c) //p' LICENSE)" ] ||
+  fail "the copyright file names other holders than LICENSE"
+diff <(sed -n '/^Permission/,$p' LICENSE) \
+     <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
+       sed 's/^ //; s/^\.$//') ||
+  fail "the copyright file's licence is not LICENSE's (above: < LICENSE)"
+
+gzip -dc "$root/usr/$doc/changelog.gz" >"$work/changelog"
+changed=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changed" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the changelog's latest entry is $changed, not the package's version:" \
+    "add an entry to packaging/changelog"
+
+echo "-- lintian"
+status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+# Run as root, lintian says that it would rather not be.
+report=$(grep -v "running with root privileges is not recommended" "$work/lintian" || true)
+[ -z "$report" ] || echo "$report"
+if [ "$status" != 0 ] || grep -q '^[EW]: ' <<<"$report"; then
+  fail "lintian reports errors or warnings on $(basename "$deb")"
 fi
-zarn=$prefix/bin/zarn
-page=$manpath/man1/zarn.1
-[ -x "$zarn" ] || fail "no zarn at $zarn after installing"
-[ -f "$page" ] || fail "no manual page at $page (does a dpkg path-exclude drop it?)"
 
-# The manual page: man finds the installed page, and it renders without a
-# warning from groff or man.
-found=$(MANPATH=$manpath man -w zarn)
-[ "$found" = "$page" ] || fail "man -w zarn gives '$found', not $page"
-warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff fails on the page"
-[ -z "$warnings" ] || fail "groff warns: $warnings"
-warnings=$(MANPATH=$manpath MANWIDTH=80 man --warnings zarn 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man warns: $warnings"
-MANPATH=$manpath MANWIDTH=80 man zarn 2>/dev/null | grep -q "EXIT STATUS" ||
-  fail "man zarn does not show the page"
+echo "-- the unpacked package"
+zarn=$root/usr/bin/zarn
+manpath=$root/usr/share/man
+pages=0
+for page in "$manpath"/man1/*; do
+  name=$(basename "$page" .1.gz)
+  found=$(MANPATH=$manpath man -w "$name")
+  [ "$found" = "$page" ] || fail "man -w $name gives '$found', not $page"
+  warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1) ||
+    fail "groff fails on $name.1"
+  [ -z "$warnings" ] || fail "groff warns on $name.1: $warnings"
+  warnings=$(MANPATH=$manpath MANWIDTH=80 man --warnings "$name" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns on $name.1: $warnings"
+  MANPATH=$manpath MANWIDTH=80 man "$name" 2>/dev/null | grep -q "EXIT STATUS" ||
+    fail "man $name does not show the page"
+  pages=$((pages + 1))
+done
 
-# The installed zarn: its usage text, and the installed examples compiled to
-# the ROMs committed in the repository.
 set +e
 usage=$("$zarn" </dev/null)
 status=$?
@@ -109,20 +155,29 @@ set -e
 [ "$usage" = "At DOS prompt, type:  zarn <.zsf_filename> (No ext)" ] ||
   fail "zarn without argument prints '$usage'"
 
+examples=$root/usr/$doc/examples
 mkdir "$work/compile"
-cp "$prefix"/share/doc/zarn/examples/ZARN.HED "$work/compile/"
+cp "$examples/ZARN.HED" "$work/compile/"
 count=0
-for source in "$repo"/examples/*.zsf; do
+for source in examples/*.zsf; do
   name=$(basename "$source" .zsf)
-  installed=$prefix/share/doc/zarn/examples/$name.zsf
-  [ -f "$installed" ] || fail "the package lacks the example $name.zsf"
-  cp "$installed" "$work/compile/"
+  [ -f "$examples/$name.zsf" ] || fail "the package lacks the example $name.zsf"
+  cp "$examples/$name.zsf" "$work/compile/"
   (cd "$work/compile" && "$zarn" "$name" </dev/null >/dev/null) ||
     fail "the installed zarn fails on $name"
-  cmp -s "$work/compile/$name.rom" "$repo/examples/$name.rom" ||
+  cmp -s "$work/compile/$name.rom" "examples/$name.rom" ||
     fail "the installed zarn compiles $name to a ROM that differs from examples/$name.rom"
   count=$((count + 1))
 done
 [ "$count" -gt 0 ] || fail "no examples"
-echo "package suite: $(basename "$deb") and $(basename "$zip") built," \
-  "installed in $prefix; man page clean; $count examples match their ROMs"
+
+# The installed kit finds the installed header, and zarn on the PATH.
+(cd "$work" && env -u ZARN PATH="$root/usr/bin:$PATH" \
+   "$examples/hw/simulate" "$examples/demo" >"$work/demo.out" 2>"$work/demo.err") ||
+  { cat "$work/demo.err" >&2; fail "the installed examples/hw/simulate fails on the installed demo"; }
+diff "$examples/hw/expected/demo.out" "$work/demo.out" ||
+  fail "the installed kit runs the demo to other output"
+
+echo "package suite: $(basename "$deb") and $(basename "$zip") hold the" \
+  "installed tree; lintian clean; $pages manual page(s) clean; $count" \
+  "examples match their ROMs; the kit runs the demo"
