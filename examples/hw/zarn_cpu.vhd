@@ -1,262 +1,590 @@
--- zarn reference processor: a 16-bit stack machine that executes one
--- instruction of the constant ROM in package zarn_rom per clock cycle.
+-- zarn reference processor: a 16-bit stack machine that runs the constant
+-- ROM of package zarn_rom.
 --
--- State: the program counter, a data stack and a return stack, each of
--- STACK_DEPTH words. Instructions with an operand (JMP, CALL, JZ, drjne,
--- LIT and the wait branches) read it from the cell after their own, in the
--- same cycle; the ROM is read asynchronously, as from distributed memory.
+-- The ROM is read at one clocked port, as block RAM is: the address of the
+-- next cell goes in on a rising edge and its word comes out after it. An
+-- instruction without an operand takes one clock. One with an operand
+-- (JMP, CALL, JZ, drjne, LIT and the wait branches) takes two: the first
+-- reads the instruction and asks for the next cell, the second reads the
+-- operand as it comes out of the ROM and does the work.
+--
+-- T, the top of the data stack, and R, the top of the return stack, are
+-- registers; the entries below them are kept by zarn_stack, in RAM or in
+-- flip-flops (STACK_RAM). Each stack holds STACK_DEPTH words with its top.
+--
 -- The processor runs from cell 0 after reset and stops for good on HALT
--- (halted goes high) or on an error (fault goes high and the error is
--- reported): a stack that overflows or underflows, an unknown instruction
--- word, or a cell outside the ROM.
+-- (halted goes high) or on an error (fault goes high): a stack that
+-- overflows or underflows, a word that is not an instruction, or a next
+-- cell outside the ROM. The error is found while the faulting instruction
+-- runs and stops the processor one clock later, so that the checks stay
+-- off the paths that enable the registers; the registers then hold what
+-- the faulting instruction left. In simulation the processor reports the
+-- error, and more (see the end of the architecture).
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use work.zarn_isa.all;
 use work.zarn_rom.all;
+-- pragma translate_off
+use std.textio.all;
+-- pragma translate_on
 
 entity zarn_cpu is
   generic (
-    STACK_DEPTH : positive := 32);
+    STACK_DEPTH : positive range 2 to 4096 := 32;  -- words in each stack
+    STACK_RAM   : boolean  := true;   -- the stacks in RAM, else flip-flops
+    -- For simulation only: print a line for every instruction, and stop
+    -- with a failure when MAX_CYCLES instructions have run (0: no limit).
+    TRACE       : boolean  := false;
+    MAX_CYCLES  : natural  := 0);
   port (
     clk       : in  std_logic;
     rst       : in  std_logic;                     -- synchronous, active high
     inputs    : in  std_logic_vector(3 downto 0);  -- for INP and the waits
     out_data  : out word;                          -- value of the last OUTP
-    out_valid : out std_logic;                     -- one cycle after OUTP
-    halted    : out std_logic;                     -- from the cycle after HALT
-    fault     : out std_logic);                    -- from the failing cycle
+    out_valid : out std_logic;                     -- the clock after OUTP
+    halted    : out std_logic;                     -- from the clock after HALT
+    fault     : out std_logic;                     -- from the clock after
+    step      : out std_logic);                    -- first clock of each
+                                                   -- instruction
 end entity zarn_cpu;
 
-architecture behaviour of zarn_cpu is
+architecture rtl of zarn_cpu is
+  -- Bits that hold the numbers 0 to n - 1: at least 1.
+  function bits_for(n : positive) return positive is
+    variable bits : positive := 1;
+  begin
+    while 2**bits < n loop
+      bits := bits + 1;
+    end loop;
+    return bits;
+  end function;
+
+  constant ROM_HIGH : natural  := rom'length - 1;
+  constant AW       : positive := bits_for(rom'length);
+  constant DW       : positive := bits_for(STACK_DEPTH + 1);
+
+  -- The ROM padded to a power of two with HALT, so that every address of
+  -- AW bits reads a cell; the cells past the end are never executed.
+  type rom_image_t is array (0 to 2**AW - 1) of word;
+  function pad(r : rom_array) return rom_image_t is
+    variable image : rom_image_t := (others => HALT);
+  begin
+    for i in 0 to r'length - 1 loop
+      image(i) := r(r'low + i);
+    end loop;
+    return image;
+  end function;
+  constant ROM_IMAGE : rom_image_t := pad(rom);
+
+  -- The low seven bits tell every instruction apart.
+  subtype code is std_logic_vector(6 downto 0);
+  function low(w : word) return code is
+  begin
+    return w(6 downto 0);
+  end function;
+
+  function is_instruction(w : word) return boolean is
+  begin
+    return w = HALT or w = JMP or w = CALL or w = RET or w = JZ or
+           w = drjne or w = LIT or w(15 downto 3) = JB0HI(15 downto 3) or
+           w = DUP or w = DROP or w = SWAP or w = OVER or
+           (w(15 downto 4) = PLUS(15 downto 4) and
+            unsigned(w(3 downto 0)) <= 8) or
+           w = TOR or w = FROMR or w = RFETCH or w = OUTP or w = INP;
+  end function;
+
+  signal run     : std_logic := '0';  -- executing; low before the first reset
+  signal opnd    : std_logic := '0';  -- this clock reads an operand
+  signal op      : word := HALT;      -- the instruction that wants it
+  signal pc      : unsigned(AW - 1 downto 0) := (others => '0');
+  signal rom_q   : word;              -- the cell at pc
+  signal t, r    : word := (others => '0');
+  signal n, rn   : word;              -- the entries under T and R
+  signal dsp     : unsigned(DW - 1 downto 0) := (others => '0');  -- depths
+  signal rsp     : unsigned(DW - 1 downto 0) := (others => '0');
+  signal halted_q, fault_q : std_logic := '0';
+
+  -- What the instruction of this clock does; the enables below are these
+  -- and run.
+  signal next_cell              : unsigned(15 downto 0);
+  signal rom_addr               : unsigned(AW - 1 downto 0);
+  signal t_next, r_next         : word;
+  signal t_we, r_we             : std_logic;
+  signal d_push, d_pop, d_put   : std_logic;
+  signal r_push, r_pop          : std_logic;
+  signal opnd_next, outp_now    : std_logic;
+  signal halt_now               : std_logic;
+  -- What it needs: the words on each stack, and a free place.
+  signal d_need1, d_need2       : std_logic;
+  signal r_need1                : std_logic;
+  -- The errors, found while the instruction runs.
+  signal unknown, outside       : std_logic;
+  signal d_under, d_over        : std_logic;
+  signal r_under, r_over        : std_logic;
+  signal error_now              : std_logic;
+
+  signal d_push_en, d_pop_en, d_put_en, r_push_en, r_pop_en : std_logic;
+  -- Of the current instruction; in simulation also the instruction itself.
+  signal ir : word;
 begin
-  run : process (clk)
-    type stack_t is array (0 to STACK_DEPTH - 1) of word;
-    variable ds, rs   : stack_t;
-    variable dsp, rsp : natural range 0 to STACK_DEPTH;  -- entries in use
-    variable pc       : natural;
-    variable next_pc  : natural;
-    variable stopped  : boolean := true;  -- until the first reset
+  ir <= op when opnd = '1' else rom_q;
 
-    procedure fail(msg : string) is
-    begin
-      if not stopped then
-        report "zarn_cpu: " & msg & " at cell " & integer'image(pc)
-          severity error;
-        fault   <= '1';
-        stopped := true;
+  decode : process (opnd, op, rom_q, pc, t, n, r, rn, inputs)
+    variable c, o  : code;
+    variable pc1   : unsigned(15 downto 0);
+    variable a     : word;
+  begin
+    pc1       := resize(pc, 16) + 1;
+    next_cell <= pc1;
+    t_next    <= t;
+    t_we      <= '0';
+    r_next    <= r;
+    r_we      <= '0';
+    d_push    <= '0';
+    d_pop     <= '0';
+    d_put     <= '0';
+    r_push    <= '0';
+    r_pop     <= '0';
+    opnd_next <= '0';
+    outp_now  <= '0';
+    halt_now  <= '0';
+    d_need1   <= '0';
+    d_need2   <= '0';
+    r_need1   <= '0';
+    c := low(rom_q);
+    o := low(op);
+    if opnd = '1' then
+      -- rom_q is the operand.
+      if o = low(JMP) then
+        next_cell <= unsigned(rom_q);
+      elsif o = low(CALL) then
+        next_cell <= unsigned(rom_q);
+        r_next    <= std_logic_vector(pc1);
+        r_we      <= '1';
+        r_push    <= '1';
+      elsif o = low(JZ) then
+        d_need1 <= '1';
+        t_next  <= n;
+        t_we    <= '1';
+        d_pop   <= '1';
+        if t = X"0000" then
+          next_cell <= unsigned(rom_q);
+        end if;
+      elsif o = low(drjne) then
+        r_need1 <= '1';
+        r_we    <= '1';
+        if r = X"0001" then
+          r_next <= rn;
+          r_pop  <= '1';
+        else
+          r_next    <= std_logic_vector(unsigned(r) - 1);
+          next_cell <= unsigned(rom_q);
+        end if;
+      elsif o = low(LIT) then
+        t_next <= rom_q;
+        t_we   <= '1';
+        d_push <= '1';
+      elsif (inputs(to_integer(unsigned(o(2 downto 1)))) xor o(0)) = '1' then
+        -- a wait branch: taken while its input bit is at its level
+        next_cell <= unsigned(rom_q);
       end if;
-    end procedure;
-
-    procedure fetch(i : natural; v : out word) is
-    begin
-      if i > rom'high then
-        fail("cell " & integer'image(i) & " is outside the ROM");
-        v := HALT;
+    elsif c = low(HALT) then
+      halt_now  <= '1';
+      next_cell <= resize(pc, 16);
+    elsif c = low(RET) then
+      r_need1   <= '1';
+      next_cell <= unsigned(r);
+      r_next    <= rn;
+      r_we      <= '1';
+      r_pop     <= '1';
+    elsif c(6 downto 4) = "000" or c(6 downto 4) = "001" then
+      opnd_next <= '1';                 -- JMP CALL JZ drjne LIT, the waits
+    elsif c(6 downto 4) = "010" then  -- data stack
+      if c = low(DUP) then
+        d_need1 <= '1';
+        d_push  <= '1';
+      elsif c = low(DROP) then
+        d_need1 <= '1';
+        t_next  <= n;
+        t_we    <= '1';
+        d_pop   <= '1';
+      elsif c = low(SWAP) then
+        d_need2 <= '1';
+        t_next  <= n;
+        t_we    <= '1';
+        d_put   <= '1';
+      elsif c = low(OVER) then
+        d_need2 <= '1';
+        t_next  <= n;
+        t_we    <= '1';
+        d_push  <= '1';
+      end if;
+    elsif c(6 downto 4) = "011" then  -- arithmetic and logic
+      if unsigned(c(3 downto 0)) <= 4 then
+        d_need2 <= '1';
+        d_pop   <= '1';
       else
-        v := rom(i);
+        d_need1 <= '1';
       end if;
-    end procedure;
-
-    procedure push_d(v : word) is
-    begin
-      if dsp = STACK_DEPTH then
-        fail("data stack overflow");
+      if c = low(PLUS) then
+        a := std_logic_vector(unsigned(n) + unsigned(t));
+      elsif c = low(MINUS) then
+        a := std_logic_vector(unsigned(n) - unsigned(t));
+      elsif c = low(ANDD) then
+        a := n and t;
+      elsif c = low(ORR) then
+        a := n or t;
+      elsif c = low(XORR) then
+        a := n xor t;
+      elsif c = low(INV) then
+        a := not t;
+      elsif c = low(SHL) then
+        a := t(14 downto 0) & '0';
+      elsif c = low(SHR) then
+        a := t(15) & t(15 downto 1);
+      elsif t = X"0000" then            -- ZEQ
+        a := X"FFFF";
       else
-        ds(dsp) := v;
-        dsp     := dsp + 1;
+        a := X"0000";
       end if;
-    end procedure;
-
-    procedure pop_d(v : out word) is
-    begin
-      if dsp = 0 then
-        fail("data stack underflow");
-        v := (others => '0');
-      else
-        dsp := dsp - 1;
-        v   := ds(dsp);
+      t_next <= a;
+      t_we   <= '1';
+    elsif c(6 downto 4) = "100" then  -- return stack
+      if c = low(TOR) then
+        d_need1 <= '1';
+        t_next  <= n;
+        t_we    <= '1';
+        d_pop   <= '1';
+        r_next  <= t;
+        r_we    <= '1';
+        r_push  <= '1';
+      elsif c = low(FROMR) then
+        r_need1 <= '1';
+        t_next  <= r;
+        t_we    <= '1';
+        d_push  <= '1';
+        r_next  <= rn;
+        r_we    <= '1';
+        r_pop   <= '1';
+      elsif c = low(RFETCH) then
+        r_need1 <= '1';
+        t_next  <= r;
+        t_we    <= '1';
+        d_push  <= '1';
       end if;
-    end procedure;
-
-    procedure push_r(v : word) is
-    begin
-      if rsp = STACK_DEPTH then
-        fail("return stack overflow");
-      else
-        rs(rsp) := v;
-        rsp     := rsp + 1;
+    elsif c(6 downto 4) = "101" then  -- ports
+      if c = low(OUTP) then
+        d_need1  <= '1';
+        outp_now <= '1';
+        t_next   <= n;
+        t_we     <= '1';
+        d_pop    <= '1';
+      elsif c = low(INP) then
+        t_next <= X"000" & inputs;
+        t_we   <= '1';
+        d_push <= '1';
       end if;
-    end procedure;
+    end if;
+  end process decode;
 
-    procedure pop_r(v : out word) is
-    begin
-      if rsp = 0 then
-        fail("return stack underflow");
-        v := (others => '0');
-      else
-        rsp := rsp - 1;
-        v   := rs(rsp);
+  -- The errors feed only the fault flag and run.
+  unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
+  outside <= '1' when next_cell > ROM_HIGH else '0';
+  d_under <= '1' when (d_need1 = '1' and dsp = 0) or
+                      (d_need2 = '1' and dsp < 2) else '0';
+  d_over  <= d_push when dsp = STACK_DEPTH else '0';
+  r_under <= r_need1 when rsp = 0 else '0';
+  r_over  <= r_push when rsp = STACK_DEPTH else '0';
+  error_now <= unknown or outside or d_under or d_over or r_under or r_over;
+
+  rom_addr <= (others => '0') when rst = '1' else next_cell(AW - 1 downto 0);
+
+  read_rom : process (clk)
+  begin
+    if rising_edge(clk) then
+      rom_q <= ROM_IMAGE(to_integer(rom_addr));
+    end if;
+  end process read_rom;
+
+  control : process (clk)
+  begin
+    if rising_edge(clk) then
+      if rst = '1' then
+        run      <= '1';
+        opnd     <= '0';
+        pc       <= (others => '0');
+        halted_q <= '0';
+        fault_q  <= '0';
+      elsif run = '1' then
+        opnd <= opnd_next;
+        if opnd = '0' then
+          op <= rom_q;
+        end if;
+        pc <= next_cell(AW - 1 downto 0);
+        if halt_now = '1' then
+          halted_q <= '1';
+          run      <= '0';
+        end if;
+        if error_now = '1' then
+          fault_q <= '1';
+          run     <= '0';
+        end if;
       end if;
-    end procedure;
+    end if;
+  end process control;
 
-    function to_word(n : natural) return word is
-    begin
-      return std_logic_vector(to_unsigned(n mod 2**16, 16));
-    end function;
-
-    -- Takes the branch of the instruction at pc when taken is true; the
-    -- target is the number cell after the instruction.
-    procedure branch_if(taken : boolean) is
-      variable target : word;
-    begin
-      fetch(pc + 1, target);
-      if taken then
-        next_pc := to_integer(unsigned(target));
-      else
-        next_pc := pc + 2;
+  tops : process (clk)
+  begin
+    if rising_edge(clk) then
+      if rst = '1' then
+        t <= (others => '0');
+        r <= (others => '0');
+      elsif run = '1' then
+        if t_we = '1' then
+          t <= t_next;
+        end if;
+        if r_we = '1' then
+          r <= r_next;
+        end if;
       end if;
-    end procedure;
+    end if;
+  end process tops;
 
-    -- The wait branches: jump while input bit n is at level.
-    procedure wait_branch(n : natural; level : std_logic) is
-    begin
-      branch_if(inputs(n) = level);
-    end procedure;
-
-    -- Pops b, then a, and pushes f(a, b).
-    type binary_op is (op_plus, op_minus, op_and, op_or, op_xor);
-    procedure binary(op : binary_op) is
-      variable a, b, r : word;
-    begin
-      pop_d(b);
-      pop_d(a);
-      case op is
-        when op_plus  => r := std_logic_vector(unsigned(a) + unsigned(b));
-        when op_minus => r := std_logic_vector(unsigned(a) - unsigned(b));
-        when op_and   => r := a and b;
-        when op_or    => r := a or b;
-        when op_xor   => r := a xor b;
-      end case;
-      push_d(r);
-    end procedure;
-
-    procedure step is
-      variable instr, a, b : word;
-    begin
-      fetch(pc, instr);
-      if stopped then
-        return;
+  depths : process (clk)
+  begin
+    if rising_edge(clk) then
+      if rst = '1' then
+        dsp <= (others => '0');
+        rsp <= (others => '0');
+      elsif run = '1' then
+        if d_push = '1' then
+          dsp <= dsp + 1;
+        elsif d_pop = '1' then
+          dsp <= dsp - 1;
+        end if;
+        if r_push = '1' then
+          rsp <= rsp + 1;
+        elsif r_pop = '1' then
+          rsp <= rsp - 1;
+        end if;
       end if;
-      next_pc := pc + 1;
-      case instr is
-        when HALT =>
-          halted  <= '1';
-          stopped := true;
-        when JMP    => branch_if(true);
-        when CALL   =>
-          push_r(to_word(pc + 2));
-          branch_if(true);
-        when RET    =>
-          pop_r(a);
-          next_pc := to_integer(unsigned(a));
-        when JZ     =>
-          pop_d(a);
-          branch_if(a = X"0000");
-        when drjne  =>
-          pop_r(a);
-          a := std_logic_vector(unsigned(a) - 1);
-          if a /= X"0000" then
-            push_r(a);
-          end if;
-          branch_if(a /= X"0000");
-        when LIT    =>
-          fetch(pc + 1, a);
-          push_d(a);
-          next_pc := pc + 2;
-        when JB0HI  => wait_branch(0, '1');
-        when JB0LO  => wait_branch(0, '0');
-        when JB1HI  => wait_branch(1, '1');
-        when JB1LO  => wait_branch(1, '0');
-        when JB2HI  => wait_branch(2, '1');
-        when JB2LO  => wait_branch(2, '0');
-        when JB3HI  => wait_branch(3, '1');
-        when JB3LO  => wait_branch(3, '0');
-        when DUP    =>
-          pop_d(a);
-          push_d(a);
-          push_d(a);
-        when DROP   => pop_d(a);
-        when SWAP   =>
-          pop_d(b);
-          pop_d(a);
-          push_d(b);
-          push_d(a);
-        when OVER   =>
-          pop_d(b);
-          pop_d(a);
-          push_d(a);
-          push_d(b);
-          push_d(a);
-        when PLUS   => binary(op_plus);
-        when MINUS  => binary(op_minus);
-        when ANDD   => binary(op_and);
-        when ORR    => binary(op_or);
-        when XORR   => binary(op_xor);
-        when INV    =>
-          pop_d(a);
-          push_d(not a);
-        when SHL    =>
-          pop_d(a);
-          push_d(a(14 downto 0) & '0');
-        when SHR    =>
-          pop_d(a);
-          push_d(a(15) & a(15 downto 1));
-        when ZEQ    =>
-          pop_d(a);
-          if a = X"0000" then
-            push_d(X"FFFF");
-          else
-            push_d(X"0000");
-          end if;
-        when TOR    =>
-          pop_d(a);
-          push_r(a);
-        when FROMR  =>
-          pop_r(a);
-          push_d(a);
-        when RFETCH =>
-          pop_r(a);
-          push_r(a);
-          push_d(a);
-        when OUTP   =>
-          pop_d(a);
-          if not stopped then
-            out_data  <= a;
-            out_valid <= '1';
-          end if;
-        when INP    => push_d(X"000" & inputs);
-        when others =>
-          fail("unknown instruction X""" & to_hstring(instr) & """");
-      end case;
-      if not stopped then
-        pc := next_pc;
-      end if;
-    end procedure;
+    end if;
+  end process depths;
+
+  output_port : process (clk)
   begin
     if rising_edge(clk) then
       out_valid <= '0';
       if rst = '1' then
-        pc       := 0;
-        dsp      := 0;
-        rsp      := 0;
-        stopped  := false;
         out_data <= (others => '0');
-        halted   <= '0';
-        fault    <= '0';
-      elsif not stopped then
-        step;
+      elsif run = '1' and outp_now = '1' then
+        out_data <= t;
+        if dsp /= 0 then
+          out_valid <= '1';
+        end if;
       end if;
     end if;
-  end process run;
-end architecture behaviour;
+  end process output_port;
+
+  d_push_en <= d_push and run;
+  d_pop_en  <= d_pop and run;
+  d_put_en  <= d_put and run;
+  r_push_en <= r_push and run;
+  r_pop_en  <= r_pop and run;
+
+  data_stack : entity work.zarn_stack
+    generic map (DEPTH => STACK_DEPTH, IN_RAM => STACK_RAM)
+    port map (clk => clk, push => d_push_en, pop => d_pop_en,
+              put => d_put_en, d => t, q => n);
+
+  return_stack : entity work.zarn_stack
+    generic map (DEPTH => STACK_DEPTH, IN_RAM => STACK_RAM)
+    port map (clk => clk, push => r_push_en, pop => r_pop_en, put => '0',
+              d => r, q => rn);
+
+  halted <= halted_q;
+  fault  <= fault_q;
+  step   <= run and not opnd;
+
+  -- pragma translate_off
+  -- In simulation: a line per instruction when TRACE is set, a report on
+  -- an error, on HALT and after MAX_CYCLES instructions. Cells are written
+  -- in lowercase hexadecimal without leading zeros, as zarn numbers them in
+  -- the ROM; words as four hexadecimal digits; a stack entry that is not
+  -- there as "-". A cycle is one instruction, a clock one clock period,
+  -- both counted from 0 after reset.
+  debug : block
+    function hex(v : unsigned) return string is
+      constant digits : string(1 to 16) := "0123456789abcdef";
+      variable x      : natural := to_integer(v);
+      variable s      : string(1 to 8);
+      variable i      : natural := s'high;
+    begin
+      loop
+        s(i) := digits(x mod 16 + 1);
+        x    := x / 16;
+        exit when x = 0;
+        i    := i - 1;
+      end loop;
+      return s(i to s'high);
+    end function;
+
+    function hex4(w : word) return string is
+      constant h : string := hex(unsigned(w));
+      variable s : string(1 to 4) := "0000";
+    begin
+      s(5 - h'length to 4) := h;
+      return s;
+    end function;
+
+    function number_cell(w : word) return string is
+    begin
+      return "X""" & hex4(w) & """";
+    end function;
+
+    -- The name that the ROM gives an instruction word.
+    function name(w : word) return string is
+    begin
+      if w = HALT then return "HALT";
+      elsif w = JMP then return "JMP";
+      elsif w = CALL then return "CALL";
+      elsif w = RET then return "RET";
+      elsif w = JZ then return "JZ";
+      elsif w = drjne then return "drjne";
+      elsif w = LIT then return "LIT";
+      elsif w = JB0HI then return "JB0HI";
+      elsif w = JB0LO then return "JB0LO";
+      elsif w = JB1HI then return "JB1HI";
+      elsif w = JB1LO then return "JB1LO";
+      elsif w = JB2HI then return "JB2HI";
+      elsif w = JB2LO then return "JB2LO";
+      elsif w = JB3HI then return "JB3HI";
+      elsif w = JB3LO then return "JB3LO";
+      elsif w = DUP then return "DUP";
+      elsif w = DROP then return "DROP";
+      elsif w = SWAP then return "SWAP";
+      elsif w = OVER then return "OVER";
+      elsif w = PLUS then return "PLUS";
+      elsif w = MINUS then return "MINUS";
+      elsif w = ANDD then return "ANDD";
+      elsif w = ORR then return "ORR";
+      elsif w = XORR then return "XORR";
+      elsif w = INV then return "INV";
+      elsif w = SHL then return "SHL";
+      elsif w = SHR then return "SHR";
+      elsif w = ZEQ then return "ZEQ";
+      elsif w = TOR then return "TOR";
+      elsif w = FROMR then return "FROMR";
+      elsif w = RFETCH then return "RFETCH";
+      elsif w = OUTP then return "OUTP";
+      elsif w = INP then return "INP";
+      else return number_cell(w);
+      end if;
+    end function;
+
+    function entry(w : word; present : boolean) return string is
+    begin
+      if present then
+        return hex4(w);
+      end if;
+      return "-";
+    end function;
+  begin
+    report_run : process (clk)
+      variable cycles, clocks : natural := 0;  -- begun so far
+      variable first          : natural := 0;  -- clock of the current one
+      variable at             : natural := 0;  -- its cell
+      variable l              : line;
+
+      -- The stacks as the current instruction found them.
+      impure function stacks return string is
+      begin
+        return "depths " & integer'image(to_integer(dsp)) & " " &
+               integer'image(to_integer(rsp)) &
+               ", T " & entry(t, dsp >= 1) & ", N " & entry(n, dsp >= 2) &
+               ", R " & entry(r, rsp >= 1);
+      end function;
+
+      impure function instruction return string is
+      begin
+        if opnd = '1' then
+          return name(op) & " " & number_cell(rom_q);
+        end if;
+        return name(rom_q);
+      end function;
+
+      -- What went wrong, and where.
+      impure function error_text return string is
+        constant cell : string := hex(to_unsigned(at, 16));
+      begin
+        if unknown = '1' then
+          return "unknown instruction " & number_cell(rom_q) & " at cell " &
+                 cell;
+        elsif d_under = '1' then
+          return "data stack underflow at cell " & cell & " (" &
+                 instruction & ")";
+        elsif r_under = '1' then
+          return "return stack underflow at cell " & cell & " (" &
+                 instruction & ")";
+        elsif d_over = '1' then
+          return "data stack overflow at cell " & cell & " (" &
+                 instruction & ")";
+        elsif r_over = '1' then
+          return "return stack overflow at cell " & cell & " (" &
+                 instruction & ")";
+        end if;
+        return "cell " & hex(next_cell) & " is outside the ROM, after cell " &
+               cell & " (" & instruction & ")";
+      end function;
+    begin
+      if rising_edge(clk) then
+        if rst = '1' then
+          cycles := 0;
+          clocks := 0;
+          if TRACE then
+            write(l, string'("   cycle    clock  cell  instruction    " &
+                             "  depths  T     N     R"));
+            writeline(output, l);
+          end if;
+        elsif run = '1' then
+          if opnd = '0' then
+            first  := clocks;
+            at     := to_integer(pc);
+            cycles := cycles + 1;
+          end if;
+          clocks := clocks + 1;
+          if opnd_next = '0' and TRACE then  -- its last clock
+            write(l, cycles - 1, right, 8);
+            write(l, first, right, 9);
+            write(l, hex(to_unsigned(at, 16)), right, 6);
+            write(l, string'("  "));
+            write(l, instruction, left, 15);
+            write(l, to_integer(dsp), right, 3);
+            write(l, to_integer(rsp), right, 3);
+            write(l, string'("  "));
+            write(l, entry(t, dsp >= 1), left, 6);
+            write(l, entry(n, dsp >= 2), left, 6);
+            write(l, entry(r, rsp >= 1));
+            writeline(output, l);
+          end if;
+          if error_now = '1' then
+            report "zarn_cpu: " & error_text & "; " & stacks severity error;
+          elsif halt_now = '1' then
+            report "halted after " & integer'image(cycles) & " cycles, " &
+                   integer'image(clocks) & " clocks";
+          end if;
+        end if;
+      elsif falling_edge(clk) then
+        if run = '1' and opnd = '0' and MAX_CYCLES > 0 and
+           cycles = MAX_CYCLES then
+          report "zarn_cpu: no halt within " & integer'image(MAX_CYCLES) &
+                 " cycles; next cell " & hex(resize(pc, 16)) & " (" &
+                 name(rom_q) & "); " & stacks
+            severity failure;
+        end if;
+      end if;
+    end process report_run;
+  end block debug;
+  -- pragma translate_on
+end architecture rtl;

@@ -83,25 +83,31 @@ no closing line|/^\t\);/d
 EOF
 
 echo "-- programs on the reference processor"
-# Runs one program; its output must equal expected/<name>.out and it must
-# halt. A stimuli file of the same name drives the inputs.
+# Runs one program, with the stacks in RAM and in flip-flops; its output
+# must equal expected/<name>.out and it must halt. A stimuli file of the
+# same name drives the inputs.
 run_program() {
-  local src=$1 name
+  local src=$1 name stacks
   name=$(basename "$src" .zsf)
   local expected=$hw/expected/$name.out stim=$hw/stimuli/$name.stim
   local args=()
   [ -e "$stim" ] && args=(--stimuli "$stim")
   if [ ! -e "$expected" ]; then
     fail "$src has no expected output $expected"
-  elif ! "$hw/simulate" "${args[@]}" "$src" >"$tmp/out" 2>"$tmp/err"; then
-    cat "$tmp/err" >&2
-    fail "$src did not halt cleanly"
-  elif ! diff "$expected" "$tmp/out" >"$tmp/diff"; then
-    cat "$tmp/diff" >&2
-    fail "$src wrote other values than $expected"
-  else
-    echo "ok: $src ($(tr '\n' ' ' <"$tmp/out"))"
+    return
   fi
+  for stacks in ram regs; do
+    if ! "$hw/simulate" --stacks "$stacks" "${args[@]}" "$src" >"$tmp/out" \
+         2>"$tmp/err"; then
+      cat "$tmp/err" >&2
+      fail "$src did not halt cleanly (stacks in $stacks)"
+    elif ! diff "$expected" "$tmp/out" >"$tmp/diff"; then
+      cat "$tmp/diff" >&2
+      fail "$src wrote other values than $expected (stacks in $stacks)"
+    else
+      echo "ok: $src, stacks in $stacks ($(tr '\n' ' ' <"$tmp/out"))"
+    fi
+  done
 }
 [ "$(tr '\n' ' ' <"$hw/expected/demo.out")" = "1 0 1 0 1 0 1 " ] ||
   fail "the demo's expected output is not 1 0 1 0 1 0 1"
@@ -109,9 +115,64 @@ for src in examples/*.zsf "$hw"/programs/*.zsf; do
   run_program "$src"
 done
 
+echo "-- cycles, clocks and the inputs"
+# The demo runs 57 instructions, 34 of them with an operand: 91 clocks.
+"$hw/simulate" --clocks examples/demo >/dev/null 2>"$tmp/err" || true
+grep -qx 'simulate: halted after 57 cycles, 91 clocks' "$tmp/err" ||
+  fail "the demo does not close with 57 cycles, 91 clocks: $(cat "$tmp/err")"
+"$hw/simulate" examples/demo >/dev/null 2>"$tmp/err" || true
+grep -qx 'simulate: halted after 57 cycles' "$tmp/err" ||
+  fail "without --clocks the demo does not close on 57 cycles: $(cat "$tmp/err")"
+"$hw/simulate" --max-cycles 57 examples/demo >/dev/null 2>&1 ||
+  fail "the demo does not halt within 57 cycles"
+# Instruction 3 is the second IN: a change at cycle 3 is the first that it
+# sees, one at cycle 4 comes too late for it.
+printf ': main IN OUT IN OUT ;\n' >"$tmp/inputs.zsf"
+while IFS='|' read -r stim want; do
+  printf '%s\n' "$stim" >"$tmp/inputs.stim"
+  got=$("$hw/simulate" --stimuli "$tmp/inputs.stim" "$tmp/inputs.zsf" \
+          2>/dev/null | tr '\n' ' ')
+  [ "$got" = "$want " ] ||
+    fail "inputs set at '$stim': IN IN read '$got', want '$want '"
+done <<'CASES'
+0 0101|5 5
+3 0101|0 5
+4 0101|0 0
+CASES
+
+echo "-- trace and waveforms"
+"$hw/simulate" --trace examples/demo >"$tmp/trace" 2>/dev/null ||
+  fail "the demo does not halt with --trace"
+head -n 6 "$tmp/trace" >"$tmp/trace.head"
+diff - "$tmp/trace.head" >"$tmp/diff" <<'TRACE' ||
+   cycle    clock  cell  instruction      depths  T     N     R
+       0        0     0  JMP X"0015"      0  0  -     -     -
+       1        2    15  LIT X"0003"      0  0  -     -     -
+       2        4    17  CALL X"0002"     1  0  0003  -     -
+       3        6     2  TOR              1  1  0003  -     0019
+       4        7     3  LIT X"0001"      0  2  -     -     0003
+TRACE
+  { cat "$tmp/diff" >&2; fail "the demo's trace begins otherwise"; }
+# Each output value comes right after the trace line of its OUTP; the last
+# line is the HALT in the last cell.
+[ "$(grep -cxE '[0-9]+' "$tmp/trace")" = 7 ] ||
+  fail "the trace does not hold the demo's seven values"
+[ "$(grep -A1 ' OUTP ' "$tmp/trace" | grep -cxE '[0-9]+')" = 7 ] ||
+  fail "a value in the trace does not follow its OUTP"
+tail -n 1 "$tmp/trace" | grep -qE '^ +56 +90 +29  HALT ' ||
+  fail "the trace does not end on the HALT at cell 29: $(tail -n 1 "$tmp/trace")"
+"$hw/simulate" --vcd "$tmp/demo.vcd" examples/demo >/dev/null 2>&1 ||
+  fail "the demo does not halt with --vcd"
+for signal in pc ir t n r dsp rsp; do
+  grep -qE "^\\\$var .* $signal(\[[0-9]+:0\])? \\\$end" "$tmp/demo.vcd" ||
+    fail "the waveforms lack the signal $signal"
+done
+
 echo "-- faulty runs fail"
 # Each case: what must appear on standard error | the program, or a sed
 # edit of the demo's ROM when it begins with "rom:" | simulate's options.
+# Cells are in the ROM's hexadecimal; the stacks are as the faulting
+# instruction found them.
 while IFS='|' read -r message program options; do
   if [[ $program == rom:* ]]; then
     sed -E "${program#rom:}" "$good" >"$tmp/fault.rom"
@@ -123,21 +184,71 @@ while IFS='|' read -r message program options; do
   # shellcheck disable=SC2086
   if "$hw/simulate" $options "$target" >"$tmp/out" 2>"$tmp/err"; then
     fail "'$program' halted; want a failure with '$message'"
-  elif ! grep -qF "$message" "$tmp/err"; then
+  elif ! grep -qF -- "$message" "$tmp/err"; then
     cat "$tmp/err" >&2
-    fail "'$program' failed without '$message'"
+    fail "'$program' $options failed without '$message'"
   fi
-done <<'EOF'
-data stack underflow|: main DROP ;|
-data stack overflow|: main BEGIN 1 AGAIN ;|
-return stack underflow|: main R> ;|
-return stack overflow|: sink sink ; : main sink ;|
-no halt within 200 cycles|: main BEGIN 0 UNTIL ;|--max-cycles 200
-unknown instruction X"0007"|rom:s/X"0015"/X"0025"/|
-cell 256 is outside the ROM|rom:s/X"0015"/X"0100"/|
+done <<'CASES'
+zarn_cpu: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -|: main DROP ;|
+data stack underflow at cell 7 (PLUS); depths 1 0, T 0003, N -, R -|: main 1 2 + + ;|
+data stack overflow at cell 2 (LIT X"0001"); depths 32 0, T 0001, N 0001, R -|: main BEGIN 1 AGAIN ;|
+data stack overflow at cell 2 (LIT X"0001"); depths 32 0, T 0001, N 0001|: main BEGIN 1 AGAIN ;|--stacks regs
+return stack underflow at cell 6 (FROMR); depths 1 0, T 0005, N -, R -|: main 5 >R R> R> ;|
+return stack overflow at cell 2 (CALL X"0002"); depths 0 32, T -, N -, R 0004|: sink sink ; : main sink ;|
+return stack overflow at cell 2 (CALL X"0002"); depths 0 32, T -, N -, R 0004|: sink sink ; : main sink ;|--stacks regs
+zarn_cpu: no halt within 200 cycles; next cell 4 (LIT); depths 1 0, T 0007, N -, R -|: main 7 BEGIN 0 UNTIL ;|--max-cycles 200
+no halt within 56 cycles; next cell 29 (HALT)|rom:s/^//|--max-cycles 56
+unknown instruction X"0007" at cell 25; depths 0 0|rom:s/X"0015"/X"0025"/|
+cell 100 is outside the ROM, after cell 0 (JMP X"0100"); depths 0 0|rom:s/X"0015"/X"0100"/|
+cell 4 is outside the ROM, after cell 2 (LIT X"0000")|: main 5|
 zarn reported problems|: main DUPP ;|
 cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
-EOF
+--max-cycles wants a number from 1|: main ;|--max-cycles 0
+CASES
+
+echo "-- synthesis"
+# GHDL synthesizes the processor with the demo's ROM, with the stacks in
+# RAM and in flip-flops, without a warning; yosys maps the result for an
+# iCE40 with the ROM in block RAM, and the stacks too when they are RAM.
+synth=$tmp/synth
+mkdir "$synth"
+"$hw/rom-package" "$good" >"$synth/zarn_rom.vhd"
+ghdl -a --std=08 --workdir="$synth" "$hw/zarn_isa.vhd" "$synth/zarn_rom.vhd" \
+  "$hw/zarn_stack.vhd" "$hw/zarn_cpu.vhd"
+have_yosys=true
+if ! command -v yosys >/dev/null; then
+  have_yosys=false
+  if [ "${CI:-}" = true ]; then fail "yosys is not installed"
+  else echo "skipped: yosys is not installed"; fi
+fi
+for stacks in true:3 false:1; do
+  ram=${stacks%:*} brams=${stacks#*:}
+  if ! ghdl --synth --std=08 --workdir="$synth" --out=verilog \
+         -gSTACK_RAM="$ram" zarn_cpu >"$synth/cpu.v" 2>"$synth/log"; then
+    cat "$synth/log" >&2
+    fail "ghdl --synth fails with STACK_RAM=$ram"
+  elif grep -qiE 'warning|error' "$synth/log"; then
+    cat "$synth/log" >&2
+    fail "ghdl --synth warns with STACK_RAM=$ram"
+  elif [ "$have_yosys" = true ]; then
+    if ! yosys -q -l "$synth/yosys.log" -p "read_verilog $synth/cpu.v
+           setattr -set rom_style \"block\" m:*
+           synth_ice40 -top zarn_cpu
+           tee -q -o $synth/stat stat" >/dev/null 2>&1; then
+      cat "$synth/yosys.log" >&2
+      fail "yosys rejects the processor synthesized with STACK_RAM=$ram"
+      continue
+    fi
+    got=$(awk '$1 == "SB_RAM40_4K" { print $2 }' "$synth/stat")
+    if [ "$got" != "$brams" ]; then
+      fail "STACK_RAM=$ram: ${got:-no} block RAMs, want $brams"
+    elif ! grep -q SB_LUT4 "$synth/stat"; then
+      fail "STACK_RAM=$ram: yosys mapped no logic"
+    else
+      echo "ok: STACK_RAM=$ram, $brams block RAMs"
+    fi
+  fi
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
