@@ -3,7 +3,7 @@
 # whose names the reference processor defines, and must reject broken
 # fragments; compiled programs run on the reference processor and must write
 # their expected output and halt, and faulty runs must fail.
-# Needs ghdl.
+# Needs ghdl; the synthesis part needs yosys.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
