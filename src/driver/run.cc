@@ -1,9 +1,10 @@
 #include "driver/run.h"
 
+#include "common/console_messages.h"
 #include "front/compiler.h"
+#include "image/header_file.h"
 #include "output/rom_writer.h"
 #include "platform/text_reader.h"
-#include "platform/text_writer.h"
 
 namespace zarn {
 
@@ -13,13 +14,12 @@ namespace {
 bool readHeader(Compiler& c, FileSystem& files) {
   std::unique_ptr<ByteSource> header = files.openRead("ZARN.HED");
   if (!header) {
-    c.console.write("problem opening .HED file\n");
+    c.report.report(MessageKind::NoHeaderFile, MessageFile::None, {});
     return false;
   }
   TextReader reader(*header);
-  bool ended = loadHeader(c.dictionary, reader);
-  header.reset();
-  if (!ended) c.console.framed("No END in .HED file");
+  HeaderRead read = loadHeader(c.dictionary, reader);
+  if (!read.ended) c.report.report(MessageKind::NoEnd, MessageFile::Header, read.end);
   return true;
 }
 
@@ -35,33 +35,38 @@ void finishImage(Compiler& c) {
 }  // namespace
 
 int runZarn(const std::vector<std::string>& args, FileSystem& files,
-            Console& console, Keyboard& keyboard) {
+            Messages& messages, Keyboard& keyboard) {
+  Compiler c(messages, keyboard);
   if (args.empty()) {
-    console.write("At DOS prompt, type:  zarn <.zsf_filename> (No ext)");
+    c.report.report(MessageKind::Usage, MessageFile::None, {});
     return 1;
   }
-  Compiler c(console, keyboard);
   if (!readHeader(c, files)) return 1;
   std::unique_ptr<ByteSource> source = files.openRead(args[0] + ".zsf");
   if (!source) {
-    console.write("problem opening .ZSF file\n");
+    c.report.report(MessageKind::NoSourceFile, MessageFile::None, {});
     return 1;
   }
   std::string romName = args[0] + ".rom";
   std::unique_ptr<ByteSink> romFile = files.create(romName);
   if (!romFile) {
-    console.write("problem opening .ROM file\n");
+    c.report.report(MessageKind::NoRomFile, MessageFile::None, {});
     return 1;
   }
-  TextWriter rom(*romFile);
+  RomSink rom(*romFile);
 
   c.image.emit("JMP");
   c.image.emitNumber(0);
   TextReader sourceReader(*source);
   compileSource(c, sourceReader);
 
+  // A program that outgrew the ROM has no ROM: whatever the file would
+  // hold is not the program.
+  bool complete = !c.image.overflowed();
+  c.report.report(complete ? MessageKind::RomCreated : MessageKind::NoRomCreated,
+                  MessageFile::None, {});
   int status = 1;
-  if (!c.image.overflowed()) {
+  if (complete) {
     finishImage(c);
     writeRomFile(rom, c.image);
     source.reset();
@@ -74,6 +79,12 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   // file behind that a build could take for one.
   if (status != 0) files.removeFile(romName);
   return status;
+}
+
+int runZarn(const std::vector<std::string>& args, FileSystem& files,
+            Console& console, Keyboard& keyboard) {
+  ConsoleMessages messages(console);
+  return runZarn(args, files, messages, keyboard);
 }
 
 }  // namespace zarn

@@ -2,8 +2,6 @@
 // in that order, so a dictionary entry hides a keyword or number of the
 // same spelling.
 #include "front/compiler.h"
-#include "front/numbers.h"
-#include "words/keyword_table.h"
 
 namespace zarn {
 
@@ -19,27 +17,20 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   }
 }
 
-void reportUnknown(Compiler& c, std::string_view word) {
-  c.console.write("\n");
-  c.console.flush();
-  c.console.write(word);
-  c.console.write("  <--What? \n");
-  c.console.flush();
-  c.badWord = true;
-}
-
 }  // namespace
 
 void interpretWord(Compiler& c, std::string_view word) {
   c.badWord = false;
+  c.report.setWord(word);
   if (const DictEntry* entry = c.dictionary.find(word)) {
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
     runKeyword(c, *keyword);
   } else if (auto value = parseNumber(word, c.numberBase)) {
-    compileLiteral(c, word, *value);
+    compileLiteral(c, *value);
   } else {
-    reportUnknown(c, word);
+    c.report.report(MessageKind::UnknownWord);
+    c.badWord = true;
   }
 }
 

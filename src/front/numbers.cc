@@ -1,19 +1,12 @@
-#include "front/numbers.h"
-
+// Number words and the literals they compile to.
 #include <array>
-#include <string>
 
+#include "common/characters.h"
 #include "front/compiler.h"
 
 namespace zarn {
 
 namespace {
-
-bool isSpace(char c) {
-  return static_cast<unsigned char>(c) <= ' ' &&
-         (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-          c == '\r');
-}
 
 // The value of each byte as a digit: 0 to 35 for 0-9, a-z and A-Z, 99 for
 // anything else.
@@ -30,29 +23,12 @@ constexpr std::array<uint8_t, 256> kDigitValue = [] {
 
 int digitValue(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
 
-// Most numbers in a source are a few decimal digits and nothing else:
-// their value needs no sign, prefix or range check. None when the word is
-// not such a number.
-std::optional<int32_t> plainDecimal(std::string_view word) {
-  if (word.empty() || word.size() > 9) return std::nullopt;
-  int32_t value = 0;
-  for (char c : word) {
-    unsigned digit = static_cast<unsigned char>(c) - unsigned('0');
-    if (digit > 9) return std::nullopt;
-    value = value * 10 + static_cast<int32_t>(digit);
-  }
-  return value;
-}
-
 }  // namespace
 
 std::optional<int32_t> parseNumber(std::string_view word, int base) {
-  if (base == 10) {
-    if (auto value = plainDecimal(word)) return value;
-  }
   size_t i = 0;
   size_t n = word.size();
-  while (i < n && isSpace(word[i])) ++i;
+  while (i < n && isNumberSpace(word[i])) ++i;
   bool negative = false;
   if (i < n && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
   if (base == 16 && i + 1 < n && word[i] == '0' &&
@@ -84,17 +60,17 @@ std::optional<int32_t> parseNumber(std::string_view word, int base) {
   return static_cast<int32_t>(value);
 }
 
-void compileLiteral(Compiler& c, std::string_view word, int32_t value) {
+void compileLiteral(Compiler& c, int32_t value) {
   const DictEntry* lit = c.dictionary.find("LIT");
   if (lit == nullptr) {
-    c.console.framed("Can't find LIT in dictionary");
+    c.report.report(MessageKind::NoLit);
     return;
   }
   if (!c.compiling) return;
   // A ROM word holds 16 bits: -32768 to -1 are their two's complement,
   // anything else outside 0 to 65535 has no ROM word.
   if (value < -32768 || value > 65535) {
-    c.console.framed(std::string(word) + "  <--Out of range");
+    c.report.report(MessageKind::OutOfRange);
     return;
   }
   c.image.emit(lit->text);

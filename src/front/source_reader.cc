@@ -1,34 +1,42 @@
 // The source is read in pieces of at most 79 characters of one line; each
 // piece is echoed as read and its words are interpreted in turn.
+#include "common/limits.h"
 #include "front/compiler.h"
 
 namespace zarn {
 
 namespace {
-constexpr size_t kPieceChars = 79;
+
+// Where the next piece starts: a piece that ends a line moves to the start
+// of the next one, any other piece along its line.
+Position after(Position start, std::string_view piece) {
+  if (!piece.empty() && piece.back() == '\n') return {start.line + 1, 1};
+  return {start.line, start.column + static_cast<uint32_t>(piece.size())};
 }
 
-void compileSource(Compiler& c, TextReader& source) {
+}  // namespace
+
+Position compileSource(Compiler& c, TextReader& source) {
+  Position at;
   while (auto piece = source.readPiece(kPieceChars)) {
     // A byte 0 ends the text of its piece: the rest is neither echoed nor
     // interpreted.
     std::string_view text = piece->substr(0, piece->find('\0'));
-    c.console.write(text);
+    c.report.out().echo(text);
+    c.report.startPiece(*piece, at);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
       interpretWord(c, *word);
       if (c.badWord) pauseForKey(c);
     }
+    at = after(at, *piece);
   }
-  c.console.framed(c.image.overflowed() ? "No .rom file created"
-                                        : "Created .rom file ");
+  c.report.endSource(at);
+  return at;
 }
 
 void pauseForKey(Compiler& c) {
-  c.console.write("\n");
-  c.console.flush();
-  c.console.write("Press any key to continue ");
-  c.console.flush();
+  c.report.report(MessageKind::Prompt, MessageFile::None, {});
   c.keyboard.waitKey();
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "common/characters.h"
+
 namespace zarn {
 
 class WordCursor {
@@ -14,9 +16,6 @@ class WordCursor {
   void reset(std::string_view piece) {
     piece_ = piece;
     pos_ = 0;
-    endsInSeparator_ = !piece.empty() && (piece.back() == '\n' ||
-                                          piece.back() == ' ' ||
-                                          piece.back() == '\t');
   }
   // The next run of characters other than blank, tab and LF; the separator
   // that ends it is consumed too.
@@ -29,37 +28,22 @@ class WordCursor {
  private:
   std::string_view piece_;
   size_t pos_ = 0;
-  // Most pieces end in their LF: a scan for the end of a word then stops
-  // in the piece without counting.
-  bool endsInSeparator_ = false;
 };
-
-// Most characters of a word lie above the blank, so one comparison
-// usually settles it.
-inline bool isWordSeparator(char c) {
-  return static_cast<unsigned char>(c) <= ' ' &&
-         (c == ' ' || c == '\t' || c == '\n');
-}
 
 // Here, not in the .cc, so that the word loop inlines it: it runs once for
 // every word of the source.
 inline std::optional<std::string_view> WordCursor::nextWord() {
-  const char* p = piece_.data();
   size_t n = piece_.size();
   size_t i = pos_;
-  while (i < n && isWordSeparator(p[i])) ++i;
+  while (i < n && isWordSeparator(piece_[i])) ++i;
   if (i == n) {
     pos_ = n;
     return std::nullopt;
   }
   size_t start = i;
-  if (endsInSeparator_) {
-    while (!isWordSeparator(p[i])) ++i;
-  } else {
-    while (i < n && !isWordSeparator(p[i])) ++i;
-  }
+  while (i < n && !isWordSeparator(piece_[i])) ++i;
   pos_ = i < n ? i + 1 : n;
-  return std::string_view(p + start, i - start);
+  return piece_.substr(start, i - start);
 }
 
 }  // namespace zarn

@@ -3,29 +3,43 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/console.h"
+#include "common/hash.h"
+#include "common/limits.h"
+#include "common/reporter.h"
 
 namespace zarn {
 
+// The text of a number cell: X" and four lowercase hex digits and ".
+struct NumberCell {
+  char bytes[7];
+  std::string_view view() const { return {bytes, sizeof bytes}; }
+};
+NumberCell formatNumberCell(uint16_t value);
+
 class CodeImage {
  public:
-  static constexpr int32_t kCapacity = 8000;  // the ROM's words
+  explicit CodeImage(Reporter& report);
 
-  explicit CodeImage(Console& console);
-
+  // Every append comes through these two: the ROM holds kRomCells words,
+  // and an append beyond them stores nothing; the first one is reported,
+  // at the word that made it.
   void emit(std::string_view text);
   // The number cell X"hhhh" of the low 16 bits of value.
   void emitNumber(int32_t value);
   int32_t here() const { return static_cast<int32_t>(cells_.size()); }
-  // Overwrites cell index with the number cell of value. An index outside
-  // the cells appended so far names no cell and is ignored.
+  // Overwrites cell index, which lies in 0 to here - 1, with the number
+  // cell of value.
   void patch(int32_t value, int32_t index);
   // A cell is a number cell or holds a text; index lies in 0 to here - 1.
-  bool isNumber(int32_t index) const { return (cells_[index] & kNumberTag) != 0; }
+  bool isNumber(int32_t index) const {
+    return (cells_[index] & kNumberTag) != 0;
+  }
   uint16_t number(int32_t index) const {
     return static_cast<uint16_t>(cells_[index]);
   }
@@ -35,21 +49,20 @@ class CodeImage {
 
  private:
   bool roomForCell();
-  uint32_t textNumber(std::string_view text);
-  void growSlots();
 
   // A cell is one word: a number cell is the tag and its 16 bits, any other
   // cell the index of its text in texts_. A program uses a few dozen texts
-  // thousands of times, so each is kept once, found by its hash.
+  // thousands of times, so each is kept once.
   static constexpr uint32_t kNumberTag = 0x80000000u;
-  Console& console_;
-  std::vector<uint32_t> cells_;
-  std::vector<std::string> texts_;
-  struct Slot {
-    uint64_t head = 0;    // the text's first eight bytes, packed
-    uint32_t number = 0;  // its index in texts_ + 1; 0: an empty slot
+  struct TextHash {
+    size_t operator()(std::string_view s) const {
+      return static_cast<size_t>(hashBytes(s, sameByte));
+    }
   };
-  std::vector<Slot> slots_;
+  Reporter& report_;
+  std::vector<uint32_t> cells_;
+  std::deque<std::string> texts_;  // a deque: the views in textIndex_ stay put
+  std::unordered_map<std::string_view, uint32_t, TextHash> textIndex_;
   bool overflowed_ = false;
 };
 

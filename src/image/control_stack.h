@@ -3,21 +3,22 @@
 
 #include <cstdint>
 #include <deque>
-
-#include "platform/console.h"
+#include <optional>
 
 namespace zarn {
 
 class ControlStack {
  public:
-  explicit ControlStack(Console& console) : console_(console) {}
-
   void push(int32_t value) { entries_.push_back(value); }
-  // The top entry; on an empty stack the console is told, and 0 comes back.
-  int32_t pop();
+  // The top entry, removed; none when the stack is empty.
+  std::optional<int32_t> pop() {
+    if (entries_.empty()) return std::nullopt;
+    int32_t top = entries_.back();
+    entries_.pop_back();
+    return top;
+  }
 
  private:
-  Console& console_;
   // Grows block by block and never moves what it holds: a million pending
   // BEGINs cost their own memory once, not the copies of a doubling array.
   std::deque<int32_t> entries_;

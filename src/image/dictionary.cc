@@ -2,23 +2,11 @@
 
 #include <cstring>
 
-#include "image/packed_bytes.h"
+#include "common/hash.h"
 
 namespace zarn {
 
 namespace {
-
-// The eight bytes of x with A to Z folded onto a to z, all at once: a byte
-// gets 0x20 more when its low seven bits lie in 'A'..'Z' and its top bit
-// is clear. No sum carries into the next byte.
-uint64_t foldEight(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kTops = 0x8080808080808080ull;
-  uint64_t low = x & ~kTops;
-  uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
-  uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
-  return x | (((atLeastA ^ aboveZ) & ~x & kTops) >> 2);
-}
 
 // Names and texts are short: they share blocks of this size, and one that
 // would take a large part of a block gets a block of its own.
@@ -26,30 +14,19 @@ constexpr size_t kBlockSize = 4096;
 
 }  // namespace
 
-inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
+Dictionary::Key Dictionary::keyOf(std::string_view name) {
   const char* p = name.data();
   size_t n = name.size();
-  uint64_t head;
-  uint64_t rest = 0;
-  if (n <= 7) {
-    head = foldEight(packShort(p, n));
-  } else {
-    head = foldEight(load64(p) & 0x00ffffffffffffffull);
-    rest = n <= 15 ? load64(p + n - 8) >> (8 * (15 - n)) : load64(p + 7);
-    rest = foldEight(rest);
-  }
-  head |= uint64_t(n < 255 ? n : 255) << 56;
-  uint64_t h = (head ^ (rest * 0xff51afd7ed558ccdull)) * 0x9e3779b97f4a7c15ull;
-  for (size_t i = 15; i < n; ++i) {  // FNV-1a over the rest
-    h ^= static_cast<unsigned char>(foldCase(name[i]));
-    h *= 1099511628211ull;
-  }
+  uint64_t head = packBytes(p, n < 7 ? n : 7, foldCase) |
+                  uint64_t{n < 255 ? n : 255} << 56;
+  uint64_t rest = n > 7 ? packBytes(p + 7, n - 7, foldCase) : 0;
+  uint64_t h = hashBytes(name, foldCase, mixWord(head ^ mixWord(rest)), 15);
   return {head, rest, static_cast<uint32_t>(h >> 32)};
 }
 
-// The slot that holds name, or the empty slot where it belongs. Equal words
-// mean equal names up to fifteen bytes; longer ones compare the rest.
-inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
+// The slot that holds name, or the empty slot where it belongs. The index
+// is never full, so the probe ends.
+size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
   for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
     uint64_t s = slots_[i];
     if (s == 0) return i;
@@ -94,18 +71,13 @@ std::string_view Dictionary::keep(std::string_view bytes) {
   return {copy, bytes.size()};
 }
 
-// A colon definition's text is its name, passed as the same bytes: they
-// are kept once.
 void Dictionary::add(std::string_view name, std::string_view text,
                      int32_t value) {
   if (2 * (records_ + 1) > slots_.size()) grow();
   firstBytes_[firstByte(name)] = true;
   Key key = keyOf(name);
   uint64_t& slot = slots_[slotFor(name, key)];
-  std::string_view keptName = keep(name);
-  bool same = text.data() == name.data() && text.size() == name.size();
-  std::string_view keptText = same ? keptName : keep(text);
-  Record fresh{key.head, key.rest, keptName, {keptText, value}};
+  Record fresh{key.head, key.rest, keep(name), {keep(text), value}};
   if (slot != 0) {
     record(static_cast<uint32_t>(slot) - 1) = fresh;
     return;
@@ -119,6 +91,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
 }
 
 const DictEntry* Dictionary::find(std::string_view word) const {
+  if (records_ == 0) return nullptr;  // no index yet: nothing to probe
   if (!firstBytes_[firstByte(word)]) return nullptr;
   uint64_t slot = slots_[slotFor(word, keyOf(word))];
   return slot == 0 ? nullptr : &record(static_cast<uint32_t>(slot) - 1).entry;

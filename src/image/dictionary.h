@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_reader.h"
+#include "common/letter_case.h"
 
 namespace zarn {
 
@@ -18,38 +18,18 @@ struct DictEntry {
   int32_t value;          // 0: a primitive; else the first cell of a definition
 };
 
-// Every byte as it is, except the ASCII letters A to Z, which become a to z.
-inline constexpr std::array<char, 256> kFoldedByte = [] {
-  std::array<char, 256> folded{};
-  for (int c = 0; c < 256; ++c) {
-    folded[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return folded;
-}();
-
-constexpr char foldCase(char c) {
-  return kFoldedByte[static_cast<unsigned char>(c)];
-}
-
-constexpr bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (foldCase(a[i]) != foldCase(b[i])) return false;
-  }
-  return true;
-}
-
 class Dictionary {
  public:
   void add(std::string_view name, std::string_view text, int32_t value);
-  // The newest entry of that name, or null. It stays valid until the next
-  // add.
+  // The newest entry of that name in any letter case, or null. It stays
+  // valid until the next add.
   const DictEntry* find(std::string_view word) const;
 
  private:
   // A name as the index knows it: its first fifteen bytes folded and its
   // length (up to 255) packed into two words, which hold the whole name
-  // when it is no longer than fifteen bytes, and a hash of all its bytes.
+  // when it is no longer than fifteen bytes, and a hash of all its bytes
+  // folded. Equal keys of names up to fifteen bytes mean equal names.
   struct Key {
     uint64_t head;  // bytes 0 to 6 and the length
     uint64_t rest;  // bytes 7 to 14
@@ -105,9 +85,5 @@ class Dictionary {
   size_t blockRoom_ = 0;
   char* blockNext_ = nullptr;
 };
-
-// Reads pairs of name and text until the name END; true when END was met.
-// At the end of the file before END, the complete pairs are kept.
-bool loadHeader(Dictionary& dictionary, TextReader& header);
 
 }  // namespace zarn

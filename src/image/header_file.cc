@@ -1,42 +1,60 @@
-// The header file: whitespace-separated pairs of a primitive's name and the
-// VHDL text that stands in a ROM word for it, ended by the name END.
-#include "image/dictionary.h"
+#include "image/header_file.h"
+
+#include <string>
+
+#include "common/characters.h"
 
 namespace zarn {
 
 namespace {
 
-// Blank, tab, LF, VT, FF and CR separate tokens; so does a byte 0, which
-// can only be junk in a text file.
-bool isSeparator(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r' || c == 0;
-}
+// Reads tokens and counts where the reading stands.
+class TokenReader {
+ public:
+  explicit TokenReader(TextReader& in) : in_(in) {}
 
-// The next token into token; false at the end of the file.
-bool readToken(TextReader& in, std::string& token) {
-  token.clear();
-  int c = in.get();
-  while (c >= 0 && isSeparator(c)) c = in.get();
-  while (c >= 0 && !isSeparator(c)) {
-    token += static_cast<char>(c);
-    c = in.get();
+  // The next token into token; false at the end of the file.
+  bool next(std::string& token) {
+    token.clear();
+    int c = get();
+    while (c >= 0 && isHeaderSeparator(static_cast<char>(c))) c = get();
+    while (c >= 0 && !isHeaderSeparator(static_cast<char>(c))) {
+      token += static_cast<char>(c);
+      c = get();
+    }
+    return !token.empty();
   }
-  return !token.empty();
-}
+  Position position() const { return at_; }
+
+ private:
+  int get() {
+    int c = in_.get();
+    if (c == '\n') {
+      ++at_.line;
+      at_.column = 1;
+    } else if (c >= 0) {
+      ++at_.column;
+    }
+    return c;
+  }
+
+  TextReader& in_;
+  Position at_;
+};
 
 }  // namespace
 
-bool loadHeader(Dictionary& dictionary, TextReader& header) {
+HeaderRead loadHeader(Dictionary& dictionary, TextReader& header) {
+  TokenReader tokens(header);
   std::string name;
   std::string text;
-  while (readToken(header, name)) {
+  while (tokens.next(name)) {
     // Only this exact spelling ends the header; end and End are names.
-    if (name == "END") return true;
-    if (!readToken(header, text)) return false;  // a name without a text
+    if (name == "END") return {true, tokens.position()};
+    if (!tokens.next(text)) break;  // a name without a text
     dictionary.add(name, text, 0);
   }
-  return false;
+  return {false, tokens.position()};
 }
 
 }  // namespace zarn

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "image/code_image.h"
-#include "platform/text_writer.h"
+#include "output/rom_sink.h"
 
 namespace zarn {
 
-void writeRomFile(TextWriter& rom, const CodeImage& image);
+void writeRomFile(RomSink& rom, const CodeImage& image);
 
 }  // namespace zarn

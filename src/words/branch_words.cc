@@ -1,11 +1,7 @@
 // Branches and loops. A branch is an instruction cell and a number cell
 // holding its absolute target. A forward branch is compiled with target 0
 // and its ControlStack entry is the index just after that placeholder; the
-// word that ends the construct patches cell entry - 1. A popped 0 (the
-// stack was empty) would patch cell -1: the image ignores a patch outside
-// its cells.
-#include <string>
-
+// word that ends the construct patches cell entry - 1.
 #include "front/compiler.h"
 #include "words/keyword_actions.h"
 
@@ -13,11 +9,26 @@ namespace zarn {
 
 namespace {
 
-// Words that make sense only inside a definition say so outside one.
-bool inDefinition(Compiler& c, std::string_view word) {
+// Words that make sense only inside a definition say so outside one, by
+// the keyword's own spelling.
+bool inDefinition(Compiler& c, std::string_view keyword) {
   if (c.compiling) return true;
-  c.console.framed(std::string(word) + " must be in colon definition");
+  c.report.report(MessageKind::OutsideDefinition, keyword);
   return false;
+}
+
+// The entry of the construct that this word closes. An empty stack is
+// reported, and then there is no entry: a branch back goes to cell 0, and
+// there is no placeholder to fill.
+std::optional<int32_t> popEntry(Compiler& c) {
+  std::optional<int32_t> entry = c.controlStack.pop();
+  if (!entry) c.report.report(MessageKind::ListEmpty);
+  return entry;
+}
+
+// Fills the placeholder just before a forward entry with target.
+void resolveForward(Compiler& c, std::optional<int32_t> entry, int32_t target) {
+  if (entry) c.image.patch(target, *entry - 1);
 }
 
 // An instruction and the placeholder of its forward target.
@@ -27,10 +38,10 @@ void emitForward(Compiler& c, std::string_view instruction) {
 }
 
 // An instruction that branches back to the popped loop start. The pop
-// comes between the two cells, so "List empty" does too.
+// comes between the two cells, so an empty stack is reported there too.
 void emitBackward(Compiler& c, std::string_view instruction) {
   c.image.emit(instruction);
-  c.image.emitNumber(c.controlStack.pop());
+  c.image.emitNumber(popEntry(c).value_or(0));
 }
 
 }  // namespace
@@ -39,7 +50,7 @@ void emitBackward(Compiler& c, std::string_view instruction) {
 void doFor(Compiler& c) {
   const DictEntry* toR = c.dictionary.find(">R");
   if (toR == nullptr) {
-    c.console.framed("Can't find >R in dictionary");
+    c.report.report(MessageKind::NoToR);
     return;
   }
   if (!inDefinition(c, "FOR")) return;
@@ -61,14 +72,11 @@ void doElse(Compiler& c) {
   if (!inDefinition(c, "ELSE")) return;
   emitForward(c, "JMP");
   int32_t falsePart = c.image.here();
-  c.image.patch(falsePart, c.controlStack.pop() - 1);
+  resolveForward(c, popEntry(c), falsePart);
   c.controlStack.push(falsePart);
 }
 
-void doThen(Compiler& c) {
-  int32_t entry = c.controlStack.pop();
-  c.image.patch(c.image.here(), entry - 1);
-}
+void doThen(Compiler& c) { resolveForward(c, popEntry(c), c.image.here()); }
 
 void doBegin(Compiler& c) { c.controlStack.push(c.image.here()); }
 
@@ -84,7 +92,7 @@ void doUntil(Compiler& c) {
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
   emitForward(c, "JZ");
-  int32_t start = c.controlStack.pop();
+  int32_t start = popEntry(c).value_or(0);
   c.controlStack.push(c.image.here());
   c.controlStack.push(start);
 }
@@ -92,8 +100,7 @@ void doWhile(Compiler& c) {
 void doRepeat(Compiler& c) {
   if (!inDefinition(c, "REPEAT")) return;
   emitBackward(c, "JMP");
-  int32_t exit = c.controlStack.pop();
-  c.image.patch(c.image.here(), exit - 1);
+  resolveForward(c, popEntry(c), c.image.here());
 }
 
 }  // namespace zarn

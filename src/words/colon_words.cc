@@ -9,7 +9,7 @@ namespace zarn {
 void doColon(Compiler& c) {
   auto name = c.cursor.nextWord();
   if (!name) {
-    c.console.framed("Missing name after :");
+    c.report.report(MessageKind::MissingName);
     return;
   }
   c.compiling = true;

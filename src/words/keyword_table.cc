@@ -1,8 +1,9 @@
-#include "words/keyword_table.h"
-
+// The keyword table: each keyword's name and its action, in the order of
+// the language.
 #include <array>
 
-#include "image/dictionary.h"
+#include "common/letter_case.h"
+#include "front/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {
@@ -70,32 +71,8 @@ constexpr std::array<Keyword, 51> kKeywords = {{
     {"waitB0", doWaitB0},
 }};
 
-// Keywords by folded name in an open-addressed table of their indexes, so a
-// word that is no keyword (most numbers) costs one short hash and a probe,
-// not 51 comparisons. The names are distinct, so the one match is the first.
-constexpr size_t kSlots = 128;
-
-constexpr size_t keywordHash(std::string_view word) {
-  size_t h = word.size();
-  for (char c : word) h = h * 31 + static_cast<unsigned char>(foldCase(c));
-  return h & (kSlots - 1);
-}
-
-constexpr std::array<int8_t, kSlots> makeIndex() {
-  std::array<int8_t, kSlots> slots{};
-  for (auto& s : slots) s = -1;
-  for (size_t k = 0; k < kKeywords.size(); ++k) {
-    size_t i = keywordHash(kKeywords[k].name);
-    while (slots[i] >= 0) i = (i + 1) & (kSlots - 1);
-    slots[i] = static_cast<int8_t>(k);
-  }
-  return slots;
-}
-
-constexpr std::array<int8_t, kSlots> kIndex = makeIndex();
-
 // The folded first characters of the keywords: no digit is one of them, so
-// a number never reaches the table.
+// a number is turned away by one look, not 51 comparisons.
 constexpr std::array<bool, 256> kFirstChars = [] {
   std::array<bool, 256> first{};
   for (const Keyword& k : kKeywords) {
@@ -107,12 +84,11 @@ constexpr std::array<bool, 256> kFirstChars = [] {
 }  // namespace
 
 std::optional<int> findKeyword(std::string_view word) {
-  if (word.empty() || word.size() > 13) return std::nullopt;  // no keyword
-  if (!kFirstChars[static_cast<unsigned char>(foldCase(word[0]))]) {
+  if (word.empty() || !kFirstChars[static_cast<unsigned char>(foldCase(word[0]))]) {
     return std::nullopt;
   }
-  for (size_t i = keywordHash(word); kIndex[i] >= 0; i = (i + 1) & (kSlots - 1)) {
-    if (sameName(word, kKeywords[kIndex[i]].name)) return kIndex[i];
+  for (size_t k = 0; k < kKeywords.size(); ++k) {
+    if (sameName(word, kKeywords[k].name)) return static_cast<int>(k);
   }
   return std::nullopt;
 }

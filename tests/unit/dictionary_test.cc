@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
+#include "image/header_file.h"
 #include "platform/byte_stream.h"
 
 namespace zarn {
@@ -53,11 +55,13 @@ TEST(Dictionary, NamesDifferingInAnyByteAreDistinct) {
   }
 }
 
-bool load(Dictionary& d, const std::string& text) {
+HeaderRead read(Dictionary& d, const std::string& text) {
   MemorySource src(text);
   TextReader reader(src);
   return loadHeader(d, reader);
 }
+
+bool load(Dictionary& d, const std::string& text) { return read(d, text).ended; }
 
 TEST(LoadHeader, ReadsPairsUntilExactEnd) {
   Dictionary d;
@@ -80,6 +84,19 @@ TEST(LoadHeader, StopsAtFileEndWithoutEnd) {
   Dictionary nul;
   EXPECT_TRUE(load(nul, "a\0A1 END"s));
   EXPECT_EQ("A1", nul.find("a")->text);
+}
+
+// Where the header ends, for the message about a missing END: just after
+// its last byte, in its own lines and columns.
+TEST(LoadHeader, TellsWhereTheFileEnded) {
+  Dictionary d;
+  for (auto [text, line, column] : {std::tuple{"", 1u, 1u}, {"a A1\nb", 2u, 2u},
+                                    {"a A1\r\n", 2u, 1u}, {"a\tA1 x\x1ajunk", 1u, 7u}}) {
+    HeaderRead r = read(d, text);
+    EXPECT_FALSE(r.ended) << text;
+    EXPECT_EQ(line, r.end.line) << text;
+    EXPECT_EQ(column, r.end.column) << text;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "front/numbers.h"
+#include "front/compiler.h"
 
 #include <gtest/gtest.h>
 

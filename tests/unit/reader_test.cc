@@ -1,4 +1,4 @@
-// The text-mode reader and writer, and the word cursor.
+// The text-mode reader, the ROM sink and the word cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "front/word_cursor.h"
 #include "platform/text_reader.h"
-#include "platform/text_writer.h"
+#include "output/rom_sink.h"
 
 namespace zarn {
 namespace {
@@ -92,27 +92,34 @@ std::vector<std::string> words(std::string_view piece) {
   return out;
 }
 
-// Every LF becomes CR LF and every other byte stays, wherever the LFs lie
-// and however the text is cut into writes, across the writer's blocks.
-TEST(TextWriter, WritesEveryLfAsCrLf) {
-  std::string text;
-  for (int i = 0; i < 5000; ++i) {
-    text += std::string(i % 23, static_cast<char>("a\x0b\x8a\x00\xff\x09\r"[i % 7]));
-    text += i % 3 ? "\n" : "\n\n";
-  }
-  text += std::string(40000, '\n') + std::string(40000, 'z') + "end";
+// Every byte reaches the file in order, however the writes fall across the
+// sink's blocks, one longer than a block included; a failed write is
+// remembered until close.
+TEST(RomSink, WritesEveryByteInOrderAndRemembersAFailure) {
   std::string expected;
-  for (char ch : text) expected += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  for (size_t step : {size_t{1}, size_t{5}, size_t{8}, size_t{13}, text.size()}) {
-    std::string out;
-    MemorySink sink(out);
-    TextWriter writer(sink);
-    for (size_t at = 0; at < text.size(); at += step) {
-      writer.write(std::string_view(text).substr(at, step));
+  std::string out;
+  {
+    MemorySink file(out);
+    RomSink rom(file);
+    for (int i = 0; i < 5000; ++i) {
+      std::string text(i % 23, static_cast<char>("a\x0b\x8a\x00\xff\x09\r"[i % 7]));
+      rom.write(text);
+      rom.endLine();
+      expected += text + "\r\n";
     }
-    EXPECT_EQ(0, writer.close());
-    EXPECT_TRUE(out == expected) << step;
+    std::string longText(40000, 'z');
+    rom.write(longText);
+    expected += longText;
+    EXPECT_EQ(0, rom.close());
   }
+  EXPECT_TRUE(out == expected);
+
+  struct RefusingSink : ByteSink {
+    bool write(const char*, size_t) override { return false; }
+  } refusing;
+  RomSink failing(refusing);
+  failing.write("JMP");
+  EXPECT_EQ(-1, failing.close());
 }
 
 TEST(WordCursor, SplitsOnBlankTabAndLineEndOnly) {

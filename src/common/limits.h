@@ -1,0 +1,15 @@
+// The limits of the target and of the language, each written once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarn {
+
+// The program ROM's 16-bit words.
+inline constexpr int32_t kRomCells = 8000;
+
+// The source is read in pieces of at most this many characters of a line.
+inline constexpr size_t kPieceChars = 79;
+
+}  // namespace zarn

@@ -1,0 +1,54 @@
+// Messages about the source, each at its place. The reader says where each
+// piece starts in its file and which word is being compiled; every part of
+// the compiler that meets a problem with that word reports it here, and
+// the place is worked out only then.
+#pragma once
+
+#include <string_view>
+
+#include "common/messages.h"
+
+namespace zarn {
+
+class Reporter {
+ public:
+  explicit Reporter(Messages& out) : out_(out) {}
+
+  Messages& out() { return out_; }
+
+  // A new piece of the source, whose first byte stands at start.
+  void startPiece(std::string_view piece, Position start) {
+    piece_ = piece.data();
+    pieceStart_ = start;
+    word_ = {};
+  }
+  // The word being compiled: a view into the current piece.
+  void setWord(std::string_view word) { word_ = word; }
+  // The source has been read to its end, which stands at end.
+  void endSource(Position end) {
+    pieceStart_ = end;
+    word_ = {};
+  }
+
+  // A message about the current word, or, where there is none, about the
+  // end of the source. keyword: the keyword as the table spells it.
+  void report(MessageKind kind, std::string_view keyword = {}) {
+    Message m{kind, MessageFile::Source, pieceStart_, word_, keyword};
+    if (!word_.empty()) {
+      m.at.column += static_cast<uint32_t>(word_.data() - piece_);
+    }
+    out_.report(m);
+  }
+  // A message about no word of the source: the run's own, or the header's.
+  void report(MessageKind kind, MessageFile file, Position at) {
+    out_.report(Message{kind, file, at, {}, {}});
+  }
+
+ private:
+  Messages& out_;
+  const char* piece_ = nullptr;
+  Position pieceStart_;
+  std::string_view word_;
+};
+
+}  // namespace zarn
