@@ -6,9 +6,11 @@
 
 namespace zarn {
 
-// Between the words of a source line.
+// Between the words of a source line. Most bytes of a word lie above the
+// blank, so the first comparison settles most calls.
 constexpr bool isWordSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return static_cast<unsigned char>(c) <= ' ' &&
+         (c == ' ' || c == '\t' || c == '\n');
 }
 
 // White space that a number may start with.

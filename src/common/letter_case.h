@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace zarn {
@@ -25,6 +26,18 @@ constexpr bool sameName(std::string_view a, std::string_view b) {
     if (foldCase(a[i]) != foldCase(b[i])) return false;
   }
   return true;
+}
+
+// foldCase on eight bytes at once, for names packed into a word: a byte
+// gets 0x20 more when its low seven bits lie in 'A'..'Z' and its top bit is
+// clear. No sum carries into the next byte.
+constexpr uint64_t foldEight(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  uint64_t low = x & ~kTops;
+  uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+  return x | (((atLeastA ^ aboveZ) & ~x & kTops) >> 2);
 }
 
 }  // namespace zarn

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/hash.h"
@@ -49,20 +47,20 @@ class CodeImage {
 
  private:
   bool roomForCell();
+  uint32_t textNumber(std::string_view text);
+  void growTextSlots();
 
   // A cell is one word: a number cell is the tag and its 16 bits, any other
   // cell the index of its text in texts_. A program uses a few dozen texts
   // thousands of times, so each is kept once.
   static constexpr uint32_t kNumberTag = 0x80000000u;
-  struct TextHash {
-    size_t operator()(std::string_view s) const {
-      return static_cast<size_t>(hashBytes(s, sameByte));
-    }
-  };
   Reporter& report_;
   std::vector<uint32_t> cells_;
-  std::deque<std::string> texts_;  // a deque: the views in textIndex_ stay put
-  std::unordered_map<std::string_view, uint32_t, TextHash> textIndex_;
+  std::vector<std::string> texts_;
+  // The texts by hash, open-addressed in 2^k slots kept at most half full:
+  // a slot holds a text's hash in its high half and its index + 1 in its
+  // low half, 0 when empty.
+  std::vector<uint64_t> textSlots_ = std::vector<uint64_t>(64, 0);
   bool overflowed_ = false;
 };
 

@@ -12,21 +12,36 @@ namespace {
 // would take a large part of a block gets a block of its own.
 constexpr size_t kBlockSize = 4096;
 
+// The bytes past the fifteen that the key holds, hashed on from h; names
+// that long are rare, so this stays out of the way of the short ones.
+[[gnu::noinline]] uint64_t hashOfRest(std::string_view name, uint64_t h) {
+  return hashBytes(name, [](uint64_t x) { return foldEight(x); }, h, 15);
+}
+
 }  // namespace
 
-Dictionary::Key Dictionary::keyOf(std::string_view name) {
+inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
   const char* p = name.data();
   size_t n = name.size();
-  uint64_t head = packBytes(p, n < 7 ? n : 7, foldCase) |
-                  uint64_t{n < 255 ? n : 255} << 56;
-  uint64_t rest = n > 7 ? packBytes(p + 7, n - 7, foldCase) : 0;
-  uint64_t h = hashBytes(name, foldCase, mixWord(head ^ mixWord(rest)), 15);
+  uint64_t head;
+  uint64_t rest = 0;
+  if (n <= 7) {
+    head = foldEight(packShort(p, n));
+  } else {
+    head = foldEight(load64(p) & 0x00ffffffffffffffull);
+    rest = foldEight(n <= 15 ? load64(p + n - 8) >> (8 * (15 - n)) : load64(p + 7));
+  }
+  head |= uint64_t(n < 255 ? n : 255) << 56;
+  uint64_t h = mixWord(head ^ mixWord(rest));
+  if (n > 15) h = hashOfRest(name, h);
   return {head, rest, static_cast<uint32_t>(h >> 32)};
 }
 
-// The slot that holds name, or the empty slot where it belongs. The index
+// Inline, as is keyOf: find, which runs for every word of the source, is
+// little more than the two. The slot that holds name, or the empty slot
+// where it belongs. The index
 // is never full, so the probe ends.
-size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
+inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
   for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
     uint64_t s = slots_[i];
     if (s == 0) return i;
@@ -90,9 +105,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
   slot = uint64_t{key.hash} << 32 | records_;
 }
 
-const DictEntry* Dictionary::find(std::string_view word) const {
-  if (records_ == 0) return nullptr;  // no index yet: nothing to probe
-  if (!firstBytes_[firstByte(word)]) return nullptr;
+const DictEntry* Dictionary::findIndexed(std::string_view word) const {
   uint64_t slot = slots_[slotFor(word, keyOf(word))];
   return slot == 0 ? nullptr : &record(static_cast<uint32_t>(slot) - 1).entry;
 }

@@ -23,7 +23,13 @@ class Dictionary {
   void add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name in any letter case, or null. It stays
   // valid until the next add.
-  const DictEntry* find(std::string_view word) const;
+  const DictEntry* find(std::string_view word) const {
+    // An empty dictionary has no index to probe. A word whose first byte
+    // starts no name is no name: most numbers and keywords are turned away
+    // here without a hash.
+    if (records_ == 0 || !firstBytes_[firstByte(word)]) return nullptr;
+    return findIndexed(word);
+  }
 
  private:
   // A name as the index knows it: its first fifteen bytes folded and its
@@ -53,6 +59,7 @@ class Dictionary {
     return recordBlocks_[n >> kRecordShift][n & kRecordMask];
   }
 
+  const DictEntry* findIndexed(std::string_view word) const;
   static Key keyOf(std::string_view name);
   size_t slotFor(std::string_view name, const Key& key) const;
   void grow();
@@ -72,9 +79,7 @@ class Dictionary {
   size_t records_ = 0;
   std::vector<uint64_t> slots_;
   size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
-  // The folded first bytes of all names (256: the empty name): a word whose
-  // first byte is none of them is no name, known without a hash. Most
-  // numbers are such words.
+  // The folded first bytes of all names (256: the empty name).
   static size_t firstByte(std::string_view name) {
     return name.empty() ? 256 : static_cast<unsigned char>(foldCase(name[0]));
   }

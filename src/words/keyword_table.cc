@@ -71,24 +71,32 @@ constexpr std::array<Keyword, 51> kKeywords = {{
     {"waitB0", doWaitB0},
 }};
 
-// The folded first characters of the keywords: no digit is one of them, so
-// a number is turned away by one look, not 51 comparisons.
-constexpr std::array<bool, 256> kFirstChars = [] {
-  std::array<bool, 256> first{};
-  for (const Keyword& k : kKeywords) {
-    first[static_cast<unsigned char>(foldCase(k.name[0]))] = true;
+// The keywords by their folded first character, each list in table order
+// and ended by -1. No keyword starts with a digit, so a number is turned
+// away by one look, and any other word is compared with the few keywords
+// that start like it, not all 51.
+constexpr size_t kMostAlike = 6;  // S: SEI SAVE.TSEG SAVE.HEADERS SEE SHOW STEP
+using Alike = std::array<int8_t, kMostAlike + 1>;
+
+constexpr std::array<Alike, 256> kByFirstChar = [] {
+  std::array<Alike, 256> lists{};
+  for (Alike& list : lists) list.fill(-1);
+  for (size_t k = 0; k < kKeywords.size(); ++k) {
+    Alike& list = lists[static_cast<unsigned char>(foldCase(kKeywords[k].name[0]))];
+    size_t n = 0;
+    while (list[n] >= 0) ++n;
+    list[n] = static_cast<int8_t>(k);  // fails to compile past kMostAlike
   }
-  return first;
+  return lists;
 }();
 
 }  // namespace
 
 std::optional<int> findKeyword(std::string_view word) {
-  if (word.empty() || !kFirstChars[static_cast<unsigned char>(foldCase(word[0]))]) {
-    return std::nullopt;
-  }
-  for (size_t k = 0; k < kKeywords.size(); ++k) {
-    if (sameName(word, kKeywords[k].name)) return static_cast<int>(k);
+  if (word.empty()) return std::nullopt;
+  const Alike& alike = kByFirstChar[static_cast<unsigned char>(foldCase(word[0]))];
+  for (size_t i = 0; alike[i] >= 0; ++i) {
+    if (sameName(word, kKeywords[alike[i]].name)) return alike[i];
   }
   return std::nullopt;
 }

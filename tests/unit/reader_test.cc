@@ -104,7 +104,7 @@ TEST(RomSink, WritesEveryByteInOrderAndRemembersAFailure) {
     for (int i = 0; i < 5000; ++i) {
       std::string text(i % 23, static_cast<char>("a\x0b\x8a\x00\xff\x09\r"[i % 7]));
       rom.write(text);
-      rom.endLine();
+      rom.write("\r\n");
       expected += text + "\r\n";
     }
     std::string longText(40000, 'z');
