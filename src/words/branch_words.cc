@@ -26,9 +26,12 @@ std::optional<int32_t> popEntry(Compiler& c) {
   return entry;
 }
 
-// Fills the placeholder just before a forward entry with target.
+// Fills the placeholder just before a forward entry with target. Without
+// an entry there is none, and none before entry 0 either: that is the loop
+// start that WHILE puts back when it found no BEGIN, taken here by a word
+// that closes a forward branch.
 void resolveForward(Compiler& c, std::optional<int32_t> entry, int32_t target) {
-  if (entry) c.image.patch(target, *entry - 1);
+  if (entry && *entry > 0) c.image.patch(target, *entry - 1);
 }
 
 // An instruction and the placeholder of its forward target.

@@ -1,0 +1,120 @@
+// Every message of a compile as data: its kind, where it stands (line and
+// column in the file's own lines and bytes) and the word it concerns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace zarn {
+namespace {
+
+class Recorder : public Messages {
+ public:
+  void echo(std::string_view) override {}
+  void report(const Message& m) override {
+    static const char* const kFiles[] = {"-", "header", "source"};
+    std::string line = kindName(m.kind) + " " + kFiles[static_cast<int>(m.file)];
+    if (m.file != MessageFile::None) {
+      line += ":" + std::to_string(m.at.line) + ":" + std::to_string(m.at.column);
+    }
+    if (!m.word.empty()) line += " '" + std::string(m.word) + "'";
+    if (!m.keyword.empty()) line += " " + std::string(m.keyword);
+    seen.push_back(line);
+  }
+  static std::string kindName(MessageKind kind) {
+    static const char* const kNames[] = {
+        "Usage",   "NoHeaderFile", "NoSourceFile",      "NoRomFile", "NoEnd",
+        "Unknown", "OutOfRange",   "NoLit",             "NoToR",     "Outside",
+        "ListEmpty", "MissingName", "TooLarge",         "Prompt",    "RomCreated",
+        "NoRomCreated"};
+    return kNames[static_cast<int>(kind)];
+  }
+  std::vector<std::string> seen;
+};
+
+// A file system whose files cannot be created.
+class NoCreateFileSystem : public MemoryFileSystem {
+ public:
+  std::unique_ptr<ByteSink> create(const std::string&) override { return nullptr; }
+};
+
+using Lines = std::vector<std::string>;
+
+Lines messagesOf(const std::string& header, const std::string& source,
+                 std::vector<std::string> args = {"p"}) {
+  MemoryFileSystem files;
+  files.files["ZARN.HED"] = header;
+  files.files["p.zsf"] = source;
+  Recorder recorder;
+  NoKeyboard keyboard;
+  runZarn(args, files, recorder, keyboard);
+  return recorder.seen;
+}
+
+const char kHeader[] = "DUP DUP LIT LIT >R TOR END";
+
+TEST(Messages, EachKindStandsAtItsWord) {
+  struct Case {
+    std::string header, source;
+    Lines expected;
+  } cases[] = {
+      {kHeader, ": main\n  DUPP ;",
+       {"Unknown source:2:3 'DUPP'", "Prompt -", "RomCreated -"}},
+      // A tab is one column; CR LF ends a line like LF.
+      {kHeader, ": m\r\n\t70000 -32769 ;",
+       {"OutOfRange source:2:2 '70000'", "OutOfRange source:2:8 '-32769'",
+        "RomCreated -"}},
+      {"DUP DUP END", ": m 5 ;", {"NoLit source:1:5 '5'", "RomCreated -"}},
+      {"DUP DUP END", "FOR", {"NoToR source:1:1 'FOR'", "RomCreated -"}},
+      // The keyword as the table spells it, the word as written.
+      {kHeader, "  if WaitB1 eLsE", {"Outside source:1:3 'if' IF",
+                                     "Outside source:1:13 'eLsE' ELSE", "RomCreated -"}},
+      {kHeader, ": m\nthen NEXT ;",
+       {"ListEmpty source:2:1 'then'", "ListEmpty source:2:6 'NEXT'", "RomCreated -"}},
+      {kHeader, "DUP :\n: m ;", {"MissingName source:1:5 ':'", "RomCreated -"}},
+      // A line longer than a piece keeps its line number and its columns.
+      {kHeader, std::string(84, ' ') + "XX\nYY",
+       {"Unknown source:1:85 'XX'", "Prompt -", "Unknown source:2:1 'YY'", "Prompt -",
+        "RomCreated -"}},
+      // A header that ends before END: just after its last byte.
+      {"DUP DUP\nLIT", "", {"NoEnd header:2:4", "RomCreated -"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, messagesOf(c.header, c.source)) << c.source;
+  }
+}
+
+TEST(Messages, TooLargeStandsAtTheWordOfTheFirstCellBeyondTheRom) {
+  std::string source = ": main\n";
+  for (int i = 0; i < 7998; ++i) source += "DUP\n";  // cells 2 to 7999
+  source += "  DUP 7 ;";
+  EXPECT_EQ((Lines{"TooLarge source:8000:3 'DUP'", "NoRomCreated -"}),
+            messagesOf(kHeader, source));
+}
+
+TEST(Messages, TheRunsOwnMessagesStandInNoFile) {
+  EXPECT_EQ(Lines{"Usage -"}, messagesOf(kHeader, "", {}));
+  {
+    MemoryFileSystem files;
+    Recorder recorder;
+    NoKeyboard keyboard;
+    runZarn({"p"}, files, recorder, keyboard);
+    EXPECT_EQ(Lines{"NoHeaderFile -"}, recorder.seen);
+    files.files["ZARN.HED"] = "END";
+    recorder.seen.clear();
+    runZarn({"p"}, files, recorder, keyboard);
+    EXPECT_EQ(Lines{"NoSourceFile -"}, recorder.seen);
+  }
+  NoCreateFileSystem files;
+  files.files["ZARN.HED"] = "END";
+  files.files["p.zsf"] = "";
+  Recorder recorder;
+  NoKeyboard keyboard;
+  runZarn({"p"}, files, recorder, keyboard);
+  EXPECT_EQ(Lines{"NoRomFile -"}, recorder.seen);
+}
+
+}  // namespace
+}  // namespace zarn
