@@ -40,7 +40,7 @@ class HostFileSink : public ByteSink {
   std::FILE* f_;
 };
 
-// TextReader and TextWriter move the bytes in large blocks of their own: a
+// TextReader and RomSink move the bytes in large blocks of their own: a
 // buffer of the C library as well would only copy them once more.
 std::FILE* unbuffered(std::FILE* f) {
   if (f != nullptr) std::setvbuf(f, nullptr, _IONBF, 0);

@@ -24,7 +24,7 @@ class FileSystem {
 };
 
 // The host's files, opened in binary; text mode is our own (TextReader,
-// TextWriter).
+// RomSink).
 class HostFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> openRead(const std::string& name) override;
