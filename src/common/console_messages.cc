@@ -28,6 +28,7 @@ Shape shapeOf(MessageKind kind) {
 }  // namespace
 
 void ConsoleMessages::report(const Message& m) {
+  if (isHazard(m.kind)) return;
   std::string text = consoleText(m);
   switch (shapeOf(m.kind)) {
     case Shape::Framed:

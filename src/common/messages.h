@@ -31,7 +31,29 @@ enum class MessageKind : uint8_t {
   Prompt,
   RomCreated,
   NoRomCreated,
+  // Hazards that the language lets pass in silence. zarn's console shows
+  // none of them; zarn-check reports them as warnings.
+  OpenAtSemicolon,   // a construct still open at the ; of its definition
+  OpenAtEnd,         // a construct still open at the end of the source
+  Mismatched,        // a word that closes a construct of another kind
+  EndsInDefinition,  // the source ends before the ; of its last definition
+  NoMain,            // no definition of main
+  MainNotLast,       // a definition after main
+  LastCellReplaced,  // the last cell, other than a RET, becomes X"0000"
+  SplitWord,         // a word across the 79-character edge of a piece
+  CommentCut,        // a word after a \ comment, in a later piece of its line
+  CutByNul,          // a byte 0 ends the text of its piece
+  CutByCtrlZ,        // a byte 26 ends the file
+  NoEffect,          // a keyword that is accepted and compiles nothing
+  HidesPrimitive,    // a definition named like a header primitive
+  HidesKeyword,      // a definition named like a keyword
+  HidesDefinition,   // a definition named like an earlier one
+  MainPrimitive,     // a header primitive named main
+  ForColonToR,       // FOR while >R is a colon definition
 };
+
+// The kinds that the console never shows.
+constexpr bool isHazard(MessageKind kind) { return kind >= MessageKind::OpenAtSemicolon; }
 
 // Where a message stands: line and column count from 1 in the file's own
 // lines and bytes. A message about no word stands just after the file's
@@ -43,16 +65,30 @@ struct Position {
   uint32_t column = 1;
 };
 
+// The views last only as long as the call that reports the message.
 struct Message {
+  explicit Message(MessageKind k, MessageFile f = MessageFile::None, Position p = {},
+                   std::string_view w = {})
+      : kind(k), file(f), at(p), word(w) {}
+
   MessageKind kind;
   MessageFile file = MessageFile::None;
   Position at;
   std::string_view word;     // as written; empty when there is none
-  std::string_view keyword;  // OutsideDefinition: the keyword as the table spells it
+  std::string_view keyword;  // a keyword as the table spells it: the one
+                             // that needs a definition, or that opened or
+                             // closes a construct
+  std::string_view other;    // a second text: what a definition hides, what
+                             // a construct lacks, a cell's text, a word's rest
+  Position otherAt;          // Mismatched: where the construct was opened
+  uint32_t count = 0;        // bytes cut off; a cell's address; a start cell
 };
 
 // The text zarn's console shows for the message, without its framing.
 std::string consoleText(const Message& m);
+
+// The text zarn-check shows for the message: what happened, in plain words.
+std::string checkText(const Message& m);
 
 // Receives what a compile shows: the source as it is read, and messages.
 class Messages {

@@ -30,18 +30,29 @@ class Reporter {
     word_ = {};
   }
 
+  // Where the current word stands, or the end of the source after it.
+  Position wordAt() const { return word_.empty() ? pieceStart_ : placeOf(word_); }
+  // Where a word of the current piece stands.
+  Position placeOf(std::string_view wordInPiece) const {
+    Position p = pieceStart_;
+    p.column += static_cast<uint32_t>(wordInPiece.data() - piece_);
+    return p;
+  }
   // A message about the current word, or, where there is none, about the
-  // end of the source. keyword: the keyword as the table spells it.
+  // end of the source; the caller may add to it before it is sent.
+  Message about(MessageKind kind) const {
+    return Message(kind, MessageFile::Source, wordAt(), word_);
+  }
+  void send(const Message& m) { out_.report(m); }
+  // The same, sent at once. keyword: the keyword as the table spells it.
   void report(MessageKind kind, std::string_view keyword = {}) {
-    Message m{kind, MessageFile::Source, pieceStart_, word_, keyword};
-    if (!word_.empty()) {
-      m.at.column += static_cast<uint32_t>(word_.data() - piece_);
-    }
+    Message m = about(kind);
+    m.keyword = keyword;
     out_.report(m);
   }
   // A message about no word of the source: the run's own, or the header's.
   void report(MessageKind kind, MessageFile file, Position at) {
-    out_.report(Message{kind, file, at, {}, {}});
+    out_.report(Message(kind, file, at));
   }
 
  private:

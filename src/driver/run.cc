@@ -20,7 +20,17 @@ bool readHeader(Compiler& c, FileSystem& files) {
   TextReader reader(*header);
   HeaderRead read = loadHeader(c.dictionary, reader);
   if (!read.ended) c.report.report(MessageKind::NoEnd, MessageFile::Header, read.end);
+  c.headerMainAt = read.mainAt;
   return true;
+}
+
+// The startup jump, then the whole source; true when the image is complete.
+bool compileOpened(Compiler& c, ByteSource& source) {
+  c.image.emit("JMP");
+  c.image.emitNumber(0);
+  TextReader reader(source);
+  warnAboutProgram(c, compileSource(c, reader));
+  return !c.image.overflowed();
 }
 
 // Cell 1 gets the start of main; the last cell, normally the RET of the
@@ -55,14 +65,9 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   }
   RomSink rom(*romFile);
 
-  c.image.emit("JMP");
-  c.image.emitNumber(0);
-  TextReader sourceReader(*source);
-  compileSource(c, sourceReader);
-
   // A program that outgrew the ROM has no ROM: whatever the file would
   // hold is not the program.
-  bool complete = !c.image.overflowed();
+  bool complete = compileOpened(c, *source);
   c.report.report(complete ? MessageKind::RomCreated : MessageKind::NoRomCreated,
                   MessageFile::None, {});
   int status = 1;
@@ -79,6 +84,17 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   // file behind that a build could take for one.
   if (status != 0) files.removeFile(romName);
   return status;
+}
+
+bool compileWithoutRom(Compiler& c, FileSystem& files, const std::string& name) {
+  if (!readHeader(c, files)) return false;
+  std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
+  if (!source) {
+    c.report.report(MessageKind::NoSourceFile, MessageFile::None, {});
+    return false;
+  }
+  if (compileOpened(c, *source)) finishImage(c);
+  return true;
 }
 
 int runZarn(const std::vector<std::string>& args, FileSystem& files,

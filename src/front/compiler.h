@@ -31,12 +31,30 @@ struct Compiler {
   bool compiling = false;  // between : and ;
   int numberBase = 10;     // HEX and DECIMAL
   bool badWord = false;    // the last word was not recognised
+
+  // What the warnings about the program need to know of the compile so far.
+  size_t definitionDepth = 0;   // the ControlStack entries below the current
+                                // definition's own, since its :
+  std::string_view definitionName;  // the last definition's, as the
+                                    // dictionary keeps it
+  Position definitionAt;        // where that name stands
+  Position lastCellAt;          // the word that compiled the last cell
+  std::optional<Position> headerMainAt;  // a header primitive named main
+  bool pieceEndsLine = true;    // the current piece holds its line end
+  bool commentCut = false;      // a \ comment met the end of a piece, not
+                                // of its line
 };
 
 // front/source_reader.cc: reads, echoes and compiles the whole source;
 // returns where its end stands.
 Position compileSource(Compiler& c, TextReader& source);
 void pauseForKey(Compiler& c);
+
+// front/program_checks.cc: the warnings about the program as a whole, once
+// the source has been read: constructs left open from the first entry on,
+// and those of the definitions and the last cell.
+void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);
+void warnAboutProgram(Compiler& c, Position end);
 
 // front/interpreter.cc: a known word, a keyword, a number, or unrecognised.
 void interpretWord(Compiler& c, std::string_view word);
@@ -51,5 +69,6 @@ void compileLiteral(Compiler& c, int32_t value);
 // names in any letter case, and the running of its action.
 std::optional<int> findKeyword(std::string_view word);
 void runKeyword(Compiler& c, int index);
+std::string_view keywordName(int index);
 
 }  // namespace zarn

@@ -22,6 +22,7 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
 void interpretWord(Compiler& c, std::string_view word) {
   c.badWord = false;
   c.report.setWord(word);
+  int32_t before = c.image.here();
   if (const DictEntry* entry = c.dictionary.find(word)) {
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
@@ -32,6 +33,7 @@ void interpretWord(Compiler& c, std::string_view word) {
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
+  if (c.image.here() != before) c.lastCellAt = c.report.wordAt();
 }
 
 }  // namespace zarn

@@ -1,5 +1,8 @@
 // The source is read in pieces of at most 79 characters of one line; each
 // piece is echoed as read and its words are interpreted in turn.
+#include <string>
+
+#include "common/characters.h"
 #include "common/limits.h"
 #include "front/compiler.h"
 
@@ -14,21 +17,62 @@ Position after(Position start, std::string_view piece) {
   return {start.line, start.column + static_cast<uint32_t>(piece.size())};
 }
 
+// A byte 0 ends the text of its piece: the rest is neither echoed nor
+// interpreted.
+std::string_view textOf(Compiler& c, std::string_view piece) {
+  size_t nul = piece.find('\0');
+  if (nul == std::string_view::npos) return piece;
+  Message m = c.report.about(MessageKind::CutByNul);
+  m.at = c.report.placeOf(piece.substr(nul));
+  m.count = static_cast<uint32_t>(piece.size() - nul - (c.pieceEndsLine ? 1 : 0));
+  c.report.send(m);
+  return piece.substr(0, nul);
+}
+
+// The last word of a piece that fills its 79 characters, when the line goes
+// on right after it: the next piece may begin with the rest of that word.
+std::string cutWordAt(std::string_view piece, Position start, Position* at) {
+  if (piece.size() < kPieceChars || isWordSeparator(piece.back())) return {};
+  size_t begin = piece.size();
+  while (begin > 0 && !isWordSeparator(piece[begin - 1])) --begin;
+  *at = {start.line, start.column + static_cast<uint32_t>(begin)};
+  return std::string(piece.substr(begin));
+}
+
+void warnSplitWord(Compiler& c, const std::string& head, Position at,
+                   std::string_view piece) {
+  size_t end = 0;
+  while (end < piece.size() && !isWordSeparator(piece[end])) ++end;
+  if (end == 0) return;
+  Message m{MessageKind::SplitWord, MessageFile::Source, at, head};
+  m.other = piece.substr(0, end);
+  c.report.send(m);
+}
+
 }  // namespace
 
 Position compileSource(Compiler& c, TextReader& source) {
   Position at;
+  std::string cutWord;  // the head of a word cut at the end of the last piece
+  Position cutAt;
   while (auto piece = source.readPiece(kPieceChars)) {
-    // A byte 0 ends the text of its piece: the rest is neither echoed nor
-    // interpreted.
-    std::string_view text = piece->substr(0, piece->find('\0'));
-    c.report.out().echo(text);
     c.report.startPiece(*piece, at);
+    c.pieceEndsLine = piece->back() == '\n';
+    if (!cutWord.empty()) warnSplitWord(c, cutWord, cutAt, *piece);
+    std::string_view text = textOf(c, *piece);
+    c.report.out().echo(text);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
+      if (c.commentCut) {
+        c.report.setWord(*word);
+        c.report.report(MessageKind::CommentCut);
+        c.commentCut = false;
+      }
       interpretWord(c, *word);
       if (c.badWord) pauseForKey(c);
     }
+    if (c.pieceEndsLine) c.commentCut = false;
+    cutWord = text.size() == piece->size() ? cutWordAt(text, at, &cutAt) : std::string();
     at = after(at, *piece);
   }
   c.report.endSource(at);

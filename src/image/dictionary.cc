@@ -86,8 +86,8 @@ std::string_view Dictionary::keep(std::string_view bytes) {
   return {copy, bytes.size()};
 }
 
-void Dictionary::add(std::string_view name, std::string_view text,
-                     int32_t value) {
+std::string_view Dictionary::add(std::string_view name, std::string_view text,
+                                 int32_t value) {
   if (2 * (records_ + 1) > slots_.size()) grow();
   firstBytes_[firstByte(name)] = true;
   Key key = keyOf(name);
@@ -95,7 +95,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
   Record fresh{key.head, key.rest, keep(name), {keep(text), value}};
   if (slot != 0) {
     record(static_cast<uint32_t>(slot) - 1) = fresh;
-    return;
+    return fresh.name;
   }
   if ((records_ & kRecordMask) == 0) {
     recordBlocks_.push_back(
@@ -103,6 +103,7 @@ void Dictionary::add(std::string_view name, std::string_view text,
   }
   record(records_++) = fresh;
   slot = uint64_t{key.hash} << 32 | records_;
+  return fresh.name;
 }
 
 const DictEntry* Dictionary::findIndexed(std::string_view word) const {

@@ -20,7 +20,8 @@ struct DictEntry {
 
 class Dictionary {
  public:
-  void add(std::string_view name, std::string_view text, int32_t value);
+  // Returns the dictionary's own copy of the name.
+  std::string_view add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name in any letter case, or null. It stays
   // valid until the next add.
   const DictEntry* find(std::string_view word) const {

@@ -18,6 +18,7 @@ class TokenReader {
     token.clear();
     int c = get();
     while (c >= 0 && isHeaderSeparator(static_cast<char>(c))) c = get();
+    start_ = {at_.line, at_.column - 1};
     while (c >= 0 && !isHeaderSeparator(static_cast<char>(c))) {
       token += static_cast<char>(c);
       c = get();
@@ -25,6 +26,8 @@ class TokenReader {
     return !token.empty();
   }
   Position position() const { return at_; }
+  // Where the last token starts.
+  Position start() const { return start_; }
 
  private:
   int get() {
@@ -40,21 +43,29 @@ class TokenReader {
 
   TextReader& in_;
   Position at_;
+  Position start_;
 };
 
 }  // namespace
 
 HeaderRead loadHeader(Dictionary& dictionary, TextReader& header) {
   TokenReader tokens(header);
+  HeaderRead read{false, {}, std::nullopt};
   std::string name;
   std::string text;
   while (tokens.next(name)) {
     // Only this exact spelling ends the header; end and End are names.
-    if (name == "END") return {true, tokens.position()};
+    if (name == "END") {
+      read.ended = true;
+      break;
+    }
+    Position nameAt = tokens.start();
     if (!tokens.next(text)) break;  // a name without a text
     dictionary.add(name, text, 0);
+    if (sameName(name, "main")) read.mainAt = nameAt;
   }
-  return {false, tokens.position()};
+  read.end = tokens.position();
+  return read;
 }
 
 }  // namespace zarn

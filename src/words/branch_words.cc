@@ -17,13 +17,39 @@ bool inDefinition(Compiler& c, std::string_view keyword) {
   return false;
 }
 
-// The entry of the construct that this word closes. An empty stack is
-// reported, and then there is no entry: a branch back goes to cell 0, and
-// there is no placeholder to fill.
-std::optional<int32_t> popEntry(Compiler& c) {
-  std::optional<int32_t> entry = c.controlStack.pop();
-  if (!entry) c.report.report(MessageKind::ListEmpty);
+void open(Compiler& c, Construct kind, int32_t value) {
+  c.controlStack.push({value, kind, false, c.report.wordAt()});
+}
+
+// The entry of the construct that this word closes, which should have been
+// opened by one of the kinds in `expected`. This is the one place where the
+// branch words meet an empty stack. An empty stack is reported, and
+// then there is no entry: a branch back goes to cell 0, and there is no
+// placeholder to fill. An entry of another kind is taken all the same, with
+// a warning.
+std::optional<ControlEntry> close(Compiler& c, std::initializer_list<Construct> expected,
+                                  std::string_view expectedName) {
+  std::optional<ControlEntry> entry = c.controlStack.pop();
+  if (!entry) {
+    c.report.report(MessageKind::ListEmpty);
+    return std::nullopt;
+  }
+  if (c.controlStack.depth() < c.definitionDepth) c.definitionDepth = c.controlStack.depth();
+  bool expectedKind = false;
+  for (Construct kind : expected) expectedKind = expectedKind || kind == entry->kind;
+  if (!expectedKind) {
+    Message m = c.report.about(MessageKind::Mismatched);
+    m.other = openerName(entry->kind);
+    m.otherAt = entry->at;
+    m.keyword = expectedName;
+    c.report.send(m);
+  }
   return entry;
+}
+
+std::optional<int32_t> valueOf(const std::optional<ControlEntry>& entry) {
+  if (!entry) return std::nullopt;
+  return entry->value;
 }
 
 // Fills the placeholder just before a forward entry with target. Without
@@ -40,11 +66,12 @@ void emitForward(Compiler& c, std::string_view instruction) {
   c.image.emitNumber(0);
 }
 
-// An instruction that branches back to the popped loop start. The pop
+// An instruction that branches back to the loop start it closes. The pop
 // comes between the two cells, so an empty stack is reported there too.
-void emitBackward(Compiler& c, std::string_view instruction) {
+void emitBackward(Compiler& c, std::string_view instruction,
+                  std::initializer_list<Construct> expected, std::string_view expectedName) {
   c.image.emit(instruction);
-  c.image.emitNumber(popEntry(c).value_or(0));
+  c.image.emitNumber(valueOf(close(c, expected, expectedName)).value_or(0));
 }
 
 }  // namespace
@@ -57,53 +84,64 @@ void doFor(Compiler& c) {
     return;
   }
   if (!inDefinition(c, "FOR")) return;
+  if (toR->value != 0) {
+    Message m = c.report.about(MessageKind::ForColonToR);
+    m.other = toR->text;
+    c.report.send(m);
+  }
   c.image.emit(toR->text);
-  c.controlStack.push(c.image.here());
+  open(c, Construct::For, c.image.here());
 }
 
 void doNext(Compiler& c) {
-  if (inDefinition(c, "NEXT")) emitBackward(c, "drjne");
+  if (inDefinition(c, "NEXT")) emitBackward(c, "drjne", {Construct::For}, "a FOR");
 }
 
 void doIf(Compiler& c) {
   if (!inDefinition(c, "IF")) return;
   emitForward(c, "JZ");
-  c.controlStack.push(c.image.here());
+  open(c, Construct::If, c.image.here());
 }
 
 void doElse(Compiler& c) {
   if (!inDefinition(c, "ELSE")) return;
   emitForward(c, "JMP");
   int32_t falsePart = c.image.here();
-  resolveForward(c, popEntry(c), falsePart);
-  c.controlStack.push(falsePart);
+  resolveForward(c, valueOf(close(c, {Construct::If}, "an IF")), falsePart);
+  open(c, Construct::Else, falsePart);
 }
 
-void doThen(Compiler& c) { resolveForward(c, popEntry(c), c.image.here()); }
+void doThen(Compiler& c) {
+  resolveForward(c, valueOf(close(c, {Construct::If, Construct::Else}, "an IF or ELSE")),
+                 c.image.here());
+}
 
-void doBegin(Compiler& c) { c.controlStack.push(c.image.here()); }
+void doBegin(Compiler& c) { open(c, Construct::Begin, c.image.here()); }
 
 void doAgain(Compiler& c) {
-  if (inDefinition(c, "AGAIN")) emitBackward(c, "JMP");
+  if (inDefinition(c, "AGAIN")) emitBackward(c, "JMP", {Construct::Begin}, "a BEGIN");
 }
 
 void doUntil(Compiler& c) {
-  if (inDefinition(c, "UNTIL")) emitBackward(c, "JZ");
+  if (inDefinition(c, "UNTIL")) emitBackward(c, "JZ", {Construct::Begin}, "a BEGIN");
 }
 
 // The exit's entry goes under the loop start, which REPEAT takes first.
+// Without a loop start, 0 goes back in its place.
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
   emitForward(c, "JZ");
-  int32_t start = popEntry(c).value_or(0);
-  c.controlStack.push(c.image.here());
+  Position at = c.report.wordAt();
+  ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
+                           .value_or(ControlEntry{0, Construct::Begin, false, at});
+  c.controlStack.push({c.image.here(), Construct::While, false, at});
   c.controlStack.push(start);
 }
 
 void doRepeat(Compiler& c) {
   if (!inDefinition(c, "REPEAT")) return;
-  emitBackward(c, "JMP");
-  resolveForward(c, popEntry(c), c.image.here());
+  emitBackward(c, "JMP", {Construct::Begin}, "a BEGIN");
+  resolveForward(c, valueOf(close(c, {Construct::While}, "a WHILE")), c.image.here());
 }
 
 }  // namespace zarn

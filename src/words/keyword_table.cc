@@ -102,7 +102,13 @@ std::optional<int> findKeyword(std::string_view word) {
 }
 
 void runKeyword(Compiler& c, int index) {
-  if (auto action = kKeywords[index].action) action(c);
+  if (auto action = kKeywords[index].action) {
+    action(c);
+  } else {
+    c.report.report(MessageKind::NoEffect, kKeywords[index].name);
+  }
 }
+
+std::string_view keywordName(int index) { return kKeywords[index].name; }
 
 }  // namespace zarn

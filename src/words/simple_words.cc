@@ -8,7 +8,12 @@ void doHex(Compiler& c) { c.numberBase = 16; }
 void doDecimal(Compiler& c) { c.numberBase = 10; }
 
 // \ ends its comment at the end of its piece, not of its line.
-void doLineComment(Compiler& c) { c.cursor.skipRest(); }
+// A piece that ends before its line does leaves the rest of the line to
+// the next piece, whose words are compiled.
+void doLineComment(Compiler& c) {
+  c.cursor.skipRest();
+  if (!c.pieceEndsLine) c.commentCut = true;
+}
 
 // ( skips up to and including the next ) of the same piece.
 void doParenComment(Compiler& c) { c.cursor.textUpToParen(); }

@@ -14,6 +14,7 @@ class Recorder : public Messages {
  public:
   void echo(std::string_view) override {}
   void report(const Message& m) override {
+    if (isHazard(m.kind) != hazards) return;
     static const char* const kFiles[] = {"-", "header", "source"};
     std::string line = kindName(m.kind) + " " + kFiles[static_cast<int>(m.file)];
     if (m.file != MessageFile::None) {
@@ -21,6 +22,8 @@ class Recorder : public Messages {
     }
     if (!m.word.empty()) line += " '" + std::string(m.word) + "'";
     if (!m.keyword.empty()) line += " " + std::string(m.keyword);
+    if (!m.other.empty()) line += " [" + std::string(m.other) + "]";
+    if (m.count != 0) line += " #" + std::to_string(m.count);
     seen.push_back(line);
   }
   static std::string kindName(MessageKind kind) {
@@ -28,10 +31,14 @@ class Recorder : public Messages {
         "Usage",   "NoHeaderFile", "NoSourceFile",      "NoRomFile", "NoEnd",
         "Unknown", "OutOfRange",   "NoLit",             "NoToR",     "Outside",
         "ListEmpty", "MissingName", "TooLarge",         "Prompt",    "RomCreated",
-        "NoRomCreated"};
+        "NoRomCreated", "OpenAtSemicolon", "OpenAtEnd", "Mismatched", "EndsInDefinition",
+        "NoMain", "MainNotLast", "LastCellReplaced", "SplitWord", "CommentCut",
+        "CutByNul", "CutByCtrlZ", "NoEffect", "HidesPrimitive", "HidesKeyword",
+        "HidesDefinition", "MainPrimitive", "ForColonToR"};
     return kNames[static_cast<int>(kind)];
   }
   std::vector<std::string> seen;
+  bool hazards = false;  // record the hazards alone, or all the rest
 };
 
 // A file system whose files cannot be created.
@@ -43,11 +50,12 @@ class NoCreateFileSystem : public MemoryFileSystem {
 using Lines = std::vector<std::string>;
 
 Lines messagesOf(const std::string& header, const std::string& source,
-                 std::vector<std::string> args = {"p"}) {
+                 std::vector<std::string> args = {"p"}, bool hazards = false) {
   MemoryFileSystem files;
   files.files["ZARN.HED"] = header;
   files.files["p.zsf"] = source;
   Recorder recorder;
+  recorder.hazards = hazards;
   NoKeyboard keyboard;
   runZarn(args, files, recorder, keyboard);
   return recorder.seen;
@@ -114,6 +122,44 @@ TEST(Messages, TheRunsOwnMessagesStandInNoFile) {
   NoKeyboard keyboard;
   runZarn({"p"}, files, recorder, keyboard);
   EXPECT_EQ(Lines{"NoRomFile -"}, recorder.seen);
+}
+
+// The hazards, which zarn's console never shows, each at its word.
+TEST(Messages, EachHazardStandsAtItsWord) {
+  const std::string l79 = std::string(75, ' ') + "ABCD";  // a word across the edge
+  struct Case {
+    std::string header, source;
+    Lines expected;
+  } cases[] = {
+      {kHeader, ": main IF DUP ;", {"OpenAtSemicolon source:1:8 IF [THEN]"}},
+      {kHeader, "BEGIN : main BEGIN AGAIN ;",
+       {"OpenAtEnd source:1:1 BEGIN [AGAIN, UNTIL or REPEAT]"}},
+      {kHeader, ": main\n FOR IF\nNEXT THEN ;",
+       {"Mismatched source:3:1 'NEXT' a FOR [IF]",
+        "Mismatched source:3:6 'THEN' an IF or ELSE [FOR]"}},
+      {kHeader, ": f DUP ;\n: main f",
+       {"EndsInDefinition source:2:9 [main]", "LastCellReplaced source:2:8 [X\"0002\"] #5"}},
+      {kHeader, ": f DUP ;", {"NoMain source:1:10"}},
+      {kHeader, ": main DUP ;\n: later DUP ;", {"MainNotLast source:2:3 [later]"}},
+      {kHeader, ": main ; DUP 5", {}},  // outside a definition: nothing compiled
+      {kHeader, ": main ; : x 5",
+       {"EndsInDefinition source:1:15 [x]", "MainNotLast source:1:12 [x]"}},
+      {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 [X\"0005\"] #6"}},
+      {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
+      {kHeader, std::string(77, ' ') + "\\ DUP\n: main ;", {"CommentCut source:1:80 'DUP'"}},
+      {kHeader, ": main DUP ;\n DUP" + std::string(1, '\0') + "x yz\n",
+       {"CutByNul source:2:5 #5"}},
+      {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
+      {kHeader, ": dup ; : If ; : dup ; : main ;",
+       {"HidesPrimitive source:1:3 'dup' [DUP]", "HidesKeyword source:1:11 'If' IF",
+        "HidesDefinition source:1:18 'dup' #2"}},
+      {"DUP DUP\nMAIN X >R TOR END", "", {"MainPrimitive header:2:1 'main'"}},
+      {kHeader, ": >r DUP ; : main FOR DUP NEXT ;",
+       {"HidesPrimitive source:1:3 '>r' [TOR]", "ForColonToR source:1:19 'FOR' [>r]"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, messagesOf(c.header, c.source, {"p"}, true)) << c.source;
+  }
 }
 
 }  // namespace

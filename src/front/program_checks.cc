@@ -1,0 +1,60 @@
+// The hazards of a program that only the whole of it shows: constructs
+// left open, a last definition without its ;, and where the startup jump
+// goes and what the last cell held. None of them stops a ROM.
+#include "front/compiler.h"
+
+namespace zarn {
+
+void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind) {
+  for (size_t i = from; i < c.controlStack.depth(); ++i) {
+    ControlEntry& entry = c.controlStack.at(i);
+    if (entry.reported) continue;
+    entry.reported = true;
+    Message m{kind, MessageFile::Source, entry.at};
+    m.keyword = openerName(entry.kind);
+    m.other = closerName(entry.kind);
+    c.report.send(m);
+  }
+}
+
+namespace {
+
+void warnAtEnd(Compiler& c, Position end, MessageKind kind, std::string_view other) {
+  Message m{kind, MessageFile::Source, end};
+  m.other = other;
+  c.report.send(m);
+}
+
+// The last cell becomes X"0000": normally the RET of main, the last
+// definition. Anything else there is lost.
+void checkLastCell(Compiler& c) {
+  int32_t last = c.image.here() - 1;
+  if (last < 2 || (!c.image.isNumber(last) && c.image.text(last) == "RET")) return;
+  Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt};
+  NumberCell number = formatNumberCell(c.image.isNumber(last) ? c.image.number(last) : 0);
+  m.other = c.image.isNumber(last) ? number.view() : c.image.text(last);
+  m.count = static_cast<uint32_t>(last);
+  c.report.send(m);
+}
+
+}  // namespace
+
+void warnAboutProgram(Compiler& c, Position end) {
+  warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
+  if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);
+  const DictEntry* main = c.dictionary.find("main");
+  if (main == nullptr) {
+    warnAtEnd(c, end, MessageKind::NoMain, {});
+  } else if (main->value == 0 && c.headerMainAt) {
+    Message m{MessageKind::MainPrimitive, MessageFile::Header, *c.headerMainAt, "main"};
+    c.report.send(m);
+  } else if (main->value != 0 && !sameName(c.definitionName, "main")) {
+    Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt};
+    m.other = c.definitionName;
+    c.report.send(m);
+    return;
+  }
+  checkLastCell(c);
+}
+
+}  // namespace zarn
