@@ -18,11 +18,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check/check.h"
 #include "driver/run.h"
 #include "platform/byte_stream.h"
 #include "platform/file_system.h"
@@ -248,6 +251,89 @@ void checkRun(const Input& in, const Run& run,
   }
 }
 
+// The errors of zarn's console, as zarn-check words them, in zarn's order.
+class ConsoleErrors : public zarn::Messages {
+ public:
+  void echo(std::string_view) override {}
+  void report(const zarn::Message& m) override {
+    using zarn::MessageKind;
+    switch (m.kind) {
+      case MessageKind::Usage: case MessageKind::NoHeaderFile: case MessageKind::NoSourceFile:
+      case MessageKind::NoRomFile: case MessageKind::Prompt: case MessageKind::RomCreated:
+      case MessageKind::NoRomCreated: return;
+      default:
+        if (!zarn::isHazard(m.kind)) texts.push_back(zarn::checkText(m));
+    }
+  }
+  std::vector<std::string> texts;
+};
+
+// The columns a position may have on each line of a file: up to its line
+// end, and on the last line up to just after the file's last byte.
+std::vector<long> lineLengths(const std::string& bytes) {
+  std::vector<long> lengths;
+  long length = 0;
+  for (char c : bytes) {
+    if (c == '\n') {
+      lengths.push_back(length + 1);
+      length = 0;
+    } else {
+      ++length;
+    }
+  }
+  lengths.push_back(length + 1);
+  return lengths;
+}
+
+bool inFile(const std::vector<long>& lengths, long line, long column) {
+  return line >= 1 && line <= static_cast<long>(lengths.size()) && column >= 1 &&
+         column <= lengths[line - 1];
+}
+
+// zarn-check on the same files: every diagnostic stands in its file, and
+// its errors are zarn's console messages, one for one, in order.
+void checkDiagnostics(const Input& in) {
+  zarn::MemoryFileSystem files;
+  files.files[kHeaderName] = in.header;
+  files.files[kSourceName] = in.source;
+  ConsoleErrors zarnErrors;
+  zarn::NoKeyboard keyboard;
+  zarn::runZarn({"p"}, files, zarnErrors, keyboard);
+
+  auto read = [&](const std::string& name, std::string*, bool*) {
+    return std::optional<std::string>(name == kHeaderName ? in.header : in.source);
+  };
+  std::string report;
+  int status = zarn::runCheck({"p"}, read, &report);
+  std::vector<long> headerLines = lineLengths(in.header);
+  std::vector<long> sourceLines = lineLengths(in.source);
+  std::vector<std::string> errors;
+  size_t lines = 0, pos = 0;
+  std::string last;
+  while (pos < report.size()) {
+    size_t end = report.find('\n', pos);
+    require(end != std::string::npos, "zarn-check line without its end");
+    std::string line = report.substr(pos, end - pos);
+    pos = end + 1;
+    ++lines;
+    last = line;
+    const std::vector<long>* file = line.rfind(kHeaderName, 0) == 0 ? &headerLines
+                                    : line.rfind(kSourceName, 0) == 0 ? &sourceLines
+                                                                      : nullptr;
+    if (file == nullptr) continue;  // the summary
+    size_t name = line.find(':');
+    char* rest = nullptr;
+    long l = std::strtol(line.c_str() + name + 1, &rest, 10);
+    long c = std::strtol(rest + 1, &rest, 10);
+    require(inFile(*file, l, c), "diagnostic outside its file");
+    std::string_view tail(rest);
+    if (tail.rfind(": error: ", 0) == 0) errors.emplace_back(tail.substr(9));
+  }
+  require(errors == zarnErrors.texts, "zarn-check errors differ from zarn's messages");
+  require(status == (errors.empty() ? 0 : 1), "zarn-check status");
+  require(lines == 0 || last.find(':') == std::string::npos, "no summary line last");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -267,5 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(second.status == (run.status == 0 ? -1 : run.status),
           "failed ROM close not reported as -1");
   checkFiles(in, hostile, false);
+
+  checkDiagnostics(in);
   return 0;
 }

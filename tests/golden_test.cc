@@ -1,13 +1,15 @@
-// Runs the real zarn binary on every folder of tests/golden and compares its
-// console output, exit status and ROM files byte for byte.
+// Runs a real binary (zarn, or zarn-check) on every folder of a golden
+// directory (tests/golden, tests/golden-check) and compares its output,
+// exit status and the files it leaves byte for byte.
 //
 // A case folder holds:
 //   in/       the files of the working directory (copied, links kept)
 //   args      the arguments, one per line (default: the one argument prog)
 //   stdin     what standard input holds (default: nothing)
-//   expect/   console (stdout bytes), status (exit status), and each file
-//             the run must leave, such as prog.rom; a regular *.rom file
-//             left in the working directory but absent here is a failure.
+//   expect/   console (stdout bytes), stderr (stderr bytes; absent: none),
+//             status (exit status), and each file the run must leave, such
+//             as prog.rom or prog.lst; a regular *.rom or *.lst file left in
+//             the working directory but absent here is a failure.
 // ZARN_UPDATE_GOLDEN=1 writes expect/ from the actual run instead.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string zarnBinary;
+std::string goldenDir = ZARN_GOLDEN_DIR;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -71,7 +74,7 @@ std::string visible(const std::string& s) {
 
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(ZARN_GOLDEN_DIR)) {
+  for (const auto& e : fs::directory_iterator(goldenDir)) {
     if (e.is_directory()) names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -117,8 +120,10 @@ Outcome runCase(const fs::path& dir, const fs::path& scratch) {
   return run;
 }
 
-bool isRom(const fs::directory_entry& e) {
-  return e.is_regular_file() && e.path().extension() == ".rom";
+// The files a run writes: the ROM, and zarn-check's listing.
+bool isProduct(const fs::directory_entry& e) {
+  return e.is_regular_file() &&
+         (e.path().extension() == ".rom" || e.path().extension() == ".lst");
 }
 
 void updateExpected(const fs::path& dir, const Outcome& run) {
@@ -127,8 +132,9 @@ void updateExpected(const fs::path& dir, const Outcome& run) {
   fs::create_directories(expect);
   writeFile(expect / "console", run.console);
   writeFile(expect / "status", std::to_string(run.status) + "\n");
+  if (!run.errors.empty()) writeFile(expect / "stderr", run.errors);
   for (const auto& e : fs::directory_iterator(run.work)) {
-    if (isRom(e)) fs::copy_file(e.path(), expect / e.path().filename());
+    if (isProduct(e)) fs::copy_file(e.path(), expect / e.path().filename());
   }
 }
 
@@ -146,7 +152,7 @@ struct ScratchGuard {
 };
 
 TEST_P(Golden, MatchesExpected) {
-  fs::path dir = fs::path(ZARN_GOLDEN_DIR) / GetParam();
+  fs::path dir = fs::path(goldenDir) / GetParam();
   fs::path scratch = fs::temp_directory_path() /
                      ("zarn-golden-" + std::to_string(::getpid())) / GetParam();
   ScratchGuard guard{scratch};
@@ -158,16 +164,17 @@ TEST_P(Golden, MatchesExpected) {
   fs::path expect = dir / "expect";
   EXPECT_EQ(std::stoi(readFile(expect / "status")), run.status);
   EXPECT_EQ(visible(readFile(expect / "console")), visible(run.console));
-  EXPECT_EQ("", run.errors);
+  std::string errors = fs::exists(expect / "stderr") ? readFile(expect / "stderr") : "";
+  EXPECT_EQ(visible(errors), visible(run.errors));
   for (const auto& e : fs::directory_iterator(expect)) {
     std::string name = e.path().filename().string();
-    if (name == "console" || name == "status") continue;
+    if (name == "console" || name == "status" || name == "stderr") continue;
     ASSERT_TRUE(fs::is_regular_file(run.work / name)) << name << " missing";
     EXPECT_EQ(visible(readFile(e.path())), visible(readFile(run.work / name)))
         << name;
   }
   for (const auto& e : fs::directory_iterator(run.work)) {
-    if (isRom(e)) {
+    if (isProduct(e)) {
       EXPECT_TRUE(fs::exists(expect / e.path().filename()))
           << e.path().filename() << " must not be left";
     }
@@ -185,13 +192,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(caseNames()),
 
 }  // namespace
 
+// The case folders must be known before InitGoogleTest makes the tests, so
+// the arguments that are no flags are taken first: the binary, then the
+// golden folder.
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <zarn binary>\n", argv[0]);
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') positional.push_back(argv[i]);
+  }
+  if (positional.empty()) {
+    std::fprintf(stderr, "usage: %s <binary> [golden folder]\n", argv[0]);
     return 2;
   }
-  zarnBinary = fs::absolute(argv[1]).string();
+  zarnBinary = fs::absolute(positional[0]).string();
+  if (positional.size() > 1) goldenDir = positional[1];
   if (const char* exe = std::getenv("ZARN_EXE")) zarnBinary = exe;
+  testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

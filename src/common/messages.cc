@@ -113,7 +113,8 @@ std::string checkText(const Message& m) {
       return "no definition of 'main': the startup jump goes to cell 0";
     case MessageKind::MainNotLast:
       return "'main' is not the last definition: " + quoted(m.other) +
-             " comes after it, and its last cell becomes X\"0000\"";
+             " comes after it, and the last cell of " + quoted(m.other) +
+             " becomes X\"0000\"";
     case MessageKind::LastCellReplaced:
       return "the last cell (" + hex(m.count) + ") holds " + std::string(m.other) +
              ", which is lost: the last cell becomes X\"0000\"";
@@ -124,8 +125,9 @@ std::string checkText(const Message& m) {
       return w + " comes after a '\\' comment on its line but is compiled: the comment "
                  "ends at the 79-character edge of its piece";
     case MessageKind::CutByNul:
-      return "byte 0 cuts off the rest of its piece: " + std::to_string(m.count) +
-             (m.count == 1 ? " byte is" : " bytes are") + " neither echoed nor compiled";
+      return "byte 0 cuts off the rest of its piece: the " + std::to_string(m.count) +
+             (m.count == 1 ? " byte after it is" : " bytes after it are") +
+             " neither echoed nor compiled";
     case MessageKind::CutByCtrlZ:
       return "byte 26 (Ctrl-Z) ends the file: " + std::to_string(m.count) +
              (m.count == 1 ? " byte after it is" : " bytes after it are") + " not read";

@@ -42,6 +42,7 @@ void checkLastCell(Compiler& c) {
 void warnAboutProgram(Compiler& c, Position end) {
   warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
   if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);
+  if (c.image.overflowed()) return;  // no ROM: no startup jump, no last cell
   const DictEntry* main = c.dictionary.find("main");
   if (main == nullptr) {
     warnAtEnd(c, end, MessageKind::NoMain, {});

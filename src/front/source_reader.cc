@@ -22,10 +22,14 @@ Position after(Position start, std::string_view piece) {
 std::string_view textOf(Compiler& c, std::string_view piece) {
   size_t nul = piece.find('\0');
   if (nul == std::string_view::npos) return piece;
-  Message m = c.report.about(MessageKind::CutByNul);
-  m.at = c.report.placeOf(piece.substr(nul));
-  m.count = static_cast<uint32_t>(piece.size() - nul - (c.pieceEndsLine ? 1 : 0));
-  c.report.send(m);
+  // The bytes after it, up to the line end, are lost; say so when there are any.
+  size_t lost = piece.size() - nul - 1 - (c.pieceEndsLine ? 1 : 0);
+  if (lost > 0) {
+    Message m = c.report.about(MessageKind::CutByNul);
+    m.at = c.report.placeOf(piece.substr(nul));
+    m.count = static_cast<uint32_t>(lost);
+    c.report.send(m);
+  }
   return piece.substr(0, nul);
 }
 

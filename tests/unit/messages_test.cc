@@ -148,7 +148,7 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
       {kHeader, std::string(77, ' ') + "\\ DUP\n: main ;", {"CommentCut source:1:80 'DUP'"}},
       {kHeader, ": main DUP ;\n DUP" + std::string(1, '\0') + "x yz\n",
-       {"CutByNul source:2:5 #5"}},
+       {"CutByNul source:2:5 #4"}},
       {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
       {kHeader, ": dup ; : If ; : dup ; : main ;",
        {"HidesPrimitive source:1:3 'dup' [DUP]", "HidesKeyword source:1:11 'If' IF",
