@@ -27,16 +27,19 @@ if [ ! -f build-mingw/CMakeCache.txt ]; then
   cmake -S . -B build-mingw -DZARN_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 fi
-cmake --build build-mingw -j "$jobs" --target zarn
+cmake --build build-mingw -j "$jobs" --target zarn zarn-check
 exe=$root/build-mingw/zarn.exe
+check=$root/build-mingw/zarn-check.exe
 
 # Linked statically: only DLLs that come with Windows itself.
-dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-for dll in $dlls; do
-  case ${dll,,} in
-    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
-    *) echo "FAIL: zarn.exe needs $dll"; exit 1 ;;
-  esac
+for program in "$exe" "$check"; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+  for dll in $dlls; do
+    case ${dll,,} in
+      kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
+      *) echo "FAIL: $(basename "$program") needs $dll"; exit 1 ;;
+    esac
+  done
 done
 
 # The Linux build, for the ROMs that both must make alike.
@@ -62,6 +65,22 @@ fi
 
 echo "-- every golden case under Wine"
 python3 tests/wine/run_golden.py "$exe" tests/golden "$scratch/golden"
+
+echo "-- zarn-check's golden cases under Wine (its lines end in CR LF there)"
+for case in tests/golden-check/*/; do
+  work=$scratch/check/$(basename "$case")
+  mkdir -p "$work"
+  [ -d "$case/in" ] && cp -r "$case/in/." "$work/"
+  args=(prog)
+  [ -f "$case/args" ] && mapfile -t args <"$case/args"
+  status=0
+  (cd "$work" && wine "$check" "${args[@]}" </dev/null >stdout 2>stderr) || status=$?
+  expected=$(cat "$case/expect/status")
+  [ "$status" = "$expected" ] || { echo "FAIL: $case: status $status, not $expected"; exit 1; }
+  tr -d '\r' <"$work/stderr" | cmp -s - <(cat "$case/expect/stderr" 2>/dev/null) ||
+    { echo "FAIL: $case: stderr differs"; cat "$work/stderr"; exit 1; }
+done
+echo "zarn-check.exe reports as on Linux"
 
 echo "-- the demo's ROM is the Linux build's"
 for side in windows linux; do
