@@ -19,6 +19,12 @@ bool readHeader(Compiler& c, FileSystem& files) {
   }
   TextReader reader(*header);
   HeaderRead read = loadHeader(c.dictionary, reader);
+  // A header cut short by a read error would compile with primitives
+  // missing: the run ends as for one that cannot be opened.
+  if (reader.failed()) {
+    c.report.report(MessageKind::HeaderReadFailed, MessageFile::Header, read.end);
+    return false;
+  }
   if (!read.ended) c.report.report(MessageKind::NoEnd, MessageFile::Header, read.end);
   return true;
 }
@@ -60,9 +66,10 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   TextReader sourceReader(*source);
   compileSource(c, sourceReader);
 
-  // A program that outgrew the ROM has no ROM: whatever the file would
-  // hold is not the program.
-  bool complete = !c.image.overflowed();
+  // A source cut short by a read error, or a program that outgrew the ROM,
+  // has no ROM: whatever the file would hold is not the program.
+  if (sourceReader.failed()) c.report.report(MessageKind::SourceReadFailed);
+  bool complete = !c.image.overflowed() && !sourceReader.failed();
   c.report.report(complete ? MessageKind::RomCreated : MessageKind::NoRomCreated,
                   MessageFile::None, {});
   int status = 1;
@@ -71,6 +78,7 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
     writeRomFile(rom, c.image);
     source.reset();
     status = rom.close();
+    if (status != 0) c.report.report(MessageKind::RomWriteFailed, MessageFile::None, {});
   } else {
     source.reset();
     rom.close();

@@ -25,10 +25,11 @@ class Recorder : public Messages {
   }
   static std::string kindName(MessageKind kind) {
     static const char* const kNames[] = {
-        "Usage",   "NoHeaderFile", "NoSourceFile",      "NoRomFile", "NoEnd",
-        "Unknown", "OutOfRange",   "NoLit",             "NoToR",     "Outside",
-        "ListEmpty", "MissingName", "TooLarge",         "Prompt",    "RomCreated",
-        "NoRomCreated"};
+        "Usage",        "NoHeaderFile", "NoSourceFile", "NoRomFile",
+        "NoEnd",        "HeaderReadFailed", "Unknown",  "OutOfRange",
+        "NoLit",        "NoToR",        "Outside",      "ListEmpty",
+        "MissingName",  "TooLarge",     "Prompt",       "SourceReadFailed",
+        "RomCreated",   "NoRomCreated", "RomWriteFailed"};
     return kNames[static_cast<int>(kind)];
   }
   std::vector<std::string> seen;
