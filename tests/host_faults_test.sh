@@ -27,6 +27,12 @@ have_strace() {
   return 1
 }
 
+# strace with its own options, then zarn and its arguments. Leak checking of
+# a sanitizer build cannot work under ptrace: it is left off there.
+under_strace() {
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -qq -o /dev/null "$@"
+}
+
 # A fresh folder with the header and a source; cd into it.
 fresh() {
   local dir=$top/$1
@@ -219,7 +225,7 @@ if have_strace "read and close errors"; then
   printf 'ROM of an earlier run\n' > prog.rom
   # The second read of the source, after its first 16 KiB, fails: the
   # pieces of the first are echoed, then the run ends without a ROM.
-  strace -qq -o /dev/null -P "$PWD/prog.zsf" -e trace=read \
+  under_strace -P "$PWD/prog.zsf" -e trace=read \
     -e inject=read:error=EIO:when=2 "$zarn" prog < /dev/null > console 2>&1
   status=$?
   [ "$status" = 1 ] || fail "source read error: status $status"
@@ -228,7 +234,7 @@ if have_strace "read and close errors"; then
   [ ! -e prog.rom ] || fail "source read error: prog.rom left"
 
   printf 'ROM of an earlier run\n' > prog.rom
-  console=$(strace -qq -o /dev/null -P "$PWD/ZARN.HED" -e trace=read \
+  console=$(under_strace -P "$PWD/ZARN.HED" -e trace=read \
               -e inject=read:error=EIO "$zarn" prog < /dev/null 2>&1)
   status=$?
   [ "$status" = 1 ] || fail "header read error: status $status"
@@ -236,7 +242,7 @@ if have_strace "read and close errors"; then
     fail "header read error: console ends '$(tail_of "$console")'"
   [ "$(cat prog.rom)" = "ROM of an earlier run" ] || fail "header read error: the ROM was touched"
 
-  console=$(strace -qq -o /dev/null -P "$PWD/prog.rom" -e trace=close \
+  console=$(under_strace -P "$PWD/prog.rom" -e trace=close \
               -e inject=close:error=EIO "$zarn" prog < /dev/null 2>&1)
   status=$?
   [ "$status" = 255 ] || fail "failed close: status $status"
