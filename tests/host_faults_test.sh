@@ -4,7 +4,9 @@
 # a file-size limit, two runs on one ROM, a folder that may not be changed,
 # a failed close. No case may lose a file, and none may leave a wrong or
 # partial ROM behind a success. Read and close errors are injected with
-# strace, which the CI installs (.ci/packages).
+# strace.
+# Needs strace (strace); as root also setpriv, unshare and mount (util-linux,
+# mount), for the runs as another user and on a small file system.
 set -uo pipefail
 zarn=$(realpath "$1")
 top=$(mktemp -d)
@@ -130,11 +132,15 @@ chmod 666 prog.rom
 chmod 555 .
 as_user=()
 [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-(ulimit -f 1; "${as_user[@]}" "$zarn" prog < /dev/null > /dev/null)
-status=$?
+if [ "$(id -u)" = 0 ] && ! command -v setpriv > /dev/null; then
+  echo "skipped: locked folder (needs setpriv)"
+else
+  (ulimit -f 1; "${as_user[@]}" "$zarn" prog < /dev/null > /dev/null)
+  status=$?
+  [ "$status" = 255 ] || fail "locked folder: status $status"
+  [ -f prog.rom ] && [ ! -s prog.rom ] || fail "locked folder: prog.rom not cut to 0 bytes"
+fi
 chmod 755 .
-[ "$status" = 255 ] || fail "locked folder: status $status"
-[ -f prog.rom ] && [ ! -s prog.rom ] || fail "locked folder: prog.rom not cut to 0 bytes"
 
 # -- A ROM path that is a link stays a link when the run fails; the file it
 # leads to keeps no partial ROM.
