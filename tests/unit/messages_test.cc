@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "faulty_files.h"
 
 namespace zarn {
 namespace {
@@ -115,6 +116,35 @@ TEST(Messages, TheRunsOwnMessagesStandInNoFile) {
   NoKeyboard keyboard;
   runZarn({"p"}, files, recorder, keyboard);
   EXPECT_EQ(Lines{"NoRomFile -"}, recorder.seen);
+}
+
+// A read error stands just after the last byte read; a failed ROM close
+// stands in no file.
+TEST(Messages, FileFailuresStandAfterWhatWasRead) {
+  struct Case {
+    const char* failingFile;
+    size_t goodBytes;
+    bool romCloseFails;
+    Lines expected;
+  } cases[] = {
+      {"p.zsf", 11, false,
+       {"Unknown source:2:3 'DU'", "Prompt -", "SourceReadFailed source:2:5", "NoRomCreated -"}},
+      {"p.zsf", 0, false, {"SourceReadFailed source:1:1", "NoRomCreated -"}},
+      {"ZARN.HED", 10, false, {"HeaderReadFailed header:2:3"}},
+      {"", 0, true, {"RomCreated -", "RomWriteFailed -"}},
+  };
+  for (const Case& c : cases) {
+    FaultyFiles files;
+    files.failingFile = c.failingFile;
+    files.goodBytes = c.goodBytes;
+    files.romCloseFails = c.romCloseFails;
+    files.files["ZARN.HED"] = "DUP DUP\nLIT LIT END";
+    files.files["p.zsf"] = ": main\n  DUP ;\n";
+    Recorder recorder;
+    NoKeyboard keyboard;
+    runZarn({"p"}, files, recorder, keyboard);
+    EXPECT_EQ(c.expected, recorder.seen) << c.failingFile << " " << c.goodBytes;
+  }
 }
 
 }  // namespace
