@@ -10,10 +10,10 @@
 // checked line by line. The second run reads its files in short reads of 1
 // to 9 bytes, so that every CR, CR LF and Ctrl-Z also meets the edge of a
 // read, and its ROM file takes every byte but fails its close, as a full
-// disk does. It must show the same console text and write the same ROM
-// bytes as the first run (reading in other sizes changes nothing, and no
-// state leaks from one compile into the next), then end with status -1 and
-// no ROM file left.
+// disk does. It must show the same console text, with the failure reported
+// at its end, and write the same ROM bytes as the first run (reading in
+// other sizes changes nothing, and no state leaks from one compile into the
+// next), then end with status -1 and no ROM file left.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -346,7 +346,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string rom = run.status == 0 ? files.files.at(kRomName) : "";
   HostileFileSystem hostile(size % 9 + 1);
   Run second = compile(in, hostile);
-  require(second.console == run.console,
+  // The failed close is reported after the end-of-source text.
+  std::string console = run.console;
+  if (run.status == 0) console += "\nproblem writing .ROM file\n";
+  require(second.console == console,
           "console differs with short reads or a second compile");
   require(hostile.written == rom,
           "ROM differs with short reads or a second compile");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The everyday check: builds zarn in build-test/ with warnings as errors and
-# runs its CTest tests (the unit and golden tests, the examples, the console
-# and keyboard tests), a few seconds once built. tests/all.sh runs this and
-# much more.
-# Needs cmake, make, a C++20 compiler, GoogleTest (libgtest-dev) and python3.
+# runs its CTest tests (the unit and golden tests, the examples, the console,
+# keyboard and host fault tests), a few seconds once built. tests/all.sh runs
+# this and much more.
+# Needs cmake, make, a C++20 compiler, GoogleTest (libgtest-dev), python3 and
+# strace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)

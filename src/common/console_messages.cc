@@ -18,7 +18,8 @@ Shape shapeOf(MessageKind kind) {
     case MessageKind::Usage: return Shape::Bare;
     case MessageKind::NoHeaderFile:
     case MessageKind::NoSourceFile:
-    case MessageKind::NoRomFile: return Shape::Early;
+    case MessageKind::NoRomFile:
+    case MessageKind::HeaderReadFailed: return Shape::Early;
     case MessageKind::ListEmpty: return Shape::Inline;
     case MessageKind::Prompt: return Shape::Prompt;
     default: return Shape::Framed;

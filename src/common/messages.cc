@@ -12,6 +12,7 @@ std::string consoleText(const Message& m) {
     case MessageKind::NoSourceFile: return "problem opening .ZSF file";
     case MessageKind::NoRomFile: return "problem opening .ROM file";
     case MessageKind::NoEnd: return "No END in .HED file";
+    case MessageKind::HeaderReadFailed: return "problem reading .HED file";
     case MessageKind::UnknownWord: return std::string(m.word) + "  <--What? ";
     case MessageKind::OutOfRange: return std::string(m.word) + "  <--Out of range";
     case MessageKind::NoLit: return "Can't find LIT in dictionary";
@@ -23,8 +24,10 @@ std::string consoleText(const Message& m) {
     case MessageKind::TooLarge:
       return "Program too large: ROM holds " + std::to_string(kRomCells) + " cells";
     case MessageKind::Prompt: return "Press any key to continue ";
+    case MessageKind::SourceReadFailed: return "problem reading .ZSF file";
     case MessageKind::RomCreated: return "Created .rom file ";
     case MessageKind::NoRomCreated: return "No .rom file created";
+    case MessageKind::RomWriteFailed: return "problem writing .ROM file";
     default: return {};  // the hazards: the console shows none of them
   }
 }
@@ -97,6 +100,9 @@ std::string checkText(const Message& m) {
     case MessageKind::MissingName: return "':' at the end of a line has no name";
     case MessageKind::TooLarge:
       return "program too large: the ROM holds " + std::to_string(kRomCells) + " cells";
+    case MessageKind::HeaderReadFailed:
+    case MessageKind::SourceReadFailed:
+    case MessageKind::RomWriteFailed:
     case MessageKind::Prompt:
     case MessageKind::RomCreated:
     case MessageKind::NoRomCreated: return consoleText(m);

@@ -18,6 +18,7 @@ enum class MessageKind : uint8_t {
   NoRomFile,       // NAME.rom cannot be created
   // The header.
   NoEnd,           // the header ends before its END
+  HeaderReadFailed,  // a read of ZARN.HED failed: the run ends
   // The words of the source.
   UnknownWord,     // none of a known word, a keyword or a number
   OutOfRange,      // a number that no ROM word holds
@@ -29,8 +30,10 @@ enum class MessageKind : uint8_t {
   TooLarge,        // the cell that would be the ROM's 8001st
   // The pause after an unknown word, and the end of the source.
   Prompt,
+  SourceReadFailed,  // a read of the source failed: the rest of it is missing
   RomCreated,
   NoRomCreated,
+  RomWriteFailed,  // writing or closing NAME.rom failed
   // Hazards that the language lets pass in silence. zarn's console shows
   // none of them; zarn-check reports them as warnings.
   OpenAtSemicolon,   // a construct still open at the ; of its definition

@@ -7,7 +7,7 @@
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
-  zarn::prepareHostProcess();
+  if (!zarn::prepareHostProcess()) return 1;
   zarn::StdoutSink out;
   zarn::Console console(out);
   auto keyboard = zarn::openConsoleKeyboard();

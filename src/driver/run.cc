@@ -19,17 +19,31 @@ bool readHeader(Compiler& c, FileSystem& files) {
   }
   TextReader reader(*header);
   HeaderRead read = loadHeader(c.dictionary, reader);
+  // A header cut short by a read error would compile with primitives
+  // missing: the run ends as for one that cannot be opened.
+  if (reader.failed()) {
+    c.report.report(MessageKind::HeaderReadFailed, MessageFile::Header, read.end);
+    return false;
+  }
   if (!read.ended) c.report.report(MessageKind::NoEnd, MessageFile::Header, read.end);
   c.headerMainAt = read.mainAt;
   return true;
 }
 
-// The startup jump, then the whole source; true when the image is complete.
+// The startup jump, then the whole source. True when the image is the
+// whole program: a source cut short by a read error, or a program that
+// outgrew the ROM, has no ROM, since whatever the file would hold is not
+// the program.
 bool compileOpened(Compiler& c, ByteSource& source) {
   c.image.emit("JMP");
   c.image.emitNumber(0);
   TextReader reader(source);
-  warnAboutProgram(c, compileSource(c, reader));
+  Position end = compileSource(c, reader);
+  if (reader.failed()) {
+    c.report.report(MessageKind::SourceReadFailed);
+    return false;
+  }
+  warnAboutProgram(c, end);
   return !c.image.overflowed();
 }
 
@@ -65,8 +79,6 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   }
   RomSink rom(*romFile);
 
-  // A program that outgrew the ROM has no ROM: whatever the file would
-  // hold is not the program.
   bool complete = compileOpened(c, *source);
   c.report.report(complete ? MessageKind::RomCreated : MessageKind::NoRomCreated,
                   MessageFile::None, {});
@@ -76,6 +88,7 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
     writeRomFile(rom, c.image);
     source.reset();
     status = rom.close();
+    if (status != 0) c.report.report(MessageKind::RomWriteFailed, MessageFile::None, {});
   } else {
     source.reset();
     rom.close();

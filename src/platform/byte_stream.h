@@ -10,8 +10,11 @@ namespace zarn {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to n bytes into buf; 0 means end of input or a read error.
+  // Reads up to n bytes into buf; 0 means end of input or a read error,
+  // which failed() then tells apart.
   virtual size_t read(char* buf, size_t n) = 0;
+  // A read has failed: the input ended before its end.
+  virtual bool failed() const { return false; }
 };
 
 class ByteSink {

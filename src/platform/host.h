@@ -13,8 +13,10 @@ class StdoutSink : public ByteSink {
   bool flush() override;
 };
 
-// Called once at start: a closed pipe on standard output must show as a
-// failed write, not end the process.
-void prepareHostProcess();
+// Called once at start, before anything is opened: standard input, output
+// and error are there (on the null device where the process had none), and
+// a closed pipe or a file-size limit shows as a failed write instead of
+// ending the process. False when that cannot be made so.
+bool prepareHostProcess();
 
 }  // namespace zarn

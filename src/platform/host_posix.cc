@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -5,15 +9,40 @@
 
 namespace zarn {
 
+namespace {
+
+// A descriptor 0, 1 or 2 that the process was started without is opened on
+// the null device. Otherwise the next file opened would take its number:
+// the source would be read as keystrokes, the console written into the ROM.
+bool openOnNullDevice(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return true;
+  // The lowest free number comes first, so this is fd itself: 0, 1 and 2
+  // are mended in turn.
+  int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  if (opened == fd) return true;
+  if (opened >= 0) ::close(opened);
+  return false;
+}
+
+}  // namespace
+
 bool StdoutSink::write(const char* data, size_t n) {
   return std::fwrite(data, 1, n, stdout) == n;
 }
 
 bool StdoutSink::flush() { return std::fflush(stdout) == 0; }
 
-void prepareHostProcess() {
+bool prepareHostProcess() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (!openOnNullDevice(fd)) return false;
+  }
+  // A closed pipe on standard output and a file-size limit on the ROM must
+  // show as failed writes, not end the process: the run then reports the
+  // failure and removes the incomplete ROM.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  return true;
 }
 
 }  // namespace zarn

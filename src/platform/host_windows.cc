@@ -2,8 +2,11 @@
 // put CR before every LF itself, but also stops at Ctrl-Z and differs
 // between runtimes; so the stream is binary and the CR LF line ends are
 // made here, the same way the ROM file gets them.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -15,6 +18,17 @@ namespace {
 
 bool writeRaw(const char* data, size_t n) {
   return n == 0 || std::fwrite(data, 1, n, stdout) == n;
+}
+
+// A standard handle that the process was started without is set to NUL, so
+// that the keyboard and anything else that asks for it meets a device that
+// is there, as on a console.
+bool openOnNul(DWORD which, DWORD access) {
+  HANDLE h = GetStdHandle(which);
+  if (h != nullptr && h != INVALID_HANDLE_VALUE) return true;
+  HANDLE nul = CreateFileA("NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return nul != INVALID_HANDLE_VALUE && SetStdHandle(which, nul);
 }
 
 }  // namespace
@@ -36,11 +50,17 @@ bool StdoutSink::write(const char* data, size_t n) {
 
 bool StdoutSink::flush() { return std::fflush(stdout) == 0; }
 
-void prepareHostProcess() {
-  // A write to a closed pipe fails with an error here and raises no
-  // signal, so only the mode and the buffering need setting.
+bool prepareHostProcess() {
+  if (!openOnNul(STD_INPUT_HANDLE, GENERIC_READ) ||
+      !openOnNul(STD_OUTPUT_HANDLE, GENERIC_WRITE) ||
+      !openOnNul(STD_ERROR_HANDLE, GENERIC_WRITE)) {
+    return false;
+  }
+  // A write to a closed pipe, or past a full disk, fails with an error here
+  // and raises no signal, so only the mode and the buffering need setting.
   _setmode(_fileno(stdout), _O_BINARY);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  return true;
 }
 
 }  // namespace zarn

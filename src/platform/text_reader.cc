@@ -40,6 +40,7 @@ bool TextReader::fill() {
   size_t n = source_.read(buf_.get() + rawStart, kChunk);
   if (n == 0) {
     ended_ = true;
+    failed_ = source_.failed();
     if (pendingCR_) buf_[end_++] = '\r';
     pendingCR_ = false;
     return pos_ < end_;

@@ -20,6 +20,10 @@ class TextReader {
   // stays valid until the next call on this reader.
   std::optional<std::string_view> readPiece(size_t maxChars);
 
+  // A read of the file failed: the text ended there, not at its end. Known
+  // once the reader has met that end, and still after the source is gone.
+  bool failed() const { return failed_; }
+
   // The next character (0 to 255), or -1 at the end of the text.
   int get() {
     // A read can translate to nothing (a lone CR held back, a Ctrl-Z at
@@ -43,6 +47,7 @@ class TextReader {
   size_t end_ = 0;
   bool pendingCR_ = false;  // a CR at the end of a read, not yet judged
   bool ended_ = false;      // raw end of input or Ctrl-Z met
+  bool failed_ = false;     // that end was a read error
 };
 
 }  // namespace zarn

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # zarn.exe for Windows: cross-built with MinGW-w64 and run under Wine on
-# every golden case, at a console in a tmux pane, and on the demo, whose ROM
-# must be byte for byte the Linux build's, which is built in
-# build-mingw-linux.
-# Needs x86_64-w64-mingw32-g++ and -objdump (g++-mingw-w64-x86-64), wine and
-# wineserver (wine, wine64), python3 and tmux.
+# every golden case, at a console in a tmux pane, on links and runs that
+# share a ROM, and on the demo, whose ROM must be byte for byte the Linux
+# build's, which is built in build-mingw-linux.
+# Needs x86_64-w64-mingw32-g++, -gcc and -objdump (g++-mingw-w64-x86-64), wine
+# and wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-objdump wine wineserver \
+for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump wine wineserver \
             python3 tmux; do
   if ! command -v "$tool" >/dev/null; then
     if [ "${CI:-}" = true ]; then
@@ -110,6 +110,9 @@ cp "$scratch/pipe/ZARN.HED" "$scratch/pipe/big.zsf" "$scratch/pipe/linux/"
 (cd "$scratch/pipe/linux" && "$linux" big </dev/null >/dev/null)
 cmp "$scratch/pipe/big.rom" "$scratch/pipe/linux/big.rom"
 echo "big.rom complete"
+
+echo "-- links onto the source or header, two runs on one ROM, no standard handles"
+bash tests/wine/files_test.sh "$exe" "$linux" "$scratch"
 
 echo "-- the keystroke pause at a console"
 bash tests/wine/pause_test.sh "$exe" "$linux" "$scratch"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "faulty_files.h"
 
 namespace zarn {
 namespace {
@@ -28,10 +29,12 @@ class Recorder : public Messages {
   }
   static std::string kindName(MessageKind kind) {
     static const char* const kNames[] = {
-        "Usage",   "NoHeaderFile", "NoSourceFile",      "NoRomFile", "NoEnd",
-        "Unknown", "OutOfRange",   "NoLit",             "NoToR",     "Outside",
-        "ListEmpty", "MissingName", "TooLarge",         "Prompt",    "RomCreated",
-        "NoRomCreated", "OpenAtSemicolon", "OpenAtEnd", "Mismatched", "EndsInDefinition",
+        "Usage",        "NoHeaderFile", "NoSourceFile", "NoRomFile",
+        "NoEnd",        "HeaderReadFailed", "Unknown",  "OutOfRange",
+        "NoLit",        "NoToR",        "Outside",      "ListEmpty",
+        "MissingName",  "TooLarge",     "Prompt",       "SourceReadFailed",
+        "RomCreated",   "NoRomCreated", "RomWriteFailed",
+        "OpenAtSemicolon", "OpenAtEnd", "Mismatched", "EndsInDefinition",
         "NoMain", "MainNotLast", "LastCellReplaced", "SplitWord", "CommentCut",
         "CutByNul", "CutByCtrlZ", "NoEffect", "HidesPrimitive", "HidesKeyword",
         "HidesDefinition", "MainPrimitive", "ForColonToR"};
@@ -159,6 +162,35 @@ TEST(Messages, EachHazardStandsAtItsWord) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, messagesOf(c.header, c.source, {"p"}, true)) << c.source;
+  }
+}
+
+// A read error stands just after the last byte read; a failed ROM close
+// stands in no file.
+TEST(Messages, FileFailuresStandAfterWhatWasRead) {
+  struct Case {
+    const char* failingFile;
+    size_t goodBytes;
+    bool romCloseFails;
+    Lines expected;
+  } cases[] = {
+      {"p.zsf", 11, false,
+       {"Unknown source:2:3 'DU'", "Prompt -", "SourceReadFailed source:2:5", "NoRomCreated -"}},
+      {"p.zsf", 0, false, {"SourceReadFailed source:1:1", "NoRomCreated -"}},
+      {"ZARN.HED", 10, false, {"HeaderReadFailed header:2:3"}},
+      {"", 0, true, {"RomCreated -", "RomWriteFailed -"}},
+  };
+  for (const Case& c : cases) {
+    FaultyFiles files;
+    files.failingFile = c.failingFile;
+    files.goodBytes = c.goodBytes;
+    files.romCloseFails = c.romCloseFails;
+    files.files["ZARN.HED"] = "DUP DUP\nLIT LIT END";
+    files.files["p.zsf"] = ": main\n  DUP ;\n";
+    Recorder recorder;
+    NoKeyboard keyboard;
+    runZarn({"p"}, files, recorder, keyboard);
+    EXPECT_EQ(c.expected, recorder.seen) << c.failingFile << " " << c.goodBytes;
   }
 }
 

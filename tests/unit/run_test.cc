@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "faulty_files.h"
+
 namespace zarn {
 namespace {
 
@@ -134,6 +136,7 @@ TEST(Run, FailedRomWriteGivesMinusOneAndLeavesNoRom) {
   NoKeyboard keyboard;
   EXPECT_EQ(-1, runZarn({"p"}, files, console, keyboard));
   EXPECT_EQ(0u, files.files.count("p.rom"));
+  EXPECT_EQ(": main DUP ;\nCreated .rom file \n\nproblem writing .ROM file\n", text);
 }
 
 TEST(Run, FailingConsoleNeitherStopsTheRomNorChangesTheStatus) {
@@ -158,6 +161,49 @@ TEST(Run, MillionsOfEntriesAreBuiltAndReleased) {
   EXPECT_EQ(0, r.status);
   EXPECT_NE(std::string::npos,
             r.files.files["p.rom"].find("\tJMP, \t\t--3\r\n\tX\"0002\", \t\t--4"));
+}
+
+// A read error ends the header or the source early: no ROM is made from
+// what was read. A failed close loses the ROM that was written. Each says
+// so, and no ROM file is left.
+TEST(Run, ReadAndCloseFailuresAreReportedAndLeaveNoRom) {
+  struct Case {
+    const char* what;
+    const char* failingFile;
+    size_t goodBytes;
+    bool romCloseFails;
+    int status;
+    const char* console;
+  } cases[] = {
+      {"source fails at once", "p.zsf", 0, false, 1,
+       "\nproblem reading .ZSF file\n\nNo .rom file created\n"},
+      {"source fails in a word", "p.zsf", 14, false, 1,
+       ": main DUP ;\nD\nD  <--What? \n\nPress any key to continue "
+       "\nproblem reading .ZSF file\n\nNo .rom file created\n"},
+      {"header fails at once", "ZARN.HED", 0, false, 1, "problem reading .HED file\n"},
+      {"header fails before END", "ZARN.HED", 6, false, 1, "problem reading .HED file\n"},
+      {"ROM close fails", "", 0, true, -1,
+       ": main DUP ;\nDUP ;\n\nCreated .rom file \n\nproblem writing .ROM file\n"},
+  };
+  for (const auto& c : cases) {
+    FaultyFiles files;
+    files.failingFile = c.failingFile;
+    files.goodBytes = c.goodBytes;
+    files.romCloseFails = c.romCloseFails;
+    files.files["ZARN.HED"] = "DUP D END";
+    files.files["p.zsf"] = ": main DUP ;\nDUP ;\n";
+    std::string text;
+    NoKeyboard keyboard;
+    int status;
+    {
+      MemorySink out(text);
+      Console console(out);
+      status = runZarn({"p"}, files, console, keyboard);
+    }
+    EXPECT_EQ(c.status, status) << c.what;
+    EXPECT_EQ(c.console, text) << c.what;
+    EXPECT_EQ(0u, files.files.count("p.rom")) << c.what;
+  }
 }
 
 }  // namespace
