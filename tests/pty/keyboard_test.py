@@ -178,7 +178,18 @@ KEYSTROKES = [
     ("Alt+cursor up", b"\x1b\x1b[A"),
     ("e acute in UTF-8", "\u00e9".encode()),
     ("euro sign in UTF-8", "\u20ac".encode()),
+    # Three bytes at both ends of their lead bytes, E0 and EF, and four.
+    ("Devanagari a in UTF-8", "\u0905".encode()),
+    ("fullwidth A in UTF-8", "\uff21".encode()),
+    ("emoji in UTF-8", "\U0001f600".encode()),
 ]
+
+# Characters typed ahead in one go: where one ends and the next begins is
+# known from the bytes alone, with no pause between them. A terminal in
+# Latin-1 sends e acute as the one byte E9, which begins no UTF-8 character
+# when a letter follows.
+TYPED_AHEAD = [c.encode() for c in ["\u00e9", "\u20ac", "k", "\u0905", "\u20ac",
+                                    "\uff21", "\U0001f600", "x"]] + [b"\xe9", b"k"]
 
 
 class AtTerminal(unittest.TestCase):
@@ -215,6 +226,19 @@ class AtTerminal(unittest.TestCase):
         self.assertEqual(transcript(words, "\r\n"), run.out.data)
         self.assertEqual(ROM, self.work.rom())
         self.assertEqual(run.modes_before, run.modes())
+
+    def test_characters_typed_ahead_answer_one_pause_each(self):
+        words = unknown_words(len(TYPED_AHEAD) + 1)
+        run = self.start(words)
+        run.out.prompts(1)
+        run.key(b"".join(TYPED_AHEAD))
+        run.out.prompts(len(TYPED_AHEAD) + 1)
+        self.assert_waiting(run, "after the keys typed ahead")
+        run.out.drain()
+        self.assertEqual(len(TYPED_AHEAD) + 1, run.out.data.count(PROMPT.encode()))
+        run.key(b"q")
+        self.assertEqual(0, run.finish())
+        self.assertEqual(transcript(words, "\r\n"), run.out.data)
 
     def test_ending_signal_during_pause_restores_terminal(self):
         for name, sig, deliver in [

@@ -61,6 +61,33 @@ HeaderRead read(Dictionary& d, const std::string& text) {
   return loadHeader(d, reader);
 }
 
+// The ends of the folded range: A and Z match a and z, and their
+// neighbours @ [ ` { match only themselves, as do the bytes above 127 whose
+// low seven bits are letters; wherever they stand in a name and however
+// long the name is.
+TEST(Dictionary, FoldsExactlyTheLettersAToZ) {
+  for (size_t n : {1, 2, 7, 8, 9, 15, 16, 17, 24}) {
+    for (bool atEnd : {false, true}) {
+      std::string pad(n - 1, 'q');
+      auto name = [&](char c) { return atEnd ? pad + c : c + pad; };
+      std::string where = std::to_string(n) + (atEnd ? " at end" : " at start");
+      Dictionary d;
+      for (char c : {'A', 'Z', '@', '[', '\xc1', '\xda'}) {
+        d.add(name(c), std::string(1, c), 0);
+        ASSERT_NE(nullptr, d.find(name(c))) << where << " " << c;
+        EXPECT_EQ(std::string(1, c), d.find(name(c))->text) << where;
+      }
+      ASSERT_NE(nullptr, d.find(name('z'))) << where;
+      ASSERT_NE(nullptr, d.find(name('a'))) << where;
+      EXPECT_EQ("Z", d.find(name('z'))->text) << where;
+      EXPECT_EQ("A", d.find(name('a'))->text) << where;
+      for (char c : {'{', '`', '\\', '?', '^', '|', '\xe1', '\xfa'}) {
+        EXPECT_EQ(nullptr, d.find(name(c))) << where << " " << c;
+      }
+    }
+  }
+}
+
 bool load(Dictionary& d, const std::string& text) { return read(d, text).ended; }
 
 TEST(LoadHeader, ReadsPairsUntilExactEnd) {

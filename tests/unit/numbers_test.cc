@@ -53,6 +53,12 @@ const NumberCase kCases[] = {
     {"0", 0, 0},
     {"-0", 0, 0},
     {"z", no, no},
+    // The first character past the base's digits ends no number.
+    {"1a", no, 26},
+    {"9:", no, no},
+    {"1g", no, no},
+    {"1G", no, no},
+    {"0/", no, no},
     {"10x", no, no},
     {"+-1", no, no},
 };
