@@ -23,6 +23,7 @@ class Diagnostics : public Messages {
  public:
   void echo(std::string_view) override {}
   void report(const Message& m) override;
+  bool wantsHazards() const override { return true; }
 
   // Adds a diagnostic that the compile does not make itself.
   void add(const Message& m);

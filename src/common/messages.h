@@ -99,6 +99,9 @@ class Messages {
   virtual ~Messages() = default;
   virtual void echo(std::string_view text) = 0;
   virtual void report(const Message& m) = 0;
+  // Whether the hazards are wanted at all: looking for them costs the
+  // compile time and memory that zarn, which shows none of them, saves.
+  virtual bool wantsHazards() const { return false; }
 };
 
 }  // namespace zarn

@@ -20,7 +20,11 @@ namespace zarn {
 
 struct Compiler {
   Compiler(Messages& messages, Keyboard& keys)
-      : report(messages), keyboard(keys), image(report) {}
+      : report(messages),
+        keyboard(keys),
+        image(report),
+        controlStack(messages.wantsHazards()),
+        hazards(messages.wantsHazards()) {}
 
   Reporter report;
   Keyboard& keyboard;
@@ -32,7 +36,9 @@ struct Compiler {
   int numberBase = 10;     // HEX and DECIMAL
   bool badWord = false;    // the last word was not recognised
 
-  // What the warnings about the program need to know of the compile so far.
+  // Whether the hazards are looked for, and what the warnings about them
+  // need to know of the compile so far.
+  bool hazards;
   size_t definitionDepth = 0;   // the ControlStack entries below the current
                                 // definition's own, since its :
   std::string_view definitionName;  // the last definition's, as the

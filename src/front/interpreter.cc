@@ -33,7 +33,7 @@ void interpretWord(Compiler& c, std::string_view word) {
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
-  if (c.image.here() != before) c.lastCellAt = c.report.wordAt();
+  if (c.hazards && c.image.here() != before) c.lastCellAt = c.report.wordAt();
 }
 
 }  // namespace zarn

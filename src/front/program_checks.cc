@@ -7,12 +7,12 @@ namespace zarn {
 
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind) {
   for (size_t i = from; i < c.controlStack.depth(); ++i) {
-    ControlEntry& entry = c.controlStack.at(i);
-    if (entry.reported) continue;
-    entry.reported = true;
-    Message m{kind, MessageFile::Source, entry.at};
-    m.keyword = openerName(entry.kind);
-    m.other = closerName(entry.kind);
+    ControlTag& tag = c.controlStack.tag(i);
+    if (tag.reported) continue;
+    tag.reported = true;
+    Message m{kind, MessageFile::Source, tag.at};
+    m.keyword = openerName(tag.kind);
+    m.other = closerName(tag.kind);
     c.report.send(m);
   }
 }
@@ -40,6 +40,7 @@ void checkLastCell(Compiler& c) {
 }  // namespace
 
 void warnAboutProgram(Compiler& c, Position end) {
+  if (!c.hazards) return;
   warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
   if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);
   if (c.image.overflowed()) return;  // no ROM: no startup jump, no last cell

@@ -24,7 +24,7 @@ std::string_view textOf(Compiler& c, std::string_view piece) {
   if (nul == std::string_view::npos) return piece;
   // The bytes after it, up to the line end, are lost; say so when there are any.
   size_t lost = piece.size() - nul - 1 - (c.pieceEndsLine ? 1 : 0);
-  if (lost > 0) {
+  if (c.hazards && lost > 0) {
     Message m = c.report.about(MessageKind::CutByNul);
     m.at = c.report.placeOf(piece.substr(nul));
     m.count = static_cast<uint32_t>(lost);
@@ -76,7 +76,9 @@ Position compileSource(Compiler& c, TextReader& source) {
       if (c.badWord) pauseForKey(c);
     }
     if (c.pieceEndsLine) c.commentCut = false;
-    cutWord = text.size() == piece->size() ? cutWordAt(text, at, &cutAt) : std::string();
+    if (c.hazards) {
+      cutWord = text.size() == piece->size() ? cutWordAt(text, at, &cutAt) : std::string();
+    }
     at = after(at, *piece);
   }
   c.report.endSource(at);

@@ -1,6 +1,7 @@
-// The pending branch addresses of unfinished loops and conditionals. Each
-// entry also says which word opened it and where, for the warnings about
-// constructs left open or closed by a word of another kind.
+// The pending branch addresses of unfinished loops and conditionals. Where
+// the hazards of a program are looked for, each entry also says which word
+// opened it and where, for the warnings about constructs left open or
+// closed by a word of another kind.
 #pragma once
 
 #include <cstdint>
@@ -37,31 +38,50 @@ constexpr std::string_view closerName(Construct kind) {
   return {};
 }
 
-struct ControlEntry {
-  int32_t value;   // a cell index: a loop start, or just after a placeholder
-  Construct kind;  // the word that opened it
+// What is known of an entry beside its value, where it is tracked.
+struct ControlTag {
+  Construct kind;         // the word that opened it
   bool reported = false;  // already warned of as left open
-  Position at;     // where that word stands in the source
+  Position at;            // where that word stands in the source
+};
+
+struct ControlEntry {
+  int32_t value;  // a cell index: a loop start, or just after a placeholder
+  ControlTag tag;  // untracked: of no meaning
 };
 
 class ControlStack {
  public:
-  void push(const ControlEntry& entry) { entries_.push_back(entry); }
+  explicit ControlStack(bool tracked) : tracked_(tracked) {}
+
+  void push(const ControlEntry& entry) {
+    values_.push_back(entry.value);
+    if (tracked_) tags_.push_back(entry.tag);
+  }
   // The top entry, removed; none when the stack is empty.
   std::optional<ControlEntry> pop() {
-    if (entries_.empty()) return std::nullopt;
-    ControlEntry top = entries_.back();
-    entries_.pop_back();
+    if (values_.empty()) return std::nullopt;
+    ControlEntry top{values_.back(), {}};
+    values_.pop_back();
+    if (tracked_) {
+      top.tag = tags_.back();
+      tags_.pop_back();
+    }
     return top;
   }
-  size_t depth() const { return entries_.size(); }
-  // Entry i, counted from the bottom; i lies below depth().
-  ControlEntry& at(size_t i) { return entries_[i]; }
+  size_t depth() const { return values_.size(); }
+  bool tracked() const { return tracked_; }
+  // The tag of entry i, counted from the bottom; i lies below depth(), and
+  // the stack is tracked.
+  ControlTag& tag(size_t i) { return tags_[i]; }
 
  private:
-  // Grows block by block and never moves what it holds: a million pending
-  // BEGINs cost their own memory once, not the copies of a doubling array.
-  std::deque<ControlEntry> entries_;
+  // Deques grow block by block and never move what they hold: a million
+  // pending BEGINs cost their own memory once, not the copies of a
+  // doubling array.
+  bool tracked_;
+  std::deque<int32_t> values_;
+  std::deque<ControlTag> tags_;
 };
 
 }  // namespace zarn

@@ -18,7 +18,9 @@ bool inDefinition(Compiler& c, std::string_view keyword) {
 }
 
 void open(Compiler& c, Construct kind, int32_t value) {
-  c.controlStack.push({value, kind, false, c.report.wordAt()});
+  ControlEntry entry{value, {}};
+  if (c.hazards) entry.tag = {kind, false, c.report.wordAt()};
+  c.controlStack.push(entry);
 }
 
 // The entry of the construct that this word closes, which should have been
@@ -34,13 +36,14 @@ std::optional<ControlEntry> close(Compiler& c, std::initializer_list<Construct> 
     c.report.report(MessageKind::ListEmpty);
     return std::nullopt;
   }
+  if (!c.hazards) return entry;
   if (c.controlStack.depth() < c.definitionDepth) c.definitionDepth = c.controlStack.depth();
   bool expectedKind = false;
-  for (Construct kind : expected) expectedKind = expectedKind || kind == entry->kind;
+  for (Construct kind : expected) expectedKind = expectedKind || kind == entry->tag.kind;
   if (!expectedKind) {
     Message m = c.report.about(MessageKind::Mismatched);
-    m.other = openerName(entry->kind);
-    m.otherAt = entry->at;
+    m.other = openerName(entry->tag.kind);
+    m.otherAt = entry->tag.at;
     m.keyword = expectedName;
     c.report.send(m);
   }
@@ -84,7 +87,7 @@ void doFor(Compiler& c) {
     return;
   }
   if (!inDefinition(c, "FOR")) return;
-  if (toR->value != 0) {
+  if (c.hazards && toR->value != 0) {
     Message m = c.report.about(MessageKind::ForColonToR);
     m.other = toR->text;
     c.report.send(m);
@@ -131,10 +134,10 @@ void doUntil(Compiler& c) {
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
   emitForward(c, "JZ");
-  Position at = c.report.wordAt();
+  ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position()};
   ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
-                           .value_or(ControlEntry{0, Construct::Begin, false, at});
-  c.controlStack.push({c.image.here(), Construct::While, false, at});
+                           .value_or(ControlEntry{0, {Construct::Begin, false, tag.at}});
+  c.controlStack.push({c.image.here(), tag});
   c.controlStack.push(start);
 }
 

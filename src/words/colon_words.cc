@@ -37,15 +37,17 @@ void doColon(Compiler& c) {
     c.report.report(MessageKind::MissingName);
     return;
   }
-  warnHiding(c, *name);
+  if (c.hazards) warnHiding(c, *name);
   c.compiling = true;
-  c.definitionAt = c.report.placeOf(*name);
   c.definitionName = c.dictionary.add(*name, *name, c.image.here());
-  c.definitionDepth = c.controlStack.depth();
+  if (c.hazards) {
+    c.definitionAt = c.report.placeOf(*name);
+    c.definitionDepth = c.controlStack.depth();
+  }
 }
 
 void doSemicolon(Compiler& c) {
-  if (c.compiling) {
+  if (c.hazards && c.compiling) {
     warnOpenConstructs(c, c.definitionDepth, MessageKind::OpenAtSemicolon);
   }
   c.compiling = false;

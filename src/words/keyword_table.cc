@@ -104,7 +104,7 @@ std::optional<int> findKeyword(std::string_view word) {
 void runKeyword(Compiler& c, int index) {
   if (auto action = kKeywords[index].action) {
     action(c);
-  } else {
+  } else if (c.hazards) {
     c.report.report(MessageKind::NoEffect, kKeywords[index].name);
   }
 }

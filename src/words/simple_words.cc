@@ -12,7 +12,7 @@ void doDecimal(Compiler& c) { c.numberBase = 10; }
 // the next piece, whose words are compiled.
 void doLineComment(Compiler& c) {
   c.cursor.skipRest();
-  if (!c.pieceEndsLine) c.commentCut = true;
+  if (c.hazards && !c.pieceEndsLine) c.commentCut = true;
 }
 
 // ( skips up to and including the next ) of the same piece.

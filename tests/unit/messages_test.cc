@@ -40,6 +40,7 @@ class Recorder : public Messages {
         "HidesDefinition", "MainPrimitive", "ForColonToR"};
     return kNames[static_cast<int>(kind)];
   }
+  bool wantsHazards() const override { return hazards; }
   std::vector<std::string> seen;
   bool hazards = false;  // record the hazards alone, or all the rest
 };
