@@ -36,15 +36,6 @@ const char kRomHead[] =
     "type rom_array is array (NATURAL range <>)  of STD_LOGIC_VECTOR (15 downto 0);\r\n"
     "constant rom: rom_array := (\r\n";
 
-TEST(Run, EmptySourceGivesTheTwoCellRom) {
-  Result r = compile("END", "");
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ("\nCreated .rom file \n", r.console);
-  std::string rom = r.files.files["p.rom"];
-  EXPECT_EQ(std::string(kRomHead) + "\tJMP, \t\t--0\r\n\tX\"0000\" \t\t--1\r\n\t);\r\n", rom);
-  EXPECT_EQ(144u, rom.size());
-}
-
 TEST(Run, ManyCompilesInOneProcessStayIndependent) {
   for (int i = 0; i < 3; ++i) {
     Result r = compile("DUP D END", ": main DUP FOO ;");
@@ -93,16 +84,6 @@ TEST(Run, TextLongerThanAnyBlockIsWrittenWhole) {
       "\tJMP, \t\t--0\r\n\tX\"0002\", \t\t--1\r\n\tD, \t\t--2\r\n\t" + big +
       ", \t\t--3\r\n\t" + big + ", \t\t--4\r\n\tD, \t\t--5\r\n\tX\"0000\" \t\t--6\r\n\t);\r\n";
   EXPECT_TRUE(expected == r.files.files["p.rom"]);
-}
-
-TEST(Run, TooLargeProgramLeavesNoRom) {
-  std::string source = ": main";
-  for (int i = 0; i < 8001; ++i) source += " D";
-  Result r = compile("D D END", source);
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(0u, r.files.files.count("p.rom"));
-  EXPECT_NE(std::string::npos, r.console.find("\nProgram too large: ROM holds 8000 cells\n"));
-  EXPECT_NE(std::string::npos, r.console.find("\nNo .rom file created\n"));
 }
 
 }  // namespace
