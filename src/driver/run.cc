@@ -35,7 +35,7 @@ bool readHeader(Compiler& c, FileSystem& files) {
 // outgrew the ROM, has no ROM, since whatever the file would hold is not
 // the program.
 bool compileOpened(Compiler& c, ByteSource& source) {
-  c.image.emit("JMP");
+  c.image.emit(Instruction::Jmp);
   c.image.emitNumber(0);
   TextReader reader(source);
   Position end = compileSource(c, reader);

@@ -12,7 +12,7 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   if (entry.value == 0) {
     c.image.emit(entry.text);
   } else {
-    c.image.emit("CALL");
+    c.image.emit(Instruction::Call);
     c.image.emitNumber(entry.value);
   }
 }

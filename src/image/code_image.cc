@@ -12,6 +12,11 @@ NumberCell formatNumberCell(uint16_t value) {
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
   cells_.reserve(kRomCells);
+  // In the order of Instruction: the first texts are those numbers.
+  for (std::string_view text : {"JMP", "CALL", "RET", "JZ", "drjne", "JB0HI", "JB0LO",
+                                "JB1HI", "JB1LO", "JB2HI", "JB2LO", "JB3HI", "JB3LO"}) {
+    textNumber(text);
+  }
 }
 
 bool CodeImage::roomForCell() {
@@ -23,15 +28,25 @@ bool CodeImage::roomForCell() {
   return false;
 }
 
-// The index of text in texts_, added when new.
+// The index of text in texts_, added when new. Nearly every text is a
+// short instruction or primitive name: up to eight bytes are hashed and
+// compared as the one word that holds them.
 uint32_t CodeImage::textNumber(std::string_view text) {
-  auto hash = static_cast<uint32_t>(hashBytes(text, [](uint64_t x) { return x; }) >> 32);
+  size_t n = text.size();
+  uint64_t head = packShort(text.data(), n < 8 ? n : 8);
+  uint64_t h = n <= 8 ? mixWord(head ^ n) : hashBytes(text, [](uint64_t x) { return x; });
+  auto hash = static_cast<uint32_t>(h >> 32);
   size_t mask = textSlots_.size() - 1;
   size_t i = hash & mask;
   for (; textSlots_[i] != 0; i = (i + 1) & mask) {
     uint64_t slot = textSlots_[i];
+    if (slot >> 32 != hash) continue;
     auto number = static_cast<uint32_t>(slot) - 1;
-    if (slot >> 32 == hash && texts_[number] == text) return number;
+    std::string_view known = texts_[number];
+    if (known.size() == n &&
+        (n <= 8 ? packShort(known.data(), n) == head : known == text)) {
+      return number;
+    }
   }
   auto number = static_cast<uint32_t>(texts_.size());
   texts_.emplace_back(text);
@@ -54,6 +69,10 @@ void CodeImage::growTextSlots() {
 
 void CodeImage::emit(std::string_view text) {
   if (roomForCell()) cells_.push_back(textNumber(text));
+}
+
+void CodeImage::emit(Instruction instruction) {
+  if (roomForCell()) cells_.push_back(static_cast<uint32_t>(instruction));
 }
 
 void CodeImage::emitNumber(int32_t value) {

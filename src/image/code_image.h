@@ -20,6 +20,13 @@ struct NumberCell {
 };
 NumberCell formatNumberCell(uint16_t value);
 
+// The instructions that the compiler appends on its own: fixed texts,
+// never looked up, so each is kept from the start under its own number.
+enum class Instruction : uint8_t {
+  Jmp, Call, Ret, Jz, Drjne,
+  Jb0Hi, Jb0Lo, Jb1Hi, Jb1Lo, Jb2Hi, Jb2Lo, Jb3Hi, Jb3Lo,
+};
+
 class CodeImage {
  public:
   explicit CodeImage(Reporter& report);
@@ -28,6 +35,7 @@ class CodeImage {
   // and an append beyond them stores nothing; the first one is reported,
   // at the word that made it.
   void emit(std::string_view text);
+  void emit(Instruction instruction);
   // The number cell X"hhhh" of the low 16 bits of value.
   void emitNumber(int32_t value);
   int32_t here() const { return static_cast<int32_t>(cells_.size()); }

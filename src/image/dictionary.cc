@@ -92,7 +92,10 @@ std::string_view Dictionary::add(std::string_view name, std::string_view text,
   firstBytes_[firstByte(name)] = true;
   Key key = keyOf(name);
   uint64_t& slot = slots_[slotFor(name, key)];
-  Record fresh{key.head, key.rest, keep(name), {keep(text), value}};
+  // A colon definition's text is its own name: the bytes are kept once.
+  std::string_view keptName = keep(name);
+  std::string_view keptText = text == name ? keptName : keep(text);
+  Record fresh{key.head, key.rest, keptName, {keptText, value}};
   if (slot != 0) {
     record(static_cast<uint32_t>(slot) - 1) = fresh;
     return fresh.name;

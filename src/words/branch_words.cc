@@ -64,14 +64,14 @@ void resolveForward(Compiler& c, std::optional<int32_t> entry, int32_t target) {
 }
 
 // An instruction and the placeholder of its forward target.
-void emitForward(Compiler& c, std::string_view instruction) {
+void emitForward(Compiler& c, Instruction instruction) {
   c.image.emit(instruction);
   c.image.emitNumber(0);
 }
 
 // An instruction that branches back to the loop start it closes. The pop
 // comes between the two cells, so an empty stack is reported there too.
-void emitBackward(Compiler& c, std::string_view instruction,
+void emitBackward(Compiler& c, Instruction instruction,
                   std::initializer_list<Construct> expected, std::string_view expectedName) {
   c.image.emit(instruction);
   c.image.emitNumber(valueOf(close(c, expected, expectedName)).value_or(0));
@@ -97,18 +97,18 @@ void doFor(Compiler& c) {
 }
 
 void doNext(Compiler& c) {
-  if (inDefinition(c, "NEXT")) emitBackward(c, "drjne", {Construct::For}, "a FOR");
+  if (inDefinition(c, "NEXT")) emitBackward(c, Instruction::Drjne, {Construct::For}, "a FOR");
 }
 
 void doIf(Compiler& c) {
   if (!inDefinition(c, "IF")) return;
-  emitForward(c, "JZ");
+  emitForward(c, Instruction::Jz);
   open(c, Construct::If, c.image.here());
 }
 
 void doElse(Compiler& c) {
   if (!inDefinition(c, "ELSE")) return;
-  emitForward(c, "JMP");
+  emitForward(c, Instruction::Jmp);
   int32_t falsePart = c.image.here();
   resolveForward(c, valueOf(close(c, {Construct::If}, "an IF")), falsePart);
   open(c, Construct::Else, falsePart);
@@ -122,18 +122,18 @@ void doThen(Compiler& c) {
 void doBegin(Compiler& c) { open(c, Construct::Begin, c.image.here()); }
 
 void doAgain(Compiler& c) {
-  if (inDefinition(c, "AGAIN")) emitBackward(c, "JMP", {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c, "AGAIN")) emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
 }
 
 void doUntil(Compiler& c) {
-  if (inDefinition(c, "UNTIL")) emitBackward(c, "JZ", {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c, "UNTIL")) emitBackward(c, Instruction::Jz, {Construct::Begin}, "a BEGIN");
 }
 
 // The exit's entry goes under the loop start, which REPEAT takes first.
 // Without a loop start, 0 goes back in its place.
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
-  emitForward(c, "JZ");
+  emitForward(c, Instruction::Jz);
   ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position()};
   ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
                            .value_or(ControlEntry{0, {Construct::Begin, false, tag.at}});
@@ -143,7 +143,7 @@ void doWhile(Compiler& c) {
 
 void doRepeat(Compiler& c) {
   if (!inDefinition(c, "REPEAT")) return;
-  emitBackward(c, "JMP", {Construct::Begin}, "a BEGIN");
+  emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
   resolveForward(c, valueOf(close(c, {Construct::While}, "a WHILE")), c.image.here());
 }
 

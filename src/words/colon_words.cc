@@ -51,7 +51,7 @@ void doSemicolon(Compiler& c) {
     warnOpenConstructs(c, c.definitionDepth, MessageKind::OpenAtSemicolon);
   }
   c.compiling = false;
-  c.image.emit("RET");
+  c.image.emit(Instruction::Ret);
 }
 
 }  // namespace zarn

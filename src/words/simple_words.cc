@@ -23,7 +23,7 @@ namespace {
 // JBnHI jumps while input bit n is high, JBnLO while it is low; each one
 // jumps to its own cell, so together they hold the processor until the bit
 // has gone low and then high again.
-void compileWait(Compiler& c, std::string_view high, std::string_view low) {
+void compileWait(Compiler& c, Instruction high, Instruction low) {
   c.image.emit(high);
   c.image.emitNumber(c.image.here() - 1);
   c.image.emit(low);
@@ -32,9 +32,9 @@ void compileWait(Compiler& c, std::string_view high, std::string_view low) {
 
 }  // namespace
 
-void doWaitB0(Compiler& c) { compileWait(c, "JB0HI", "JB0LO"); }
-void doWaitB1(Compiler& c) { compileWait(c, "JB1HI", "JB1LO"); }
-void doWaitB2(Compiler& c) { compileWait(c, "JB2HI", "JB2LO"); }
-void doWaitB3(Compiler& c) { compileWait(c, "JB3HI", "JB3LO"); }
+void doWaitB0(Compiler& c) { compileWait(c, Instruction::Jb0Hi, Instruction::Jb0Lo); }
+void doWaitB1(Compiler& c) { compileWait(c, Instruction::Jb1Hi, Instruction::Jb1Lo); }
+void doWaitB2(Compiler& c) { compileWait(c, Instruction::Jb2Hi, Instruction::Jb2Lo); }
+void doWaitB3(Compiler& c) { compileWait(c, Instruction::Jb3Hi, Instruction::Jb3Lo); }
 
 }  // namespace zarn
