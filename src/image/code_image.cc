@@ -28,25 +28,15 @@ bool CodeImage::roomForCell() {
   return false;
 }
 
-// The index of text in texts_, added when new. Nearly every text is a
-// short instruction or primitive name: up to eight bytes are hashed and
-// compared as the one word that holds them.
+// The index of text in texts_, added when new.
 uint32_t CodeImage::textNumber(std::string_view text) {
-  size_t n = text.size();
-  uint64_t head = packShort(text.data(), n < 8 ? n : 8);
-  uint64_t h = n <= 8 ? mixWord(head ^ n) : hashBytes(text, [](uint64_t x) { return x; });
-  auto hash = static_cast<uint32_t>(h >> 32);
+  auto hash = static_cast<uint32_t>(hashBytes(text, [](uint64_t x) { return x; }) >> 32);
   size_t mask = textSlots_.size() - 1;
   size_t i = hash & mask;
   for (; textSlots_[i] != 0; i = (i + 1) & mask) {
     uint64_t slot = textSlots_[i];
-    if (slot >> 32 != hash) continue;
     auto number = static_cast<uint32_t>(slot) - 1;
-    std::string_view known = texts_[number];
-    if (known.size() == n &&
-        (n <= 8 ? packShort(known.data(), n) == head : known == text)) {
-      return number;
-    }
+    if (slot >> 32 == hash && texts_[number] == text) return number;
   }
   auto number = static_cast<uint32_t>(texts_.size());
   texts_.emplace_back(text);
