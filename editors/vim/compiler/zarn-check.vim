@@ -11,5 +11,5 @@ if exists(":CompilerSet") != 2
   command -nargs=* CompilerSet setlocal <args>
 endif
 
-CompilerSet makeprg=zarn-check\ %:r
+CompilerSet makeprg=zarn-check\ %:r:S
 CompilerSet errorformat=%f:%l:%c:\ %trror:\ %m,%f:%l:%c:\ %tarning:\ %m,%-G%*\\d\ error%.%#,%-G%*\\d\ warning%.%#
