@@ -4,20 +4,11 @@
 # HEAD, the ROM and TAIL into OUTPUT. On any failure OUTPUT is removed, so
 # nothing downstream picks up a ROM with mistakes in it.
 
-# Ends the step as failed. cmake -P has a quiet exit only from 3.29 on.
-function(fail text)
-  file(REMOVE "${OUTPUT}")
-  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
-    message("${text}")
-    cmake_language(EXIT 1)
-  endif()
-  message(FATAL_ERROR "${text}")
-endfunction()
-
 file(MAKE_DIRECTORY "${FOLDER}")
 file(REMOVE "${FOLDER}/${NAME}.rom")
 configure_file("${SOURCE}" "${FOLDER}/${NAME}.zsf" COPYONLY)
 configure_file("${HEADER}" "${FOLDER}/ZARN.HED" COPYONLY)
+set(failure "")
 
 # zarn-check names the copies; the diagnostics name the originals instead,
 # the way a C compiler names the files of the source tree.
@@ -33,29 +24,44 @@ if(NOT diagnostics STREQUAL "")
   message("${diagnostics}")
 endif()
 if(NOT status EQUAL 0)
-  fail("zarn-check rejects ${SOURCE}; no ${NAME}.vhd made")
+  set(failure "zarn-check rejects ${SOURCE}; no ${NAME}.vhd made")
 endif()
 
 # zarn echoes the source as it compiles; its console is kept in NAME.log
 # and shown only when the compile fails. It never waits for a key here.
-execute_process(COMMAND "${ZARN}" "${NAME}"
-  WORKING_DIRECTORY "${FOLDER}"
-  INPUT_FILE "${NULL}"
-  OUTPUT_FILE "${FOLDER}/${NAME}.log"
-  ERROR_FILE "${FOLDER}/${NAME}.log"
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT EXISTS "${FOLDER}/${NAME}.rom")
-  file(READ "${FOLDER}/${NAME}.log" console)
-  message("${console}")
-  fail("zarn failed on ${SOURCE} with status ${status}; no ${NAME}.vhd made")
+if(failure STREQUAL "")
+  execute_process(COMMAND "${ZARN}" "${NAME}"
+    WORKING_DIRECTORY "${FOLDER}"
+    INPUT_FILE "${NULL}"
+    OUTPUT_FILE "${FOLDER}/${NAME}.log"
+    ERROR_FILE "${FOLDER}/${NAME}.log"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT EXISTS "${FOLDER}/${NAME}.rom")
+    file(READ "${FOLDER}/${NAME}.log" console)
+    message("${console}")
+    set(failure "zarn failed on ${SOURCE} with status ${status}; no ${NAME}.vhd made")
+  endif()
 endif()
 
 # Byte for byte, and renamed into place only when whole.
-execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${HEAD}" "${FOLDER}/${NAME}.rom" "${TAIL}"
-  OUTPUT_FILE "${OUTPUT}.part"
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  file(REMOVE "${OUTPUT}.part")
-  fail("cannot join ${HEAD}, ${NAME}.rom and ${TAIL}")
+if(failure STREQUAL "")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${HEAD}" "${FOLDER}/${NAME}.rom" "${TAIL}"
+    OUTPUT_FILE "${OUTPUT}.part"
+    RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+  else()
+    file(REMOVE "${OUTPUT}.part")
+    set(failure "cannot join ${HEAD}, ${NAME}.rom and ${TAIL}")
+  endif()
 endif()
-file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+
+if(NOT failure STREQUAL "")
+  file(REMOVE "${OUTPUT}")
+  # cmake -P has a quiet exit only from 3.29 on.
+  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
+    message("${failure}")
+    cmake_language(EXIT 1)
+  endif()
+  message(FATAL_ERROR "${failure}")
+endif()

@@ -203,6 +203,14 @@ grep -qE "^$options/warned\.zsf:[0-9]+:[0-9]+: warning: " "$b.log" ||
 target program || fail_log "$b.log" "HEAD and TAIL do not build"
 cmp -s <(cat "$options/head.vhd" "$work/reference/src/blink.rom" "$options/tail.vhd") \
   "$b/program.vhd" || fail "program.vhd is not HEAD, ROM and TAIL"
+# zarn fails where zarn-check passed: a folder where its ROM would go.
+rm "$b/zarn/program/program.rom"
+mkdir "$b/zarn/program/program.rom"
+append "$options/sub/blink.zsf" '\ a note' "$b/program.vhd"
+! target program || fail_log "$b.log" "a ROM that zarn cannot write does not fail the build"
+grep -qx "problem opening .ROM file" "$b.log" ||
+  fail_log "$b.log" "the build does not show zarn's console when zarn fails"
+[ ! -e "$b/program.vhd" ] || fail "a build that zarn failed leaves program.vhd"
 ! target noend || fail_log "$b.log" "a header without END does not fail the build"
 grep -qE "^$options/noend\.hed:[0-9]+:[0-9]+: error: " "$b.log" ||
   fail_log "$b.log" "the header's mistake is not shown at noend.hed"
