@@ -206,6 +206,32 @@ cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
 --max-cycles wants a number from 1|: main ;|--max-cycles 0
 CASES
 
+echo "-- zarn-check first, when it lies beside zarn"
+# A stand-in zarn-check records how it was called and exits with the status
+# in $check_status; the zarn beside it is the real one.
+mkdir "$tmp/bin"
+ln -s "$ZARN" "$tmp/bin/zarn"
+cat >"$tmp/bin/zarn-check" <<'CHECK'
+#!/bin/sh
+echo "$* $(ls | tr '\n' ' ')" >>"$CHECK_LOG"
+exit "$check_status"
+CHECK
+chmod +x "$tmp/bin/zarn-check"
+export CHECK_LOG=$tmp/check.log
+if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>"$tmp/err" ||
+   ! diff -q "$hw/expected/demo.out" "$tmp/out" >/dev/null; then
+  cat "$tmp/err" >&2
+  fail "the demo does not run when zarn-check passes it"
+fi
+[ "$(cat "$CHECK_LOG")" = "demo ZARN.HED demo.zsf " ] ||
+  fail "zarn-check was not called as 'zarn-check demo' beside demo.zsf and ZARN.HED: $(cat "$CHECK_LOG")"
+if check_status=1 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>&1; then
+  fail "the demo runs although zarn-check fails"
+elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "a failing zarn-check does not stop simulate with its message"
+fi
+
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in
 # RAM and in flip-flops, without a warning; yosys maps the result for an
