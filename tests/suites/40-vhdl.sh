@@ -17,7 +17,7 @@ if ! command -v ghdl >/dev/null; then
 fi
 
 cmake -S . -B build-hw -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-hw --target zarn -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build build-hw --target zarn zarn-check -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 export ZARN=$PWD/build-hw/zarn
 hw=examples/hw
 tmp=$(mktemp -d)
@@ -201,7 +201,7 @@ no halt within 56 cycles; next cell 29 (HALT)|rom:s/^//|--max-cycles 56
 unknown instruction X"0007" at cell 25; depths 0 0|rom:s/X"0015"/X"0025"/|
 cell 100 is outside the ROM, after cell 0 (JMP X"0100"); depths 0 0|rom:s/X"0015"/X"0100"/|
 cell 4 is outside the ROM, after cell 2 (LIT X"0000")|: main 5|
-zarn reported problems|: main DUPP ;|
+zarn-check reported problems in|: main DUPP ;|
 cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
 --max-cycles wants a number from 1|: main ;|--max-cycles 0
 CASES
@@ -230,6 +230,18 @@ if check_status=1 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>
 elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then
   cat "$tmp/out" >&2
   fail "a failing zarn-check does not stop simulate with its message"
+fi
+
+# Without a zarn-check, zarn's own console tells of the problem.
+mkdir "$tmp/bare"
+ln -s "$ZARN" "$tmp/bare/zarn"
+printf ': main DUPP ;\n' >"$tmp/unknown.zsf"
+if ZARN=$tmp/bare/zarn "$hw/simulate" "$tmp/unknown.zsf" >"$tmp/out" 2>&1; then
+  fail "a source with an unknown word runs without zarn-check"
+elif ! grep -q 'DUPP  <--What?' "$tmp/out" ||
+     ! grep -q 'zarn reported problems in' "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "without zarn-check, an unknown word does not stop simulate with zarn's console"
 fi
 
 echo "-- synthesis"

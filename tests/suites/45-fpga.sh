@@ -22,7 +22,7 @@ if [ -n "$missing" ]; then
 fi
 
 cmake -S . -B build-fpga -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fpga --target zarn -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build build-fpga --target zarn zarn-check -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 export ZARN=$PWD/build-fpga/zarn
 hw=examples/hw
 tmp=$(mktemp -d)
@@ -162,7 +162,7 @@ while IFS='|' read -r message program board; do
   fi
 done <<'CASES'
 unknown board|: main ;|ice99
-zarn reported problems|: main DUPP ;|icestick
+zarn-check reported problems in|: main DUPP ;|icestick
 CASES
 
 if [ "$failures" -ne 0 ]; then
