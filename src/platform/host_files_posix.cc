@@ -50,7 +50,8 @@ class DescriptorSink : public ByteSink {
   DescriptorSink& operator=(const DescriptorSink&) = delete;
 
   bool write(const char* data, size_t n) override {
-    while (n > 0 && fd_ >= 0) {
+    if (fd_ < 0) return false;
+    while (n > 0) {
       ssize_t put = ::write(fd_, data, n);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
@@ -58,7 +59,7 @@ class DescriptorSink : public ByteSink {
       n -= static_cast<size_t>(put);
       written_ += static_cast<uint64_t>(put);
     }
-    return fd_ >= 0;
+    return true;
   }
 
   bool close() override {

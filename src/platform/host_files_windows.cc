@@ -66,7 +66,8 @@ class HandleSink : public ByteSink {
   HandleSink& operator=(const HandleSink&) = delete;
 
   bool write(const char* data, size_t n) override {
-    while (n > 0 && h_ != INVALID_HANDLE_VALUE) {
+    if (h_ == INVALID_HANDLE_VALUE) return false;
+    while (n > 0) {
       DWORD put = 0;
       DWORD want = n < kMaxTransfer ? static_cast<DWORD>(n) : kMaxTransfer;
       if (!WriteFile(h_, data, want, &put, nullptr) || put == 0) return false;
@@ -74,7 +75,7 @@ class HandleSink : public ByteSink {
       n -= put;
       written_ += put;
     }
-    return h_ != INVALID_HANDLE_VALUE;
+    return true;
   }
 
   bool close() override {

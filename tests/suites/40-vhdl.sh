@@ -17,7 +17,7 @@ if ! command -v ghdl >/dev/null; then
 fi
 
 cmake -S . -B build-hw -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-hw --target zarn -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build build-hw --target zarn zarn-check -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 export ZARN=$PWD/build-hw/zarn
 hw=examples/hw
 tmp=$(mktemp -d)
@@ -201,10 +201,48 @@ no halt within 56 cycles; next cell 29 (HALT)|rom:s/^//|--max-cycles 56
 unknown instruction X"0007" at cell 25; depths 0 0|rom:s/X"0015"/X"0025"/|
 cell 100 is outside the ROM, after cell 0 (JMP X"0100"); depths 0 0|rom:s/X"0015"/X"0100"/|
 cell 4 is outside the ROM, after cell 2 (LIT X"0000")|: main 5|
-zarn reported problems|: main DUPP ;|
+zarn-check reported problems in|: main DUPP ;|
 cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
 --max-cycles wants a number from 1|: main ;|--max-cycles 0
 CASES
+
+echo "-- zarn-check first, when it lies beside zarn"
+# A stand-in zarn-check records how it was called and exits with the status
+# in $check_status; the zarn beside it is the real one.
+mkdir "$tmp/bin"
+ln -s "$ZARN" "$tmp/bin/zarn"
+cat >"$tmp/bin/zarn-check" <<'CHECK'
+#!/bin/sh
+echo "$* $(ls | tr '\n' ' ')" >>"$CHECK_LOG"
+exit "$check_status"
+CHECK
+chmod +x "$tmp/bin/zarn-check"
+export CHECK_LOG=$tmp/check.log
+if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>"$tmp/err" ||
+   ! diff -q "$hw/expected/demo.out" "$tmp/out" >/dev/null; then
+  cat "$tmp/err" >&2
+  fail "the demo does not run when zarn-check passes it"
+fi
+[ "$(cat "$CHECK_LOG")" = "demo ZARN.HED demo.zsf " ] ||
+  fail "zarn-check was not called as 'zarn-check demo' beside demo.zsf and ZARN.HED: $(cat "$CHECK_LOG")"
+if check_status=1 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>&1; then
+  fail "the demo runs although zarn-check fails"
+elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "a failing zarn-check does not stop simulate with its message"
+fi
+
+# Without a zarn-check, zarn's own console tells of the problem.
+mkdir "$tmp/bare"
+ln -s "$ZARN" "$tmp/bare/zarn"
+printf ': main DUPP ;\n' >"$tmp/unknown.zsf"
+if ZARN=$tmp/bare/zarn "$hw/simulate" "$tmp/unknown.zsf" >"$tmp/out" 2>&1; then
+  fail "a source with an unknown word runs without zarn-check"
+elif ! grep -q 'DUPP  <--What?' "$tmp/out" ||
+     ! grep -q 'zarn reported problems in' "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "without zarn-check, an unknown word does not stop simulate with zarn's console"
+fi
 
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in

@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# zarn in a user's build and editor, as docs/build-integration.md shows it,
+# with the very CMakeLists.txt, Makefile, program, vim line and VS Code
+# tasks of that page. zarn is installed with cmake --install and the tree is
+# then moved, so nothing may depend on where it was installed.
+#   the CMake package  with the Makefile and the Ninja generators: builds
+#                      the program into the VHDL package zarn_rom, which
+#                      GHDL analyses; an unchanged project builds nothing,
+#                      an edited source or header builds again; a mistake
+#                      fails at its file:line:column and leaves no VHDL;
+#                      zarn and zarn-check come from the package's own bin/;
+#                      WERROR, HEAD and TAIL, a mistake in the header
+#   the Make rule      the same steps
+#   vim and VS Code    the errorformat, :compiler zarn-check and the
+#                      problem matchers read zarn-check's diagnostics, and
+#                      those of a failed build, on their lines and columns
+#   highlighting       vim's syntax and the TextMate grammar mark the words
+#                      of a sample as tests/integration/highlight/expected
+# Needs cmake, make, ninja (ninja-build), vim, python3 and ghdl.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$(pwd)
+build=$repo/build-integ
+
+missing=()
+for tool in cmake make ninja vim python3 ghdl; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "integration suite: missing ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "integration suite skipped: missing ${missing[*]}"
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "integration suite: $*" >&2
+  exit 1
+}
+
+docs=docs/build-integration.md
+block() { python3 tests/integration/doc_block.py "$docs" "$@"; }
+# Shows a log that a check is about, and fails.
+fail_log() {
+  local log=$1
+  shift
+  cat "$log" >&2
+  fail "$@"
+}
+# Runs vim on nothing but the installed files and the given commands.
+run_vim() {
+  vim -N -u NONE -i NONE -es --cmd "set runtimepath^=$prefix/share/zarn/vim" \
+    --cmd "filetype on" --cmd "syntax on" "$@" </dev/null
+}
+
+cmake -S . -B "$build" -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --install "$build" --prefix "$work/staged" >/dev/null
+prefix=$work/zarn
+mv "$work/staged" "$prefix"
+for f in bin/zarn bin/zarn-check lib/cmake/zarn/zarnConfig.cmake \
+         lib/cmake/zarn/zarnConfigVersion.cmake \
+         share/zarn/vim/syntax/zsf.vim share/zarn/vim/ftdetect/zsf.vim \
+         share/zarn/vim/compiler/zarn-check.vim \
+         share/zarn/textmate/zsf.tmLanguage.json; do
+  [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
+done
+for f in rom_head.vhd rom_tail.vhd; do
+  cmp -s "examples/hw/$f" "$prefix/share/zarn/vhdl/$f" ||
+    fail "share/zarn/vhdl/$f is not examples/hw/$f"
+done
+
+# Programs of the same names on the PATH, at configure and build time, that
+# must never run: the package uses its own.
+mkdir "$work/impostors"
+for p in zarn zarn-check; do
+  printf '#!/bin/sh\necho "the %s on the PATH ran" >&2\nexit 3\n' "$p" \
+    >"$work/impostors/$p"
+  chmod +x "$work/impostors/$p"
+done
+
+# The docs' project, and the VHDL package it must give: head, the ROM that
+# zarn writes for the program, tail.
+new_project() {
+  mkdir -p "$1/src"
+  block forth >"$1/src/blink.zsf"
+  cp "$prefix/share/doc/zarn/examples/ZARN.HED" "$1/"
+}
+new_project "$work/reference"
+(cd "$work/reference" && "$prefix/bin/zarn" src/blink </dev/null >/dev/null) ||
+  fail "zarn fails on the docs' program"
+cat examples/hw/rom_head.vhd "$work/reference/src/blink.rom" \
+  examples/hw/rom_tail.vhd >"$work/blink.vhd"
+# Appends line $2 to file $1 and makes sure that $1 is then newer than the
+# file $3: the file system may give two writes close in time the same
+# modification time, which a build takes as unchanged.
+append() {
+  echo "$2" >>"$1"
+  while ! [ "$1" -nt "$3" ]; do
+    sleep 0.01
+    touch "$1"
+  done
+}
+# The mistake that the docs show.
+misspell() {
+  sed -i '3s/ OUT / OUTT /' "$1"
+  grep -q ' OUTT ' "$1" || fail "the docs' program has no OUT to misspell"
+}
+
+echo "-- the CMake package"
+# Builds in the build folder $1, with its output in $1.log; made says
+# whether that build made the VHDL of a target.
+cmake_build() {
+  PATH="$work/impostors:$PATH" cmake --build "$1" >"$1.log" 2>&1
+}
+made() { grep -q "Compiling $1.vhd" "$2"; }
+
+for generator in "Unix Makefiles" Ninja; do
+  project=$work/cmake-${generator// /-}
+  new_project "$project"
+  block cmake >"$project/CMakeLists.txt"
+  b=$project/build
+  PATH="$work/impostors:$PATH" \
+    cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the docs' project"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the docs' project does not build"
+  made blink "$b.log" || fail_log "$b.log" "$generator: the first build did not make blink.vhd"
+  cmp -s "$work/blink.vhd" "$b/blink.vhd" ||
+    fail "$generator: build/blink.vhd is not head, ROM and tail"
+  if grep -qE ': (error|warning): ' "$b.log"; then
+    fail_log "$b.log" "$generator: zarn-check does not pass the docs' program"
+  fi
+
+  cmake_build "$b" || fail_log "$b.log" "$generator: the second build fails"
+  ! made blink "$b.log" || fail_log "$b.log" "$generator: an unchanged project builds blink.vhd again"
+  append "$project/CMakeLists.txt" "" "$b/blink.vhd"
+  echo "notes" >"$project/README"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the build after a new configure fails"
+  ! made blink "$b.log" || fail_log "$b.log" "$generator: a new configure builds blink.vhd again"
+
+  append "$project/src/blink.zsf" '\ a note' "$b/blink.vhd"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the build after an edit fails"
+  made blink "$b.log" || fail_log "$b.log" "$generator: an edited source does not build blink.vhd again"
+  append "$project/ZARN.HED" "notes after END" "$b/blink.vhd"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the build after a header edit fails"
+  made blink "$b.log" || fail_log "$b.log" "$generator: an edited header does not build blink.vhd again"
+  cmp -s "$work/blink.vhd" "$b/blink.vhd" ||
+    fail "$generator: a comment and a note after END changed blink.vhd"
+
+  cp "$project/src/blink.zsf" "$work/blink.good"
+  misspell "$project/src/blink.zsf"
+  ! cmake_build "$b" || fail_log "$b.log" "$generator: a misspelt word does not fail the build"
+  [ ! -e "$b/blink.vhd" ] || fail "$generator: a failed build leaves blink.vhd"
+  block text 1 | sed "s|/home/me/blink|$project|" >"$work/said"
+  while IFS= read -r line; do
+    grep -qxF "$line" "$b.log" || fail_log "$b.log" "$generator: the build does not say $line"
+  done <"$work/said"
+  cp "$work/blink.good" "$project/src/blink.zsf"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the mended program does not build"
+  [ -f "$b/blink.vhd" ] || fail "$generator: the mended program gives no blink.vhd"
+done
+ghdl -a --std=08 --workdir="$work" examples/hw/zarn_isa.vhd "$b/blink.vhd" \
+  >"$work/ghdl.log" 2>&1 || fail_log "$work/ghdl.log" "GHDL rejects blink.vhd"
+
+# The options, in a project of their own: each target is built alone.
+options=$work/options
+mkdir -p "$options/sub"
+cp "$work/reference/src/blink.zsf" "$options/sub/"
+cp "$prefix/share/doc/zarn/examples/ZARN.HED" "$options/"
+grep -v '^END$' "$options/ZARN.HED" >"$options/noend.hed"
+printf '%s\n' ': main  1 OUT ;' ': later  2 OUT ;' >"$options/warned.zsf"
+printf 'package program is\n' >"$options/head.vhd"
+printf 'end package program;\n' >"$options/tail.vhd"
+cat >"$options/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.22)
+project(options NONE)
+find_package(zarn 1 REQUIRED)
+zarn_add_rom(TARGET warned SOURCE warned.zsf HEADER ZARN.HED)
+zarn_add_rom(TARGET strict SOURCE warned.zsf HEADER ZARN.HED WERROR)
+zarn_add_rom(TARGET program SOURCE sub/blink.zsf HEADER ZARN.HED
+             HEAD head.vhd TAIL tail.vhd)
+zarn_add_rom(TARGET noend SOURCE sub/blink.zsf HEADER noend.hed)
+EOF
+b=$options/build
+# Found by its folder, not by a prefix whose bin/ CMake would search first.
+PATH="$work/impostors:$PATH" \
+  cmake -S "$options" -B "$b" -G Ninja -Dzarn_DIR="$prefix/lib/cmake/zarn" \
+  >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "cmake fails on the options"
+target() { PATH="$work/impostors:$PATH" cmake --build "$b" --target "$1" >"$b.log" 2>&1; }
+target warned || fail_log "$b.log" "a warning fails a build without WERROR"
+grep -qE "^$options/warned\.zsf:[0-9]+:[0-9]+: warning: " "$b.log" ||
+  fail_log "$b.log" "the warning is not shown at warned.zsf"
+! target strict || fail_log "$b.log" "a warning does not fail a build with WERROR"
+grep -qE "^$options/warned\.zsf:[0-9]+:[0-9]+: warning: " "$b.log" ||
+  fail_log "$b.log" "the warning is not shown at warned.zsf with WERROR"
+[ ! -e "$b/strict.vhd" ] || fail "a build failed by WERROR leaves strict.vhd"
+target program || fail_log "$b.log" "HEAD and TAIL do not build"
+cmp -s <(cat "$options/head.vhd" "$work/reference/src/blink.rom" "$options/tail.vhd") \
+  "$b/program.vhd" || fail "program.vhd is not HEAD, ROM and TAIL"
+# zarn fails where zarn-check passed: a folder where its ROM would go.
+rm "$b/zarn/program/program.rom"
+mkdir "$b/zarn/program/program.rom"
+append "$options/sub/blink.zsf" '\ a note' "$b/program.vhd"
+! target program || fail_log "$b.log" "a ROM that zarn cannot write does not fail the build"
+grep -qx "problem opening .ROM file" "$b.log" ||
+  fail_log "$b.log" "the build does not show zarn's console when zarn fails"
+[ ! -e "$b/program.vhd" ] || fail "a build that zarn failed leaves program.vhd"
+! target noend || fail_log "$b.log" "a header without END does not fail the build"
+grep -qE "^$options/noend\.hed:[0-9]+:[0-9]+: error: " "$b.log" ||
+  fail_log "$b.log" "the header's mistake is not shown at noend.hed"
+cp "$b.log" "$work/noend.log"
+
+echo "-- the Make rule"
+project=$work/make
+new_project "$project"
+block make >"$project/Makefile"
+cp "$options/warned.zsf" "$project/src/"
+run_make() { (cd "$project" && PATH="$prefix/bin:$PATH" make "$@") >"$work/make.log" 2>&1; }
+run_make || fail_log "$work/make.log" "the docs' Makefile does not build"
+cmp -s "$work/blink.vhd" "$project/src/blink.vhd" ||
+  fail "make: src/blink.vhd is not head, ROM and tail"
+run_make -q || fail "make: an unchanged project is not up to date"
+append "$project/src/blink.zsf" '\ a note' "$project/src/blink.vhd"
+! run_make -q || fail "make: an edited source is up to date"
+run_make || fail_log "$work/make.log" "make fails after an edit"
+append "$project/ZARN.HED" "notes after END" "$project/src/blink.vhd"
+! run_make -q || fail "make: an edited header is up to date"
+run_make || fail_log "$work/make.log" "make fails after a header edit"
+cmp -s "$work/blink.vhd" "$project/src/blink.vhd" ||
+  fail "make: a comment and a note after END changed src/blink.vhd"
+cp "$project/src/blink.zsf" "$work/blink.good"
+misspell "$project/src/blink.zsf"
+! run_make || fail_log "$work/make.log" "make: a misspelt word does not fail the build"
+[ ! -e "$project/src/blink.vhd" ] || fail "make: a failed build leaves src/blink.vhd"
+diff <(block text 2) "$work/make.log" ||
+  fail "make: the build says other than the docs (above: < docs, > make)"
+cp "$work/blink.good" "$project/src/blink.zsf"
+run_make || fail_log "$work/make.log" "make: the mended program does not build"
+run_make PROGRAMS=src/warned.vhd || fail_log "$work/make.log" "make: a warning fails the build"
+! run_make -B PROGRAMS=src/warned.vhd "ZARN_CHECK=zarn-check --werror" ||
+  fail_log "$work/make.log" "make: a warning does not fail with --werror"
+[ ! -e "$project/src/warned.vhd" ] || fail "make: a build failed by --werror leaves src/warned.vhd"
+
+echo "-- vim and VS Code read the diagnostics"
+block json >"$work/tasks.json"
+efm=$(block vim 2)
+# Reads log $1 of tools run in $2 with vim and the problem matchers; vim's
+# :make on the source $4, when given, must read the same as the docs' line.
+read_diagnostics() {
+  local log=$1 base=$2 expected=$3 source=${4:-}
+  local run=(--cmd "let g:efm = '${efm//\'/\'\'}'" --cmd "let g:log = '$log'"
+             --cmd "let g:out = '$work/quickfix.json'")
+  [ -z "$source" ] || run+=(--cmd "let g:source = '$source'")
+  (cd "$base" && PATH="$prefix/bin:$PATH" run_vim "${run[@]}" \
+     -S "$repo/tests/integration/quickfix.vim" -c 'qall!' >/dev/null) ||
+    fail "vim fails on $log"
+  python3 tests/integration/diagnostics.py "$expected" "$log" "$base" \
+    "$work/quickfix.json" "$work/tasks.json" ||
+    fail_log "$log" "the editors do not read $(basename "$log") as $expected says"
+}
+fixture=$work/diagnostics
+cp -r tests/integration/diagnostics "$fixture"
+set +e
+(cd "$fixture" && "$prefix/bin/zarn-check" "my src/mixed" </dev/null) 2>"$work/check.log"
+status=$?
+set -e
+[ "$status" = 1 ] || fail_log "$work/check.log" "zarn-check exits $status on the fixture, not 1"
+read_diagnostics "$work/check.log" "$fixture" "$fixture/expected" "my src/mixed.zsf"
+# The build names the header itself; where in it is zarn-check's to say.
+sed -nE "s|^($options/noend\.hed:[0-9]+:[0-9]+): error: .*|\1:error|p" \
+  "$work/noend.log" >"$work/noend.expected"
+read_diagnostics "$work/noend.log" "$options" "$work/noend.expected"
+
+echo "-- highlighting"
+sample=tests/integration/highlight/sample.zsf
+cp "$sample" "$work/sample.zsf"
+run_vim --cmd "let g:out = '$work/groups'" "$work/sample.zsf" \
+  -c 'if &filetype !=# "zsf" | cquit | endif' \
+  -S tests/integration/highlight.vim -c 'qall!' ||
+  fail "vim does not give a .zsf file the file type zsf"
+python3 tests/integration/highlight.py "$prefix/share/zarn/textmate/zsf.tmLanguage.json" \
+  "$work/groups" "$sample" tests/integration/highlight/expected ||
+  fail "the highlighting differs from tests/integration/highlight/expected"
+
+echo "integration suite: the docs' CMake project with both generators, the" \
+  "Make rule, vim's and VS Code's readers of the diagnostics and the" \
+  "highlighting work from a moved installation"
