@@ -58,7 +58,7 @@ prefix=$work/prefix
 doc=share/doc/zarn
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
-         $doc/bench/README.md $doc/examples/ZARN.HED; do
+         $doc/docs/README.md $doc/bench/README.md $doc/examples/ZARN.HED; do
   [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
 done
 cmp -s LICENSE "$prefix/$doc/LICENSE" || fail "the installed LICENSE is not ours"
