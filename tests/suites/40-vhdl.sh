@@ -232,6 +232,16 @@ elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; t
   fail "a failing zarn-check does not stop simulate with its message"
 fi
 
+# The real zarn-check names the source as it was given, so that an editor
+# finds the line.
+printf '\n: main DUPP ;\n' >"$tmp/typo.zsf"
+if "$hw/simulate" "$tmp/typo.zsf" >"$tmp/out" 2>&1; then
+  fail "a source with an unknown word runs"
+elif ! grep -qF "$tmp/typo.zsf:2:8: error: unknown word 'DUPP'" "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "zarn-check's report does not name $tmp/typo.zsf at the word"
+fi
+
 # Without a zarn-check, zarn's own console tells of the problem.
 mkdir "$tmp/bare"
 ln -s "$ZARN" "$tmp/bare/zarn"
