@@ -10,8 +10,6 @@ an HTML comment on the line before it (blank lines may come between):
     <!-- test -->              run it: an sh block must succeed line by line;
                                a console block is a session of `$ ` commands,
                                each followed by what it prints
-    <!-- test: output -->      this block is what the sh block before it
-                               prints
     <!-- test: file=NAME -->   this block, of any language, is the file NAME
     <!-- untested: why -->     not run, for the reason given
 
@@ -48,7 +46,7 @@ SHELL = {"sh", "bash", "console", "shell"}
 
 class Step:
     """One thing to do in the file's shell: kind is script, session, file,
-    hidden or output; line is where the file shows it."""
+    or hidden; line is where the file shows it."""
 
     def __init__(self, kind, line, text, options=None):
         self.kind, self.line, self.text = kind, line, text
@@ -110,10 +108,6 @@ def add_block(steps, errors, path, line, language, text, note):
         return
     if "file" in options:
         steps.append(Step("file", line, text, options))
-    elif "output" in options:
-        if not steps or steps[-1].kind != "script":
-            errors.append(f"{path}:{line}: output that follows no sh block")
-        steps.append(Step("output", line, text))
     elif language == "console":
         steps.append(Step("session", line, text, options))
     elif language in SHELL:
@@ -157,9 +151,6 @@ def build_script(steps, out, repo):
     """The bash script that runs the steps, and the units it reports on."""
     units, parts = [], ["__st=0\n"]
     for step in steps:
-        if step.kind == "output":
-            units[-1].expected = step.text.rstrip("\n").split("\n")
-            continue
         if step.kind == "file":
             content = os.path.join(out, f"file{len(units)}-{step.line}")
             with open(content, "w", encoding="utf-8") as f:
