@@ -7,14 +7,16 @@
 # every relative link of the tree's Markdown holds, and the README names the
 # test command that .ci/run runs.
 # Needs cmake, make, a C++20 compiler, GoogleTest (libgtest-dev), python3,
-# man (man-db), ghdl, dpkg-deb, and for docs/windows.md x86_64-w64-mingw32-g++
+# man (man-db), dpkg-deb, for the quick start ghdl, yosys, nextpnr-ice40 and
+# icepack (fpga-icestorm), and for docs/windows.md x86_64-w64-mingw32-g++
 # (g++-mingw-w64-x86-64) and wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
 
 missing=()
-for tool in cmake make c++ python3 man ghdl dpkg-deb x86_64-w64-mingw32-g++ wine; do
+for tool in cmake make c++ python3 man dpkg-deb ghdl yosys nextpnr-ice40 icepack \
+            x86_64-w64-mingw32-g++ wine; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
