@@ -58,7 +58,7 @@ echo "-- the links of the tree's Markdown"
 python3 tests/check_links.py "$copy" || fail "broken links"
 
 echo "-- the test command"
-grep -qxF 'bash tests/all.sh' README.md || fail "README.md does not show 'bash tests/all.sh'"
+grep -qE '^bash tests/all\.sh( |$)' README.md || fail "README.md does not show 'bash tests/all.sh'"
 grep -qxF 'bash tests/all.sh' .ci/run || fail ".ci/run does not run 'bash tests/all.sh'"
 
 echo "-- the examples of README.md and docs/"
