@@ -304,7 +304,7 @@ void checkDiagnostics(const Input& in) {
     return std::optional<std::string>(name == kHeaderName ? in.header : in.source);
   };
   std::string report;
-  int status = zarn::runCheck({"p"}, read, &report);
+  int status = zarn::runCheck({"p"}, read, nullptr, &report);
   std::vector<long> headerLines = lineLengths(in.header);
   std::vector<long> sourceLines = lineLengths(in.source);
   std::vector<std::string> errors;

@@ -1,17 +1,19 @@
 #include "check/check.h"
 
 #include "check/diagnostics.h"
+#include "check/listing.h"
 #include "driver/run.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr char kUsage[] = "usage: zarn-check [--werror] NAME\n";
+constexpr char kUsage[] = "usage: zarn-check [--werror] [--listing] NAME\n";
 constexpr char kHeaderName[] = "ZARN.HED";
 
 struct Options {
   bool werror = false;
+  bool listing = false;  // NAME.lst is wanted
   std::string name;
   std::string problem;  // what is wrong with the command line
 };
@@ -21,6 +23,8 @@ Options parseArgs(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--werror") {
       o.werror = true;
+    } else if (a == "--listing") {
+      o.listing = true;
     } else if (a.size() > 1 && a[0] == '-' && o.name.empty()) {
       o.problem = "zarn-check: unknown option '" + a + "'\n";
     } else if (o.name.empty()) {
@@ -56,7 +60,7 @@ void warnCtrlZ(Diagnostics& d, const std::string& bytes, MessageFile file) {
 }  // namespace
 
 int runCheck(const std::vector<std::string>& args, const ReadFile& read,
-             std::string* errors) {
+             const WriteFile& write, std::string* errors) {
   Options o = parseArgs(args);
   if (!o.problem.empty() || o.name.empty()) {
     *errors += o.problem + kUsage;
@@ -79,6 +83,8 @@ int runCheck(const std::vector<std::string>& args, const ReadFile& read,
   Diagnostics d;
   NoKeyboard keyboard;
   Compiler c(d, keyboard);
+  ListingRecord record;
+  if (o.listing) c.listing = &record;
   compileWithoutRom(c, files, o.name);
   const std::string& header = files.files[kHeaderName];
   const std::string& source = files.files[sourceName];
@@ -92,6 +98,14 @@ int runCheck(const std::vector<std::string>& args, const ReadFile& read,
   }
   std::string summary = summaryLine(d.errors(), d.warnings());
   if (!summary.empty()) *errors += summary + "\n";
+  if (o.listing) {
+    const std::string listingName = o.name + ".lst";
+    std::string reason;
+    if (!write(listingName, formatListing(c.image, record, o.name, kHeaderName), &reason)) {
+      *errors += "zarn-check: cannot write " + listingName + ": " + reason + "\n";
+      return 2;
+    }
+  }
   if (d.errors() > 0 || (o.werror && d.warnings() > 0)) return 1;
   return 0;
 }

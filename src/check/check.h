@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn {
@@ -13,12 +14,17 @@ namespace zarn {
 // reason and whether opening it failed.
 using ReadFile = std::function<std::optional<std::string>(
     const std::string& name, std::string* reason, bool* atOpen)>;
+// Writes a file whole; false when it cannot, with the reason, and then no
+// part of it is left.
+using WriteFile = std::function<bool(const std::string& name, std::string_view bytes,
+                                     std::string* reason)>;
 
 // args are the command-line arguments after the program's name; what goes
-// to standard error is appended to *errors. Returns the exit status: 0 with
-// no error, 1 with one (or with a warning under --werror), 2 when the check
-// could not run.
+// to standard error is appended to *errors. With --listing, NAME.lst is
+// written through write once the files have been read. Returns the exit
+// status: 0 with no error, 1 with one (or with a warning under --werror), 2
+// when the check could not run or the listing could not be written.
 int runCheck(const std::vector<std::string>& args, const ReadFile& read,
-             std::string* errors);
+             const WriteFile& write, std::string* errors);
 
 }  // namespace zarn

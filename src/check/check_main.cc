@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string report;
-  int status = zarn::runCheck(args, zarn::readWholeFile, &report);
+  int status = zarn::runCheck(args, zarn::readWholeFile, zarn::writeWholeFile, &report);
   std::fwrite(report.data(), 1, report.size(), stderr);
   return status;
 }

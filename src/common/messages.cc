@@ -84,7 +84,7 @@ std::string opening(const Message& m, std::string_view where) {
 std::string checkText(const Message& m) {
   const std::string w = quoted(m.word);
   switch (m.kind) {
-    case MessageKind::Usage: return "usage: zarn-check [--werror] NAME";
+    case MessageKind::Usage: return "usage: zarn-check [--werror] [--listing] NAME";
     case MessageKind::NoHeaderFile: return "cannot open ZARN.HED";
     case MessageKind::NoSourceFile: return "cannot open the source";
     case MessageKind::NoRomFile: return "cannot create the ROM";

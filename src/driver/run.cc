@@ -18,7 +18,8 @@ bool readHeader(Compiler& c, FileSystem& files) {
     return false;
   }
   TextReader reader(*header);
-  HeaderRead read = loadHeader(c.dictionary, reader);
+  HeaderRead read =
+      loadHeader(c.dictionary, reader, c.listing ? &c.listing->primitives : nullptr);
   // A header cut short by a read error would compile with primitives
   // missing: the run ends as for one that cannot be opened.
   if (reader.failed()) {
@@ -53,7 +54,13 @@ void finishImage(Compiler& c) {
   if (const DictEntry* main = c.dictionary.find("main")) {
     c.image.patch(main->value, 1);
   }
-  c.image.patch(0, c.image.here() - 1);
+  int32_t last = c.image.here() - 1;
+  if (c.listing) {
+    c.listing->lastCellWas = c.image.isNumber(last)
+                                 ? std::string(formatNumberCell(c.image.number(last)).view())
+                                 : std::string(c.image.text(last));
+  }
+  c.image.patch(0, last);
 }
 
 }  // namespace

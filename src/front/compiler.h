@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/reporter.h"
+#include "front/listing_record.h"
 #include "front/word_cursor.h"
 #include "image/code_image.h"
 #include "image/control_stack.h"
@@ -49,6 +50,7 @@ struct Compiler {
   bool pieceEndsLine = true;    // the current piece holds its line end
   bool commentCut = false;      // a \ comment met the end of a piece, not
                                 // of its line
+  ListingRecord* listing = nullptr;  // filled when a listing is wanted
 };
 
 // front/source_reader.cc: reads, echoes and compiles the whole source;

@@ -34,6 +34,9 @@ void interpretWord(Compiler& c, std::string_view word) {
     c.badWord = true;
   }
   if (c.hazards && c.image.here() != before) c.lastCellAt = c.report.wordAt();
+  if (c.listing && c.image.here() != before) {
+    c.listing->noteCells(c.report.wordAt().line, before, c.image.here());
+  }
 }
 
 }  // namespace zarn

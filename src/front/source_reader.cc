@@ -65,6 +65,7 @@ Position compileSource(Compiler& c, TextReader& source) {
     if (!cutWord.empty()) warnSplitWord(c, cutWord, cutAt, *piece);
     std::string_view text = textOf(c, *piece);
     c.report.out().echo(text);
+    if (c.listing) c.listing->notePiece(at, text);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
       if (c.commentCut) {

@@ -48,7 +48,8 @@ class TokenReader {
 
 }  // namespace
 
-HeaderRead loadHeader(Dictionary& dictionary, TextReader& header) {
+HeaderRead loadHeader(Dictionary& dictionary, TextReader& header,
+                      std::vector<HeaderPair>* pairs) {
   TokenReader tokens(header);
   HeaderRead read{false, {}, std::nullopt};
   std::string name;
@@ -62,6 +63,7 @@ HeaderRead loadHeader(Dictionary& dictionary, TextReader& header) {
     Position nameAt = tokens.start();
     if (!tokens.next(text)) break;  // a name without a text
     dictionary.add(name, text, 0);
+    if (pairs) pairs->push_back({name, text});
     if (sameName(name, "main")) read.mainAt = nameAt;
   }
   read.end = tokens.position();

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "image/dictionary.h"
 #include "platform/text_reader.h"
 
 namespace zarn {
+
+// A primitive's name and text as the header file holds them.
+struct HeaderPair {
+  std::string name;
+  std::string text;
+};
 
 struct HeaderRead {
   bool ended;    // the name END was met; otherwise the file ended first
@@ -17,7 +25,9 @@ struct HeaderRead {
 };
 
 // Adds a primitive (value 0) for every pair before the name END. At the
-// end of the file before END, the complete pairs are kept.
-HeaderRead loadHeader(Dictionary& dictionary, TextReader& header);
+// end of the file before END, the complete pairs are kept. Each pair added
+// is also appended to *pairs when pairs is given.
+HeaderRead loadHeader(Dictionary& dictionary, TextReader& header,
+                      std::vector<HeaderPair>* pairs = nullptr);
 
 }  // namespace zarn

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace zarn {
@@ -31,6 +32,31 @@ std::optional<std::string> readWholeFile(const std::string& name, std::string* r
     return std::nullopt;
   }
   return bytes;
+}
+
+bool writeWholeFile(const std::string& name, std::string_view bytes, std::string* reason) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // A directory of that name stays, and the open below fails on it.
+  if (fs::symlink_status(name, ec).type() != fs::file_type::directory) fs::remove(name, ec);
+  errno = 0;
+  std::unique_ptr<std::FILE, CloseFile> f(std::fopen(name.c_str(), "wb"));
+  if (!f) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  int error = errno;
+  if (std::fclose(f.release()) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    *reason = error != 0 ? std::strerror(error) : "write error";
+    fs::remove(name, ec);
+  }
+  return ok;
 }
 
 }  // namespace zarn

@@ -44,6 +44,7 @@ void doColon(Compiler& c) {
     c.definitionAt = c.report.placeOf(*name);
     c.definitionDepth = c.controlStack.depth();
   }
+  if (c.listing) c.listing->startDefinition(*name, c.image.here());
 }
 
 void doSemicolon(Compiler& c) {
@@ -52,6 +53,7 @@ void doSemicolon(Compiler& c) {
   }
   c.compiling = false;
   c.image.emit(Instruction::Ret);
+  if (c.listing) c.listing->endDefinition(c.image.here() - 1);
 }
 
 }  // namespace zarn

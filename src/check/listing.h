@@ -1,0 +1,33 @@
+// zarn-check's listing of the ROM: every source line with the cells it
+// made, each cell at its address and with its text exactly as the ROM file
+// holds it, then the colon definitions and the header primitives used.
+//
+// Plain text with LF line ends on every host. Its lines, by their first
+// character:
+//   a digit   a source line: its number (or LINE:COLUMN where a long line
+//             goes on in a further piece of 79 characters), then from
+//             column 14 its text as read;
+//   a blank   a cell: its address in the ROM's lowercase hexadecimal,
+//             right-aligned in columns 1 to 11, then from column 14 its
+//             text and, for a branch or call, "-> " and where it goes; a
+//             line that is blank up to column 14 goes on with the line
+//             above;
+//   other     a heading or a note.
+// The cells end at the first empty line; the tables follow.
+#pragma once
+
+#include <string>
+
+#include "front/listing_record.h"
+#include "image/code_image.h"
+
+namespace zarn {
+
+// The listing of name.zsf compiled with headerName. The image is finished
+// as zarn writes it when record.lastCellWas is set; otherwise it holds the
+// first cells of a program that outgrew the ROM, and the listing ends by
+// saying so.
+std::string formatListing(const CodeImage& image, const ListingRecord& record,
+                          const std::string& name, const std::string& headerName);
+
+}  // namespace zarn
