@@ -14,6 +14,9 @@
 // at its end, and write the same ROM bytes as the first run (reading in
 // other sizes changes nothing, and no state leaks from one compile into the
 // next), then end with status -1 and no ROM file left.
+//
+// zarn-check then runs on the same files: its errors must be zarn's
+// console messages, and its listing must hold the cells of the ROM.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -290,9 +293,82 @@ bool inFile(const std::vector<long>& lengths, long line, long column) {
          column <= lengths[line - 1];
 }
 
+// The cells of a listing, from its column heading to the empty line that
+// ends them: on each line that starts with a blank and has the address
+// within its first 11 columns, the address and the text after it.
+struct ListedCell {
+  std::string address;
+  std::string text;
+};
+
+std::vector<ListedCell> listedCells(std::string_view listing) {
+  std::vector<ListedCell> cells;
+  size_t pos = listing.find("\nline       cell  text\n");
+  require(pos != std::string_view::npos, "listing without its column heading");
+  pos += 23;
+  while (pos < listing.size()) {
+    size_t end = listing.find('\n', pos);
+    require(end != std::string_view::npos, "listing line without its end");
+    std::string_view line = listing.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty()) break;
+    if (line[0] != ' ') continue;
+    size_t at = line.find_first_not_of(' ');
+    if (at == std::string_view::npos || at >= 11) continue;  // goes on from above
+    size_t gap = line.find(' ', at);
+    require(gap == 11 && line.substr(11, 2) == "  ", "listing cell line shape");
+    size_t textEnd = std::min(line.find(' ', 13), line.size());
+    cells.push_back({std::string(line.substr(at, gap - at)),
+                     std::string(line.substr(13, textEnd - 13))});
+  }
+  return cells;
+}
+
+// A listing line passes 100 characters only for a long text or name of
+// the header.
+void checkListingWidth(std::string_view listing, const Input& in) {
+  for (size_t pos = 0, end; pos < listing.size(); pos = end + 1) {
+    end = listing.find('\n', pos);
+    std::string_view line = listing.substr(pos, end - pos);
+    if (line.size() <= 100) continue;
+    bool headerToken = false;
+    for (size_t t = 0; t < line.size() && !headerToken;) {
+      size_t stop = std::min(line.find(' ', t), line.size());
+      headerToken = stop - t > 20 && in.header.find(line.substr(t, stop - t)) != std::string::npos;
+      t = stop + 1;
+    }
+    require(headerToken, "listing line longer than 100 characters");
+  }
+}
+
+// zarn-check's listing holds the ROM's cells, in order, at their
+// addresses; where zarn made no ROM, the 8000 cells that the ROM holds,
+// and a note at its end.
+void checkListing(const Input& in, std::string_view listing, std::string_view rom) {
+  std::vector<ListedCell> cells = listedCells(listing);
+  checkListingWidth(listing, in);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    require(cells[i].address == hexIndex(static_cast<int32_t>(i)), "listing address out of order");
+  }
+  if (rom.empty()) {
+    require(cells.size() == kMaxCells, "listing without a ROM holds other than 8000 cells");
+    require(endsWith(listing, " writes no p.rom for this program.\n"),
+            "listing without a ROM does not say so at its end");
+    return;
+  }
+  std::vector<std::string_view> lines = splitLines(rom);
+  require(cells.size() == lines.size() - 3, "listing holds other cells than the ROM");
+  for (size_t i = 0; i < cells.size(); ++i) {
+    auto index = static_cast<int32_t>(i);
+    require(cells[i].text == cellText(lines[i + 2], index, i + 1 == cells.size()),
+            "listing cell differs from the ROM");
+  }
+}
+
 // zarn-check on the same files: every diagnostic stands in its file, and
-// its errors are zarn's console messages, one for one, in order.
-void checkDiagnostics(const Input& in) {
+// its errors are zarn's console messages, one for one, in order. Its
+// listing is checked against zarn's ROM (empty when zarn made none).
+void checkDiagnostics(const Input& in, std::string_view rom) {
   zarn::MemoryFileSystem files;
   files.files[kHeaderName] = in.header;
   files.files[kSourceName] = in.source;
@@ -303,8 +379,18 @@ void checkDiagnostics(const Input& in) {
   auto read = [&](const std::string& name, std::string*, bool*) {
     return std::optional<std::string>(name == kHeaderName ? in.header : in.source);
   };
+  std::string listing;
+  bool listed = false;
+  auto write = [&](const std::string& name, std::string_view bytes, std::string*) {
+    require(name == "p.lst" && !listed, "listing written other than once as p.lst");
+    listing = bytes;
+    listed = true;
+    return true;
+  };
   std::string report;
-  int status = zarn::runCheck({"p"}, read, nullptr, &report);
+  int status = zarn::runCheck({"--listing", "p"}, read, write, &report);
+  require(listed, "no listing written");
+  checkListing(in, listing, rom);
   std::vector<long> headerLines = lineLengths(in.header);
   std::vector<long> sourceLines = lineLengths(in.source);
   std::vector<std::string> errors;
@@ -357,6 +443,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "failed ROM close not reported as -1");
   checkFiles(in, hostile, false);
 
-  checkDiagnostics(in);
+  checkDiagnostics(in, rom);
   return 0;
 }

@@ -173,11 +173,13 @@ class Listing {
   }
 
   // Row, then the items, going on from column `at` in further lines where
-  // they would pass the line width.
+  // they would pass the line width; after a long name, from the next line.
   void putWrapped(std::string row, size_t at, const std::vector<std::string>& items) {
-    bool empty = true;
+    bool empty = true;  // no item on this line yet
     for (const std::string& item : items) {
-      if (!empty && row.size() + 1 + item.size() > kLineWidth) {
+      size_t end = row.size() + (empty ? 0 : 1) + item.size();
+      if (end > kLineWidth && (!empty || row.size() > at)) {
+        if (empty) row.erase(row.find_last_not_of(' ') + 1);
         put(row);
         row = std::string(at, ' ');
         empty = true;

@@ -34,11 +34,21 @@ std::optional<std::string> readWholeFile(const std::string& name, std::string* r
   return bytes;
 }
 
-bool writeWholeFile(const std::string& name, std::string_view bytes, std::string* reason) {
+std::optional<std::string> WholeFiles::read(const std::string& name, std::string* reason,
+                                            bool* atOpen) {
+  read_.push_back(name);
+  return readWholeFile(name, reason, atOpen);
+}
+
+bool WholeFiles::write(const std::string& name, std::string_view bytes, std::string* reason) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  // A directory of that name stays, and the open below fails on it.
-  if (fs::symlink_status(name, ec).type() != fs::file_type::directory) fs::remove(name, ec);
+  for (const std::string& input : read_) {
+    if (fs::equivalent(name, input, ec)) {
+      *reason = "it is " + input;
+      return false;
+    }
+  }
   errno = 0;
   std::unique_ptr<std::FILE, CloseFile> f(std::fopen(name.c_str(), "wb"));
   if (!f) {
@@ -52,11 +62,16 @@ bool writeWholeFile(const std::string& name, std::string_view bytes, std::string
     ok = false;
     error = errno;
   }
-  if (!ok) {
-    *reason = error != 0 ? std::strerror(error) : "write error";
+  if (ok) return true;
+  *reason = error != 0 ? std::strerror(error) : "write error";
+  // A device, or a link to one, is left as the user made it.
+  fs::file_status status = fs::symlink_status(name, ec);
+  if (fs::is_regular_file(status)) {
     fs::remove(name, ec);
+  } else if (fs::is_symlink(status) && fs::is_regular_file(fs::status(name, ec))) {
+    fs::resize_file(name, 0, ec);
   }
-  return ok;
+  return false;
 }
 
 }  // namespace zarn

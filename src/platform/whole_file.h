@@ -1,9 +1,10 @@
-// A file read whole into memory, with the host's reason when it cannot be.
+// Files read and written whole, with the host's reason when they cannot be.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn {
 
@@ -13,10 +14,20 @@ namespace zarn {
 std::optional<std::string> readWholeFile(const std::string& name, std::string* reason,
                                          bool* atOpen);
 
-// Writes bytes as the whole of a new file of that name, made in place of
-// any file or link of that name (never written through a link, which may
-// lead to a file this run reads); false with the host's reason when it
-// cannot, and then no part of it is left.
-bool writeWholeFile(const std::string& name, std::string_view bytes, std::string* reason);
+// The files of one run that reads some files whole and then writes others:
+// a file written is never one that was read, whatever name or link leads
+// to it, so a link named like the output cannot overwrite an input.
+class WholeFiles {
+ public:
+  std::optional<std::string> read(const std::string& name, std::string* reason,
+                                  bool* atOpen);
+  // Writes bytes as the whole of the file, through a link as the user made
+  // it; false with the reason when it cannot. What a failed write leaves of
+  // a regular file is removed, or cut to 0 bytes where a link leads to it.
+  bool write(const std::string& name, std::string_view bytes, std::string* reason);
+
+ private:
+  std::vector<std::string> read_;  // the names read so far
+};
 
 }  // namespace zarn
