@@ -79,8 +79,14 @@ for case in tests/golden-check/*/; do
   [ "$status" = "$expected" ] || { echo "FAIL: $case: status $status, not $expected"; exit 1; }
   tr -d '\r' <"$work/stderr" | cmp -s - <(cat "$case/expect/stderr" 2>/dev/null) ||
     { echo "FAIL: $case: stderr differs"; cat "$work/stderr"; exit 1; }
+  # A listing has the same bytes on every system.
+  for listing in "$case"/expect/*.lst; do
+    [ -e "$listing" ] || continue
+    cmp -s "$listing" "$work/$(basename "$listing")" ||
+      { echo "FAIL: $case: $(basename "$listing") differs"; exit 1; }
+  done
 done
-echo "zarn-check.exe reports as on Linux"
+echo "zarn-check.exe reports and lists as on Linux"
 
 echo "-- the demo's ROM is the Linux build's"
 for side in windows linux; do
