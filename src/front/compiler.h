@@ -50,7 +50,10 @@ struct Compiler {
   bool pieceEndsLine = true;    // the current piece holds its line end
   bool commentCut = false;      // a \ comment met the end of a piece, not
                                 // of its line
-  ListingRecord* listing = nullptr;  // filled when a listing is wanted
+  // Filled when a listing is wanted, in a compile that looks for the
+  // hazards (zarn-check's): its notes are taken where theirs are, so that
+  // zarn's compile tests no more than it did without them.
+  ListingRecord* listing = nullptr;
 };
 
 // front/source_reader.cc: reads, echoes and compiles the whole source;

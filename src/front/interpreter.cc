@@ -17,6 +17,11 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   }
 }
 
+// Out of line, so that the loop of a plain compile stays as it is.
+[[gnu::noinline]] void noteCells(Compiler& c, int32_t before) {
+  c.listing->noteCells(c.report.wordAt().line, before, c.image.here());
+}
+
 }  // namespace
 
 void interpretWord(Compiler& c, std::string_view word) {
@@ -33,9 +38,9 @@ void interpretWord(Compiler& c, std::string_view word) {
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
-  if (c.hazards && c.image.here() != before) c.lastCellAt = c.report.wordAt();
-  if (c.listing && c.image.here() != before) {
-    c.listing->noteCells(c.report.wordAt().line, before, c.image.here());
+  if (c.hazards && c.image.here() != before) {
+    c.lastCellAt = c.report.wordAt();
+    if (c.listing) noteCells(c, before);
   }
 }
 

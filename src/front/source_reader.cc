@@ -65,7 +65,6 @@ Position compileSource(Compiler& c, TextReader& source) {
     if (!cutWord.empty()) warnSplitWord(c, cutWord, cutAt, *piece);
     std::string_view text = textOf(c, *piece);
     c.report.out().echo(text);
-    if (c.listing) c.listing->notePiece(at, text);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
       if (c.commentCut) {
@@ -79,6 +78,7 @@ Position compileSource(Compiler& c, TextReader& source) {
     if (c.pieceEndsLine) c.commentCut = false;
     if (c.hazards) {
       cutWord = text.size() == piece->size() ? cutWordAt(text, at, &cutAt) : std::string();
+      if (c.listing) c.listing->notePiece(at, text);
     }
     at = after(at, *piece);
   }
