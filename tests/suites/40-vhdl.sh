@@ -2,7 +2,8 @@
 # The ROM in a VHDL toolchain. GHDL analyses the ROM of every golden case
 # whose names the reference processor defines, and must reject broken
 # fragments; compiled programs run on the reference processor and must write
-# their expected output and halt, and faulty runs must fail.
+# their expected output and halt, and faulty runs must fail, naming the
+# source line of the cell when the program's listing lies beside it.
 # Needs ghdl; the synthesis part needs yosys.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -253,6 +254,37 @@ elif ! grep -q 'DUPP  <--What?' "$tmp/out" ||
   cat "$tmp/out" >&2
   fail "without zarn-check, an unknown word does not stop simulate with zarn's console"
 fi
+
+echo "-- the source line of a fault, from a listing beside the program"
+# simulate names the line whether it runs the source or its ROM; a listing
+# older than its source, or of other cells than the ROM's, names none and
+# says so.
+listed=$tmp/listed
+mkdir "$listed"
+cp examples/ZARN.HED "$listed/"
+printf ': main\n  1 2 + + ;\n' >"$listed/fault.zsf"
+(cd "$listed" && "${ZARN%/zarn}/zarn-check" --listing fault && "$ZARN" fault </dev/null >/dev/null)
+# simulate on a file of $listed must fail with each of the texts.
+fails_with() {
+  local target=$1 text
+  shift
+  if "$hw/simulate" "$listed/$target" >"$tmp/out" 2>"$tmp/err"; then
+    fail "$target halted"
+    return
+  fi
+  for text in "$@"; do
+    grep -qF -- "$text" "$tmp/err" || { cat "$tmp/err" >&2; fail "$target failed without '$text'"; }
+  done
+}
+named='data stack underflow at cell 7 (fault.zsf:2) (PLUS); depths 1 0'
+stale='fault.lst is not the listing of this program: run zarn-check --listing again'
+fails_with fault.zsf "$named"
+fails_with fault.rom "$named"
+printf '\\ a line more\n: main\n  1 2 + + ;\n' >"$listed/fault.zsf"
+fails_with fault.zsf 'at cell 7 (PLUS);' "$stale"
+printf ': main\n  1 2 3 + + + ;\n' >"$listed/fault.zsf"
+(cd "$listed" && "$ZARN" fault </dev/null >/dev/null && touch fault.lst)
+fails_with fault.rom 'at cell a (PLUS);' "$stale"
 
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in
