@@ -53,6 +53,20 @@ void warnSplitWord(Compiler& c, const std::string& head, Position at,
   c.report.send(m);
 }
 
+void warnCommentCut(Compiler& c, std::string_view word) {
+  c.report.setWord(word);
+  c.report.report(MessageKind::CommentCut);
+  c.commentCut = false;
+}
+
+// What the hazards and the listing keep of a piece once its words are done.
+void notePiece(Compiler& c, std::string_view piece, std::string_view text, Position at,
+               std::string* cutWord, Position* cutAt) {
+  if (c.pieceEndsLine) c.commentCut = false;
+  *cutWord = text.size() == piece.size() ? cutWordAt(text, at, cutAt) : std::string();
+  if (c.listing) c.listing->notePiece(at, text);
+}
+
 }  // namespace
 
 Position compileSource(Compiler& c, TextReader& source) {
@@ -67,19 +81,11 @@ Position compileSource(Compiler& c, TextReader& source) {
     c.report.out().echo(text);
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
-      if (c.commentCut) {
-        c.report.setWord(*word);
-        c.report.report(MessageKind::CommentCut);
-        c.commentCut = false;
-      }
+      if (c.commentCut) warnCommentCut(c, *word);
       interpretWord(c, *word);
       if (c.badWord) pauseForKey(c);
     }
-    if (c.pieceEndsLine) c.commentCut = false;
-    if (c.hazards) {
-      cutWord = text.size() == piece->size() ? cutWordAt(text, at, &cutAt) : std::string();
-      if (c.listing) c.listing->notePiece(at, text);
-    }
+    if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
     at = after(at, *piece);
   }
   c.report.endSource(at);

@@ -33,17 +33,18 @@ class WordCursor {
 // Here, not in the .cc, so that the word loop inlines it: it runs once for
 // every word of the source.
 inline std::optional<std::string_view> WordCursor::nextWord() {
+  const char* p = piece_.data();
   size_t n = piece_.size();
   size_t i = pos_;
-  while (i < n && isWordSeparator(piece_[i])) ++i;
+  while (i < n && isWordSeparator(p[i])) ++i;
   if (i == n) {
     pos_ = n;
     return std::nullopt;
   }
   size_t start = i;
-  while (i < n && !isWordSeparator(piece_[i])) ++i;
+  while (i < n && !isWordSeparator(p[i])) ++i;
   pos_ = i < n ? i + 1 : n;
-  return piece_.substr(start, i - start);
+  return std::string_view(p + start, i - start);
 }
 
 }  // namespace zarn
