@@ -62,13 +62,12 @@ grep -qE '^bash tests/all\.sh( |$)' README.md || fail "README.md does not show '
 grep -qxF 'bash tests/all.sh' .ci/run || fail ".ci/run does not run 'bash tests/all.sh'"
 
 echo "-- the examples of README.md and docs/"
-# build-integration.md and listing.md are run by the suites of what they
-# describe.
+# build-integration.md is run by the suite of what it describes.
 shopt -s nullglob
 pages=(README.md)
 for page in docs/*.md; do
   case $page in
-    docs/build-integration.md | docs/listing.md) ;;
+    docs/build-integration.md) ;;
     *) pages+=("$page") ;;
   esac
 done
