@@ -1,5 +1,6 @@
 #include "output/rom_writer.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -15,14 +16,28 @@ char* put(char* p, std::string_view bytes) {
   return p + bytes.size();
 }
 
-// The address comment: lowercase hex without leading zeros.
+// The two lowercase hex digits of every byte.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs[2 * b] = "0123456789abcdef"[b >> 4];
+    pairs[2 * b + 1] = "0123456789abcdef"[b & 0xf];
+  }
+  return pairs;
+}();
+
+// The address comment: lowercase hex without leading zeros, the digits of
+// a byte at a time from the lowest.
 char* putHex(char* p, uint32_t value) {
   int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
-  for (int i = digits - 1; i >= 0; --i) {
-    p[i] = "0123456789abcdef"[value & 0xf];
-    value >>= 4;
+  char* end = p + digits;
+  char* q = end;
+  for (; value > 0xf; value >>= 8) {
+    q -= 2;
+    std::memcpy(q, &kHexPairs[2 * (value & 0xff)], 2);
   }
-  return p + digits;
+  if (q > p) *--q = "0123456789abcdef"[value];
+  return end;
 }
 
 char* putTail(char* p, bool isLast, int32_t index) {
