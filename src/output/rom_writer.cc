@@ -40,29 +40,33 @@ char* putHex(char* p, uint32_t value) {
   return end;
 }
 
+// ", \t\t--" and the address, or without the comma for the last cell,
+// and the line end.
 char* putTail(char* p, bool isLast, int32_t index) {
-  p = put(p, isLast ? std::string_view(" \t\t--", 5) : std::string_view(", \t\t--", 6));
-  return RomSink::putLineEnd(putHex(p, static_cast<uint32_t>(index)));
+  if (!isLast) *p++ = ',';
+  std::memcpy(p, " \t\t--", 5);
+  return RomSink::putLineEnd(putHex(p + 5, static_cast<uint32_t>(index)));
 }
 
 // "\t%s, \t\t--%x" and a line end; the last cell has no comma.
 void writeCellLine(RomSink& rom, const CodeImage& image, int32_t index, bool isLast) {
-  std::string_view text = image.isNumber(index)
-                              ? std::string_view()
-                              : image.text(index);
-  size_t textSize = image.isNumber(index) ? 7 : text.size();
-  if (1 + textSize + kTailMax > RomSink::kBlock) {  // only a huge header text
-    rom.write("\t");
-    rom.write(text);
-    char* p = rom.lineSpace(kTailMax);
+  if (image.isNumber(index)) {
+    char* p = rom.lineSpace(1 + 7 + kTailMax);
+    *p = '\t';
+    p = put(p + 1, formatNumberCell(image.number(index)).view());
     rom.commit(putTail(p, isLast, index));
     return;
   }
-  char* p = rom.lineSpace(1 + textSize + kTailMax);
-  *p++ = '\t';
-  p = image.isNumber(index) ? put(p, formatNumberCell(image.number(index)).view())
-                            : put(p, text);
-  rom.commit(putTail(p, isLast, index));
+  std::string_view text = image.text(index);
+  if (1 + text.size() + kTailMax > RomSink::kBlock) {  // only a huge header text
+    rom.write("\t");
+    rom.write(text);
+    rom.commit(putTail(rom.lineSpace(kTailMax), isLast, index));
+    return;
+  }
+  char* p = rom.lineSpace(1 + text.size() + kTailMax);
+  *p = '\t';
+  rom.commit(putTail(put(p + 1, text), isLast, index));
 }
 
 void writeLine(RomSink& rom, std::string_view line) {
