@@ -12,6 +12,7 @@ namespace zarn {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 TEST(Dictionary, FindsNewestEntryFoldingOnlyAsciiLetters) {
   Dictionary d;
@@ -25,6 +26,17 @@ TEST(Dictionary, FindsNewestEntryFoldingOnlyAsciiLetters) {
   EXPECT_EQ(nullptr, d.find("[x"));     // '[' is not a letter
   EXPECT_NE(nullptr, d.find("\xc4X"));
   EXPECT_EQ(nullptr, d.find("DUPS"));
+}
+
+// An empty dictionary has no index at all: every look-up must be answered
+// before a slot is read, whatever the word's first byte.
+TEST(Dictionary, EmptyOrWithoutTheWordFindsNothing) {
+  Dictionary d;
+  for (std::string_view word : {""sv, "x"sv, "DUP"sv, "\0"sv, "\xff"sv})
+    EXPECT_EQ(nullptr, d.find(word)) << word;
+  d.add("x", "X", 0);
+  for (std::string_view word : {""sv, "xx"sv, "X1"sv, "y"sv})
+    EXPECT_EQ(nullptr, d.find(word)) << word;
 }
 
 TEST(Dictionary, ManyEntriesKeepTheirNames) {
