@@ -25,8 +25,8 @@ def expected_entries(path, log, base):
     the text of the one LOG line that begins with its place and kind."""
     entries, wrong = [], []
     with open(path, encoding="utf-8") as f:
-        for spec in f.read().splitlines():
-            name, line, column, kind = LINE.match(spec).groups()
+        for wanted in f.read().splitlines():
+            name, line, column, kind = LINE.match(wanted).groups()
             prefix = f"{name}:{line}:{column}: {kind}: "
             found = [l[len(prefix):] for l in log if l.startswith(prefix)]
             if len(found) != 1:
