@@ -1,12 +1,12 @@
 // Binds zarn-check to this process: its arguments, the host's files, and
 // standard error for the report.
 #include <csignal>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
+#include "platform/host.h"
 #include "platform/whole_file.h"
 
 int main(int argc, char** argv) {
@@ -26,12 +26,12 @@ int main(int argc, char** argv) {
     };
     std::string report;
     int status = zarn::runCheck(args, read, write, &report);
-    std::fwrite(report.data(), 1, report.size(), stderr);
+    zarn::writeStandardError(report);
     return status;
   } catch (const std::bad_alloc&) {
     // Memory that runs out unwinds the check: a listing it was writing is
     // removed on the way, and the report so far is dropped with it.
-    std::fputs("zarn-check: out of memory\n", stderr);
+    zarn::writeStandardError("zarn-check: out of memory\n");
     return 2;
   }
 }

@@ -149,8 +149,8 @@ bool HostFile::createBeside(const std::string& name, const Facts&, std::string* 
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char unique[32];
-    std::snprintf(unique, sizeof unique, ".%lx%x", GetCurrentProcessId(),
-                  (GetTickCount() << 8) + serial++);
+    std::snprintf(unique, sizeof unique, ".%lx%lx", static_cast<unsigned long>(GetCurrentProcessId()),
+                  static_cast<unsigned long>((GetTickCount() << 8) + serial++));
     *path = target->substr(0, base) + "." + target->substr(base) + unique;
     handle_ = openHandle(*path, GENERIC_WRITE, CREATE_NEW);
     if (isOpen()) return true;
