@@ -135,15 +135,12 @@ bool HostFile::openWrite(const std::string& name, bool* created) {
 }
 
 // The new file's access follows its folder, as any new file's does there.
+// The folder is the one of the file the name leads to, asked of the file
+// itself: not every link shows as a reparse point (Wine's do not).
 bool HostFile::createBeside(const std::string& name, const Facts&, std::string* path,
                             std::string* target) {
   close();
-  DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return error_ = lastErrno(), false;
-  *target = name;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !finalName(name, target)) {
-    return error_ = lastErrno(), false;
-  }
+  if (!finalName(name, target)) return error_ = lastErrno(), false;
   size_t slash = target->find_last_of("\\/:");
   size_t base = slash == std::string::npos ? 0 : slash + 1;
   static unsigned serial = 0;
@@ -223,8 +220,15 @@ bool HostFile::close() {
 
 bool HostFile::isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 
+// ReplaceFile keeps the old file's attributes and access rights on the new
+// one; a plain rename over it is the way where it cannot.
 bool HostFile::replace(const std::string& from, const std::string& to, int* error) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (ReplaceFileA(to.c_str(), from.c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                   nullptr) ||
+      MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return true;
+  }
   *error = lastErrno();
   return false;
 }
