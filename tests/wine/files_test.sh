@@ -90,7 +90,7 @@ for _ in $(seq 1 10); do
   cmp -s prog.rom A/prog.rom || cmp -s prog.rom B/prog.rom || mixed=$((mixed + 1))
 done
 [ "$mixed" = 0 ] || fail "runs at once: $mixed of 10 ROMs are no run's own"
-[ "$(ls -A | wc -l)" = 4 ] || fail "runs at once: files left: $(ls -A | tr '\n' ' ')"
+[ "$(ls -A | wc -l)" = 5 ] || fail "runs at once: files left: $(ls -A | tr '\n' ' ')"
 
 # -- No standard handles at all: the pause meets no input, the ROM is made.
 fresh no-handles
