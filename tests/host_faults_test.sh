@@ -51,6 +51,16 @@ long_source() {
   printf ';\n'
 }
 
+# Which write, counting every write in an strace log, is the nth to the
+# file whose first write there begins with the text. A sanitizer makes
+# writes of its own, so the ROM's are found by what they hold.
+nth_write() {
+  awk -v text="$2" -v n="$3" '
+    /^write\(/ { count++ }
+    !fd && /^write\(/ && index($0, text) { fd = substr($0, 1, index($0, ",")) }
+    fd && index($0, fd) == 1 && ++seen == n { print count; exit }' "$1"
+}
+
 # The names in the current folder, dot files too, on one line.
 files_here() {
   LC_ALL=C ls -A | tr '\n' ' '
@@ -345,9 +355,8 @@ if have_strace "signals, interrupted calls and injected faults"; then
     printf 'x' > prog.rom
     chmod 666 prog.rom
     [ "$folder" = locked ] && chmod 555 .
-    # Which write is the ROM's second: the console writes to 1 only.
     under_strace -o "$top/writes" -e trace=write "${run[@]}" prog < /dev/null > /dev/null
-    second=$(grep -n '^write([^12],' "$top/writes" | sed -n 2p | cut -d: -f1)
+    second=$(nth_write "$top/writes" '"type rom_array' 2)
     for signal in INT TERM HUP; do
       printf 'ROM of an earlier run\n' > prog.rom
       under_strace -e trace=write -e "inject=write:signal=$signal:when=$second" \
@@ -423,7 +432,7 @@ if have_strace "signals, interrupted calls and injected faults"; then
     chmod 555 .
     under_strace -o "$top/calls" -e trace=write,openat "${as_nobody[@]}" "$zarn" prog \
       < /dev/null > /dev/null
-    second=$(grep '^write' "$top/calls" | grep -n '^write([^12],' | sed -n 2p | cut -d: -f1)
+    second=$(nth_write "$top/calls" '"type rom_array' 2)
     rom=$(grep '^openat' "$top/calls" | grep -n '"prog.rom"' | head -n 1 | cut -d: -f1)
     under_strace -e trace=write,openat -e "inject=write:error=ENOSPC:when=$second" \
       -e "inject=openat:error=EACCES:when=$((rom + 1))+" "${as_nobody[@]}" "$zarn" prog \
@@ -439,7 +448,7 @@ fi
 # -- Too little memory: the run ends with its own message and status 1,
 # its ROM removed as after any failed run. Sanitizers reserve more address
 # space than such a limit leaves.
-if grep -q AddressSanitizer "$zarn"; then
+if grep -aq __asan "$zarn"; then
   echo "skipped: out of memory (a sanitizer build)"
 else
   fresh out-of-memory

@@ -122,8 +122,12 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   # file of the run's own stays.
   fresh signal
   printf 'an older listing\n' >prog.lst
+  # Which write is the listing's: a sanitizer makes writes of its own.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    strace -qq -o /dev/null -e trace=write -e inject=write:signal=TERM:when=1 \
+    strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
+  listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$listing" \
     "$check" --listing prog 2>/dev/null </dev/null
   status=$?
   [ "$status" = 143 ] || fail "signal: status $status"
@@ -138,7 +142,7 @@ fi
 
 # -- Too little memory: its own message and status 2, no listing. Sanitizers
 # reserve more address space than such a limit leaves.
-if ! grep -q AddressSanitizer "$check"; then
+if ! grep -aq __asan "$check"; then
   fresh out-of-memory
   { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } >prog.zsf
   (ulimit -v 4000 && exec "$check" --listing prog 2>err </dev/null)
