@@ -137,12 +137,15 @@ bool OutputFile::copyInPlace() {
   char block[16 * 1024];
   bool failed = false;
   uint64_t total = 0;
+  bool ok = true;
   while (size_t n = from.read(block, sizeof block, &failed)) {
-    if (!check(to.write(block, n), to)) return to.cut(0), false;
+    ok = check(to.write(block, n), to);
+    if (!ok) break;
     total += n;
   }
-  if (!check(!failed, from) || !check(to.cut(total), to)) return to.cut(0), false;
-  return check(to.close(), to);
+  ok = ok && check(!failed, from) && check(to.cut(total), to);
+  if (!ok) to.cut(0);
+  return check(to.close(), to) && ok;
 }
 
 // What a failed output leaves of the new bytes: nothing.

@@ -1,5 +1,7 @@
 #include "platform/whole_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace zarn {
@@ -7,11 +9,14 @@ namespace zarn {
 std::optional<std::string> readWholeFile(FileSystem& files, const std::string& name,
                                          std::string* reason, bool* atOpen) {
   std::unique_ptr<ByteSource> source = files.openRead(name);
-  *atOpen = source == nullptr;
   if (!source) {
     *reason = files.reason();
+    // A folder opens on a POSIX host, and then its reading fails: that is
+    // how zarn-check has always named it.
+    *atOpen = *reason != std::strerror(EISDIR);
     return std::nullopt;
   }
+  *atOpen = false;
   std::string bytes;
   char block[64 * 1024];
   while (size_t n = source->read(block, sizeof block)) bytes.append(block, n);
