@@ -59,7 +59,7 @@ class HostFile {
   int error() const { return error_; }
 
   // Puts the file `from` in the place of `to` in one step, replacing it.
-  static bool replace(const std::string& from, const std::string& to, int* error);
+  static bool replace(const std::string& from, const std::string& to);
   static bool remove(const std::string& name);
   // What a name is, without following a last link, and what a link leads to.
   enum class Entry { Missing, Regular, LinkToRegular, Other };

@@ -194,10 +194,8 @@ bool HostFile::close() {
 
 bool HostFile::isOpen() const { return fd_ >= 0; }
 
-bool HostFile::replace(const std::string& from, const std::string& to, int* error) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = errno;
-  return false;
+bool HostFile::replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool HostFile::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }

@@ -112,12 +112,11 @@ bool OutputFile::finish() {
 }
 
 // The new file takes the old one's place, or where the host refuses (a
-// folder that lets only owners rename, a file held open by another
-// program), its bytes are copied into the old one.
+// file that something is mounted on, on Windows a file that another
+// program holds open), its bytes are copied into the old one.
 bool OutputFile::putInPlace() {
   if (!check(file_.close(), file_)) return false;
-  int error = 0;
-  if (HostFile::replace(freshName_, targetName_, &error)) {
+  if (HostFile::replace(freshName_, targetName_)) {
     freshName_.clear();
     return true;
   }

@@ -220,17 +220,11 @@ bool HostFile::close() {
 
 bool HostFile::isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 
-// ReplaceFile keeps the old file's attributes and access rights on the new
-// one; a plain rename over it is the way where it cannot.
-bool HostFile::replace(const std::string& from, const std::string& to, int* error) {
-  if (ReplaceFileA(to.c_str(), from.c_str(), nullptr,
-                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                   nullptr) ||
-      MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    return true;
-  }
-  *error = lastErrno();
-  return false;
+// In one step, as a rename over the old file. ReplaceFile would keep the
+// old file's attributes, but is made of several steps, and between runs at
+// once leaves files of its own behind (under Wine).
+bool HostFile::replace(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 bool HostFile::remove(const std::string& name) { return DeleteFileA(name.c_str()); }
