@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include "common/console_messages.h"
+#include "driver/console_messages.h"
 #include "front/compiler.h"
 #include "image/header_file.h"
 #include "output/rom_writer.h"

@@ -1,4 +1,4 @@
-#include "common/console_messages.h"
+#include "driver/console_messages.h"
 
 namespace zarn {
 
