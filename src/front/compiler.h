@@ -10,7 +10,7 @@
 
 #include "common/reporter.h"
 #include "front/listing_record.h"
-#include "front/word_cursor.h"
+#include "words/word_cursor.h"
 #include "image/code_image.h"
 #include "image/control_stack.h"
 #include "image/dictionary.h"
