@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "front/listing_record.h"
+#include "image/listing_record.h"
 #include "image/code_image.h"
 
 namespace zarn {

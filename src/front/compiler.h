@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/reporter.h"
-#include "front/listing_record.h"
+#include "image/listing_record.h"
 #include "words/word_cursor.h"
 #include "image/code_image.h"
 #include "image/control_stack.h"
