@@ -1,7 +1,7 @@
 // The hazards of a program that only the whole of it shows: constructs
 // left open, a last definition without its ;, and where the startup jump
 // goes and what the last cell held. None of them stops a ROM.
-#include "front/compiler.h"
+#include "words/compiler.h"
 
 namespace zarn {
 

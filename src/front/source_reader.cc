@@ -4,7 +4,7 @@
 
 #include "common/characters.h"
 #include "common/limits.h"
-#include "front/compiler.h"
+#include "words/compiler.h"
 
 namespace zarn {
 

@@ -1,4 +1,4 @@
-#include "front/compiler.h"
+#include "words/compiler.h"
 
 #include <gtest/gtest.h>
 
