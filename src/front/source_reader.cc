@@ -4,7 +4,7 @@
 
 #include "common/characters.h"
 #include "common/limits.h"
-#include "words/compiler.h"
+#include "front/compile.h"
 
 namespace zarn {
 

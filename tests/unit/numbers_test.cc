@@ -1,4 +1,4 @@
-#include "words/compiler.h"
+#include "front/compile.h"
 
 #include <gtest/gtest.h>
 
