@@ -2,12 +2,14 @@
 
 #include <cassert>
 
+#include "common/hex.h"
+
 namespace zarn {
 
 NumberCell formatNumberCell(uint16_t value) {
-  constexpr char kHex[] = "0123456789abcdef";
-  return {{'X', '"', kHex[value >> 12], kHex[(value >> 8) & 0xf],
-           kHex[(value >> 4) & 0xf], kHex[value & 0xf], '"'}};
+  NumberCell cell{{'X', '"', 0, 0, 0, 0, '"'}};
+  putHex4(cell.bytes + 2, value);
+  return cell;
 }
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
