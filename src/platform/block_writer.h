@@ -35,7 +35,6 @@ class BlockWriter {
   // Writes out what is gathered and closes the device: true when every
   // byte reached it.
   bool close();
-  bool failed() const { return failed_; }
 
  private:
   void drain();
