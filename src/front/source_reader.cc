@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/characters.h"
-#include "common/line_count.h"
 #include "common/limits.h"
+#include "common/line_count.h"
 #include "front/compile.h"
 
 namespace zarn {

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "common/reporter.h"
-#include "image/listing_record.h"
-#include "words/word_cursor.h"
 #include "image/code_image.h"
 #include "image/control_stack.h"
 #include "image/dictionary.h"
+#include "image/listing_record.h"
 #include "platform/keyboard.h"
+#include "words/word_cursor.h"
 
 namespace zarn {
 
