@@ -26,7 +26,7 @@ class HashIndex {
   // else the empty slot where it belongs. The index must have slots; it is
   // never full, so the probe ends.
   template <typename Same>
-  size_t find(uint32_t hash, Same same) const {
+  [[gnu::always_inline]] size_t find(uint32_t hash, Same same) const {
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       uint64_t s = slots_[i];
       if (s == 0) return i;

@@ -4,6 +4,7 @@
 // header reader, the messages and the companions.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 #include "common/messages.h"
@@ -18,13 +19,24 @@ constexpr Position stepOver(Position p, char c) {
 
 // The place of the byte after bytes, which start at p.
 inline Position advance(Position p, std::string_view bytes) {
-  size_t lastLf = bytes.rfind('\n');
-  if (lastLf == std::string_view::npos) {
-    return {p.line, p.column + static_cast<uint32_t>(bytes.size())};
+  const char* at = bytes.data();
+  const char* end = at + bytes.size();
+  while (at != end) {
+    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+    if (lf == nullptr) break;
+    at = static_cast<const char*>(lf) + 1;
+    p = {p.line + 1, 1};
   }
-  uint32_t lines = 0;
-  for (size_t i = 0; i <= lastLf; ++i) lines += bytes[i] == '\n';
-  return {p.line + lines, static_cast<uint32_t>(bytes.size() - lastLf)};
+  p.column += static_cast<uint32_t>(end - at);
+  return p;
+}
+
+// The same for bytes that hold no LF but perhaps as their last byte, as a
+// piece of the source or a part of one: no byte needs to be looked at,
+// which matters to the reader, that moves over every piece.
+constexpr Position advanceInLine(Position p, std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\n') return {p.line + 1, 1};
+  return {p.line, p.column + static_cast<uint32_t>(bytes.size())};
 }
 
 // Where byte offset of text stands, text being a whole file.

@@ -35,7 +35,7 @@ class Reporter {
   Position wordAt() const { return word_.empty() ? pieceStart_ : placeOf(word_); }
   // Where a word of the current piece stands.
   Position placeOf(std::string_view wordInPiece) const {
-    return advance(pieceStart_, {piece_, static_cast<size_t>(wordInPiece.data() - piece_)});
+    return advanceInLine(pieceStart_, {piece_, static_cast<size_t>(wordInPiece.data() - piece_)});
   }
   // A message about the current word, or, where there is none, about the
   // end of the source; the caller may add to it before it is sent.

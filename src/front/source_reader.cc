@@ -33,7 +33,7 @@ std::string cutWordAt(std::string_view piece, Position start, Position* at) {
   if (piece.size() < kPieceChars || isWordSeparator(piece.back())) return {};
   size_t begin = piece.size();
   while (begin > 0 && !isWordSeparator(piece[begin - 1])) --begin;
-  *at = advance(start, piece.substr(0, begin));
+  *at = advanceInLine(start, piece.substr(0, begin));
   return std::string(piece.substr(begin));
 }
 
@@ -80,7 +80,7 @@ Position compileSource(Compiler& c, TextReader& source) {
       if (c.badWord) pauseForKey(c);
     }
     if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
-    at = advance(at, *piece);
+    at = advanceInLine(at, *piece);
   }
   c.report.endSource(at);
   return at;

@@ -40,9 +40,10 @@ inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
 // Inline, as is keyOf: find, which runs for every word of the source, is
 // little more than the two. The slot that holds name, or the empty slot
 // where it belongs: names of one hash are told apart by their keys, and
-// past fifteen bytes by the rest of their bytes.
+// past fifteen bytes by the rest of their bytes. The comparison is forced
+// inline: left as a call, it costs a compile of many words a tenth more.
 inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
-  return index_.find(key.hash, [&](uint32_t number) {
+  return index_.find(key.hash, [&](uint32_t number) __attribute__((always_inline)) {
     const Record& r = record(number);
     return r.head == key.head && r.rest == key.rest &&
            (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)));

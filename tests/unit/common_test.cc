@@ -42,6 +42,12 @@ TEST(LineCount, LfEndsALineAndEveryOtherByteIsAColumn) {
     for (char c : bytes) q = stepOver(q, c);
     EXPECT_EQ(line, q.line) << bytes;
     EXPECT_EQ(column, q.column) << bytes;
+    size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos || lf + 1 == bytes.size()) {  // one line
+      Position r = advanceInLine({3, 5}, bytes);
+      EXPECT_EQ(line, r.line) << bytes;
+      EXPECT_EQ(column, r.column) << bytes;
+    }
   }
   Position p = placeIn("one\ntwo", 5);
   EXPECT_EQ(2u, p.line);
