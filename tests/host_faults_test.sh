@@ -13,12 +13,7 @@ zarn=$(realpath "$1")
 top=$(mktemp -d)
 chmod 755 "$top"
 trap 'exec 3>&- 2>/dev/null; rm -rf "$top"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 have_strace() {
   if strace -qq -o /dev/null true 2>/dev/null; then return 0; fi
@@ -462,8 +457,4 @@ else
   [ ! -e prog.rom ] || fail "out of memory: prog.rom left"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures host fault case(s) failed"
-  exit 1
-fi
-echo "no host fault loses a file or leaves a wrong ROM"
+finish "no host fault loses a file or leaves a wrong ROM"

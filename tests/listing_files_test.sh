@@ -10,11 +10,7 @@ set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 # A fresh folder with a header and a program; cd into it.
 fresh() {
@@ -152,8 +148,4 @@ if ! grep -aq __asan "$check"; then
   [ ! -e prog.lst ] || fail "out of memory: prog.lst left"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "listing files: all cases passed"
+finish "listing files: all cases passed"
