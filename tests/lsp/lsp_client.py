@@ -9,7 +9,7 @@ import time
 
 class Client:
     def __init__(self, server, cwd=None, timeout=10):
-        self.proc = subprocess.Popen([server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen([os.path.abspath(server)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, cwd=cwd)
         self.timeout = timeout
         self.next_id = 1
