@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The VS Code extension of editors/vscode, packaged as a .vsix from a
+# clean copy with the npm packages its lockfile pins, into build-vscode/.
+# Needs node and npm (nodejs), and the npm registry.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+for tool in node npm unzip; do
+  if ! command -v "$tool" >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAIL: $tool is not installed"
+      exit 1
+    fi
+    echo "skipped: $tool is not installed"
+    exit 0
+  fi
+done
+
+# A copy as a clean clone has it: the extension, the grammar, the licence.
+out=$root/build-vscode
+rm -rf "$out" && mkdir -p "$out/src/editors"
+git ls-files -z editors/vscode editors/textmate LICENSE | tar -cf - --null -T - | tar -xf - -C "$out/src"
+cd "$out/src/editors/vscode"
+node --check extension.js
+npm ci --no-audit --no-fund --loglevel=error
+npm run --silent package >"$out/vsce.log" 2>&1 || { cat "$out/vsce.log"; echo "FAIL: vsce package"; exit 1; }
+mv zarn.vsix "$out/zarn.vsix"
+listing=$(unzip -Z1 "$out/zarn.vsix")
+for file in extension/package.json extension/extension.js extension/LICENSE.txt \
+            extension/language-configuration.json extension/syntaxes/zsf.tmLanguage.json \
+            extension/node_modules/vscode-languageclient/node.js; do
+  grep -qx "$file" <<<"$listing" || { echo "FAIL: the .vsix lacks $file"; exit 1; }
+done
+# The manifest's grammar is the repository's.
+unzip -p "$out/zarn.vsix" extension/syntaxes/zsf.tmLanguage.json |
+  cmp - "$root/editors/textmate/zsf.tmLanguage.json"
+echo "packaged $(basename "$out")/zarn.vsix: $(wc -l <<<"$listing") files"
