@@ -9,7 +9,9 @@ import time
 
 class Client:
     def __init__(self, server, cwd=None, timeout=10):
-        self.proc = subprocess.Popen([os.path.abspath(server)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        """server: the program, or a command line (a list) that runs it."""
+        command = server if isinstance(server, list) else [os.path.abspath(server)]
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, cwd=cwd)
         self.timeout = timeout
         self.next_id = 1
