@@ -76,7 +76,8 @@ class Walk {
     return pieceStart_ + static_cast<size_t>(w.data() - piece_.data());
   }
   void add(std::string_view w, WordKind kind, int target, int32_t value = 0) {
-    a_.words.push_back({offsetOf(w), w.size(), kind, target, value, open_});
+    a_.words.push_back({static_cast<uint32_t>(offsetOf(w)), static_cast<uint32_t>(w.size()),
+                        kind, target, value, open_});
     lastEnd_ = offsetOf(w) + w.size();
   }
 
@@ -233,7 +234,7 @@ const Word* wordAt(const Analysis& a, size_t offset) {
                              [](size_t o, const Word& w) { return o < w.offset; });
   if (it == a.words.begin()) return nullptr;
   --it;
-  return offset <= it->offset + it->length ? &*it : nullptr;
+  return offset <= size_t{it->offset} + it->length ? &*it : nullptr;
 }
 
 std::vector<std::string> literalCells(const Analysis& a, const Word& number) {

@@ -23,9 +23,11 @@ enum class WordKind : uint8_t {
   Unknown,
 };
 
+// One for every word of a source, so kept small: a source that is
+// compiled has far fewer than 2^32 bytes.
 struct Word {
-  size_t offset;  // in the source's bytes
-  size_t length;
+  uint32_t offset;  // in the source's bytes
+  uint32_t length;
   WordKind kind;
   int target = -1;    // the definition, primitive or keyword index; for a
                       // number, where its LIT cell comes from: a primitive,

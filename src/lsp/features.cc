@@ -187,7 +187,8 @@ Reply Server::references(const Json& params) {
                                     (declaration && u.kind == WordKind::DefinitionName)
                               : u.kind == WordKind::Primitive);
     if (same) {
-      list.push_back({{"uri", doc->uri}, {"range", range(*doc->lines, u.offset, u.offset + u.length)}});
+      list.push_back({{"uri", doc->uri},
+                      {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
     }
   }
   return {list};
@@ -201,7 +202,7 @@ Reply Server::hover(const Json& params) {
   std::string text = hoverText(*doc, *w);
   if (text.empty()) return {nullptr};
   return {{{"contents", {{"kind", "markdown"}, {"value", text}}},
-           {"range", range(*doc->lines, w->offset, w->offset + w->length)}}};
+           {"range", range(*doc->lines, w->offset, size_t{w->offset} + w->length)}}};
 }
 
 Reply Server::completion(const Json& params) {
@@ -267,7 +268,7 @@ Reply Server::semanticTokens(const Json& params) {
     // A token ends at the end of its line: a lone CR inside a word ends
     // the line for the editor, though not for zarn.
     LspPosition start = doc->lines->position(w.offset, encoding_);
-    LspPosition end = doc->lines->position(w.offset + w.length, encoding_);
+    LspPosition end = doc->lines->position(size_t{w.offset} + w.length, encoding_);
     while (start.line < end.line) {
       std::optional<size_t> lineEnd = doc->lines->offset({start.line, UINT32_MAX >> 1}, encoding_);
       LspPosition e = doc->lines->position(*lineEnd, encoding_);

@@ -56,8 +56,10 @@ class Server {
   // 0 after shutdown then exit, 1 for an exit without shutdown.
   int exitCode() const { return shutdown_ ? 0 : 1; }
 
-  // Documents larger than this are held but not compiled.
-  static constexpr size_t kMaxCompiled = 16u << 20;
+  // Documents larger than this are held but not compiled: what the
+  // compile keeps of each word grows with the document, and a source of
+  // 8 MiB is a hundred times the largest program that fits the ROM.
+  static constexpr size_t kMaxCompiled = 8u << 20;
 
  private:
   void request(const Json& id, const std::string& method, const Json& params);
