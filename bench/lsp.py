@@ -88,17 +88,21 @@ def main():
     row("hover", hover)
     row("definition", definition)
 
-    one = rss_kb(c.proc.pid, "VmRSS")
-    for k in range(9):
-        c.open(uri + ".%d.zsf" % k, text)
-        c.diagnostics(uri + ".%d.zsf" % k)
-    ten = rss_kb(c.proc.pid, "VmRSS")
-    for k in range(9):
-        c.notify("textDocument/didClose", {"textDocument": {"uri": uri + ".%d.zsf" % k}})
-    c.request("textDocument/documentSymbol", {"textDocument": {"uri": uri}})
-    closed = rss_kb(c.proc.pid, "VmRSS")
-    print("memory (VmRSS): %d KiB with 1 document open, %d KiB with 10, %d KiB after "
-          "closing 9; peak %d KiB" % (one, ten, closed, rss_kb(c.proc.pid, "VmHWM")))
+    # Memory: 9 more documents opened and closed again, five times over.
+    # Freed memory stays with the process, so the peak is what tells: it
+    # must not grow from one round to the next.
+    one = rss_kb(c.proc.pid, "VmHWM")
+    peaks = []
+    for cycle in range(5):
+        for k in range(9):
+            c.open(uri + ".%d.zsf" % k, text)
+            c.diagnostics(uri + ".%d.zsf" % k)
+        peaks.append(rss_kb(c.proc.pid, "VmHWM"))
+        for k in range(9):
+            c.notify("textDocument/didClose", {"textDocument": {"uri": uri + ".%d.zsf" % k}})
+            c.diagnostics(uri + ".%d.zsf" % k)
+    print("memory (peak VmHWM): %d KiB with 1 document open; with 10 open, in five rounds "
+          "of opening and closing 9: %s KiB" % (one, ", ".join(str(p) for p in peaks)))
     assert c.close() == 0
 
 
