@@ -108,6 +108,8 @@ class LifeCycle(Session):
             (b"[1, 2]", -32600),
             (b'{"jsonrpc": "2.0", "id": 7}', -32600),
             (b'{"jsonrpc": "2.0", "id": [1], "method": "shutdown"}', -32600),
+            (b"[" * 100000 + b"]" * 100000, -32600),  # deep, and no stack overflow
+            (b"\xff\xfe", -32700),
         ]
         for body, code in cases:
             with self.subTest(body=body):
