@@ -26,9 +26,9 @@ class NoMessages : public Messages {
   bool wantsHazards() const override { return true; }
 };
 
-// The header's pairs with where each name stands, read as the compiler
-// reads them: tokens between its separators, up to the name END, the text
-// ending at a byte 26.
+}  // namespace
+
+// The text of a header ends at a byte 26.
 std::vector<Primitive> readPrimitives(std::string_view header) {
   header = header.substr(0, std::min(header.size(), header.find(kCtrlZ)));
   std::vector<Primitive> out;
@@ -50,6 +50,8 @@ std::vector<Primitive> readPrimitives(std::string_view header) {
   }
   return out;
 }
+
+namespace {
 
 // The walk over the pieces the compile read, with the state of the
 // interpreter that decides what a word is.

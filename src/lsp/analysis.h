@@ -62,6 +62,10 @@ struct Analysis {
 
 Analysis analyse(std::string_view header, std::string_view source);
 
+// The header's pairs, with where each name stands, as the compile reads
+// them: tokens between its separators, up to the name END.
+std::vector<Primitive> readPrimitives(std::string_view header);
+
 // The word that holds byte offset, or that ends right at it; null if none.
 const Word* wordAt(const Analysis& a, size_t offset);
 

@@ -15,6 +15,7 @@ namespace {
 
 // The protocol's SymbolKind and CompletionItemKind.
 constexpr int kSymbolFunction = 12;
+constexpr int kSymbolConstant = 14;
 constexpr int kCompletionFunction = 3;
 constexpr int kCompletionKeyword = 14;
 constexpr int kCompletionOperator = 24;
@@ -141,6 +142,15 @@ Reply Server::documentSymbol(const Json& params) {
   Document* doc = document(params);
   if (!doc) return failure(kInvalidParams, "the document is not open");
   Json symbols = Json::array();
+  if (doc->kind == DocumentKind::Header) {
+    // A header's outline: its primitives, each with the text of its cell.
+    for (const Primitive& p : readPrimitives(doc->text)) {
+      Json r = range(*doc->lines, p.offset, p.offset + p.length);
+      symbols.push_back({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
+                         {"range", r}, {"selectionRange", r}});
+    }
+    return {symbols};
+  }
   if (doc->kind != DocumentKind::Source) return {symbols};
   for (const Definition& d : doc->analysis.definitions) {
     symbols.push_back({{"name", d.name},

@@ -301,6 +301,9 @@ class Header(Session):
         self.client.open(hu, HEADER.replace("END", "BEEP BEEPX\nEND"), "zarn-header")
         self.assertEqual(self.client.diagnostics(hu), [])
         self.assertEqual(self.client.diagnostics(u), [])
+        outline = self.ask("textDocument/documentSymbol", hu)["result"]
+        self.assertEqual([(s["name"], s["detail"]) for s in outline][-3:],
+                         [("OUT", "OUTP"), ("IN", "INP"), ("BEEP", "BEEPX")])
         d = self.ask("textDocument/definition", u, 0, 8)["result"]
         self.assertEqual(d, {"uri": hu, "range": {"start": {"line": 5, "character": 0},
                                                   "end": {"line": 5, "character": 4}}})
