@@ -66,7 +66,8 @@ class Walk {
   }
 
   void piece(std::string_view text, size_t start);
-  void finish(size_t sourceEnd);
+  // The end of the source closes a definition still open.
+  void finish();
 
  private:
   void word(std::string_view w);
@@ -195,7 +196,7 @@ void Walk::closeDefinition(size_t end) {
   open_ = -1;
 }
 
-void Walk::finish(size_t) {
+void Walk::finish() {
   if (open_ >= 0) closeDefinition(lastEnd_);
 }
 
@@ -227,7 +228,7 @@ Analysis analyse(std::string_view header, std::string_view source) {
   for (const SourcePiece& piece : record.pieces) {
     walk.piece(piece.text, lines.offset(piece.at.line, piece.at.column));
   }
-  walk.finish(source.size());
+  walk.finish();
   return a;
 }
 

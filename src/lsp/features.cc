@@ -30,6 +30,15 @@ std::string hex4(uint32_t v) {
   return buf;
 }
 
+// A value in hexadecimal with its sign: -1 is -1, its cell X"ffff".
+std::string signedHex(int32_t v) {
+  char buf[16];
+  int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
+  std::snprintf(buf, sizeof buf, "%s%llx", v < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude));
+  return buf;
+}
+
 std::string cellRange(const Definition& d) {
   if (d.last < d.first) return "no cells, at cell " + std::to_string(d.first);
   int32_t n = d.last - d.first + 1;
@@ -102,16 +111,9 @@ std::string hoverText(const Document& doc, const Word& w) {
       return code(keywordName(w.target)) + ": keyword, " + keywordText(keywordName(w.target));
     case WordKind::Number: {
       std::string s = code(spelling) + ": number " + std::to_string(w.value) + ", hex " +
-                      (w.value < 0 ? "-" : "") +
-                      [&] {
-                        char buf[16];
-                        std::snprintf(buf, sizeof buf, "%x",
-                                      static_cast<uint32_t>(w.value < 0 ? -int64_t{w.value}
-                                                                        : int64_t{w.value}));
-                        return std::string(buf);
-                      }();
-      std::vector<std::string> cells = literalCells(a, w);
+                      signedHex(w.value);
       if (w.value < -32768 || w.value > 65535) return s + "; no ROM word holds it";
+      std::vector<std::string> cells = literalCells(a, w);
       if (cells.empty()) return s + "; no LIT in the header to compile it";
       s += "; compiles the cells " + code(cells[0]) + " " + code(cells[1]);
       if (w.within < 0) s += " inside a definition, nothing here";
