@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The VS Code extension of editors/vscode, packaged as a .vsix from a
-# clean copy with the npm packages its lockfile pins, into build-vscode/.
+# The VS Code extension of editors/vscode: its activation with stand-ins
+# for VS Code, then packaged as a .vsix from a clean copy with the npm
+# packages its lockfile pins, into build-vscode/.
 # Needs node and npm (nodejs), and the npm registry.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,6 +24,7 @@ rm -rf "$out" && mkdir -p "$out/src/editors"
 git ls-files -z editors/vscode editors/textmate LICENSE | tar -cf - --null -T - | tar -xf - -C "$out/src"
 cd "$out/src/editors/vscode"
 node --check extension.js
+node "$root/tests/lsp/vscode_extension_test.js" .
 npm ci --no-audit --no-fund --loglevel=error
 npm run --silent package >"$out/vsce.log" 2>&1 || { cat "$out/vsce.log"; echo "FAIL: vsce package"; exit 1; }
 mv zarn.vsix "$out/zarn.vsix"
