@@ -17,6 +17,8 @@ function activate(context) {
         { scheme: 'file', language: 'zarn-header' },
       ],
       initializationOptions: header ? { header } : {},
+      // A header saved on disk changes the diagnostics of every source.
+      synchronize: { fileEvents: vscode.workspace.createFileSystemWatcher('**/ZARN.HED') },
     },
   );
   context.subscriptions.push(client);

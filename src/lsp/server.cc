@@ -164,6 +164,11 @@ void Server::notification(const std::string& method, const Json& params) {
     didChange(params);
   } else if (method == "textDocument/didClose") {
     didClose(params);
+  } else if (method == "workspace/didChangeWatchedFiles") {
+    // A header may have changed on disk: every source reads its own again.
+    for (auto& [uri, d] : documents_) {
+      if (d->kind == DocumentKind::Source) compileSource(*d);
+    }
   }
   // Any other notification, $/ ones included, asks for nothing.
 }

@@ -321,6 +321,12 @@ class Header(Session):
         self.client.notify("textDocument/didClose", {"textDocument": {"uri": hu}})
         self.assertEqual(self.client.diagnostics(hu), [])
         self.assertEqual(len(self.client.diagnostics(u)), 1)  # the file has no BEEP
+        # The file changed on disk: the editor says so, and the source is
+        # compiled with it again.
+        self.write("ZARN.HED", HEADER.replace("END", "BEEP BEEPX\nEND"))
+        self.client.notify("workspace/didChangeWatchedFiles",
+                           {"changes": [{"uri": hu, "type": 2}]})
+        self.assertEqual(self.client.diagnostics(u), [])
 
 
 class Features(Session):

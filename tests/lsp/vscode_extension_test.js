@@ -18,7 +18,10 @@ function activate(settings) {
     dispose() {}
   }
   const vscode = {
-    workspace: { getConfiguration: (section) => ({ get: (key) => settings[section + '.' + key] }) },
+    workspace: {
+      getConfiguration: (section) => ({ get: (key) => settings[section + '.' + key] }),
+      createFileSystemWatcher: (glob) => ({ glob }),
+    },
   };
   const load = Module._load;
   Module._load = function (request, ...rest) {
@@ -41,6 +44,7 @@ let c = activate({});
 assert.deepStrictEqual(c.server, { command: 'zarn-lsp', args: [] });
 assert.deepStrictEqual(c.client.documentSelector.map((s) => s.language), ['zsf', 'zarn-header']);
 assert.deepStrictEqual(c.client.initializationOptions, {});
+assert.deepStrictEqual(c.client.synchronize.fileEvents, { glob: '**/ZARN.HED' });
 
 c = activate({ 'zarn.server.path': '/opt/zarn/bin/zarn-lsp', 'zarn.header': 'hw/ZARN.HED' });
 assert.strictEqual(c.server.command, '/opt/zarn/bin/zarn-lsp');
