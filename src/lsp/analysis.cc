@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "common/characters.h"
-#include "common/letter_case.h"
 #include "driver/run.h"
-#include "front/compiler.h"
+#include "front/compile.h"
+#include "image/listing_record.h"
 #include "lsp/text_positions.h"
+#include "words/compiler.h"
 
 namespace zarn::lsp {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "common/letter_case.h"
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "lsp/server.h"
 
 namespace zarn::lsp {

@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harness with clang and fuzzes whole compiles for about
 # a minute from the golden cases, after replaying every input that once broke
-# a compile. Fails on any crash, leak, hang or broken ROM invariant.
+# a compile; then zarn-lsp for half a minute. Fails on any crash, leak, hang
+# or broken invariant.
 # Needs clang++ that links libFuzzer (clang, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz
 seconds=${ZARN_FUZZ_SECONDS:-60}
-
-skip_or_fail() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1"
-  exit 0
-}
+source tests/lib.sh
 
 command -v clang++ >/dev/null || skip_or_fail "clang++ not found"
 probe=$(mktemp -d)
@@ -64,7 +57,8 @@ fi
 grep -oE '#[0-9]+: cov: [^#]*' "$build/fuzz.log" | tail -1 || true
 echo "fuzzing found nothing"
 
-# zarn-lsp: what a client writes, framed and handled, from two sessions.
+# zarn-lsp: what a client writes, framed and handled, and its reading of
+# the words of generated programs, from the inputs in fuzz/lsp-seeds/
 lsp_seconds=${ZARN_LSP_FUZZ_SECONDS:-30}
 cmake --build "$build" --target zarn_lsp_fuzz -j "$(nproc 2>/dev/null || echo 2)"
 rm -rf "$build/lsp-corpus" && mkdir -p "$build/lsp-corpus"

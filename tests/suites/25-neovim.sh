@@ -6,21 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-
-for tool in nvim cmake; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-      echo "FAIL: $tool is not installed"
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 0
-  fi
-done
+source tests/lib.sh
+needs nvim cmake
 
 cmake -S . -B build-neovim -DBUILD_TESTING=OFF -DZARN_WERROR=ON >/dev/null
 cmake --build build-neovim -j "$(nproc 2>/dev/null || echo 2)" --target zarn-lsp
-[ -x build-neovim/zarn-lsp ] || { echo "FAIL: zarn-lsp was not built (nlohmann-json3-dev?)"; exit 1; }
+[ -x build-neovim/zarn-lsp ] || die "zarn-lsp was not built (nlohmann-json3-dev?)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarn-neovim.XXXXXX")
 trap 'rm -rf "$work"' EXIT
