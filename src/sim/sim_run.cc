@@ -1,0 +1,253 @@
+#include "sim/sim_run.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "check/diagnostics.h"
+#include "front/compiler.h"
+#include "platform/keyboard.h"
+#include "sim/board_time.h"
+#include "sim/processor.h"
+#include "sim/rom_words.h"
+#include "sim/sim_text.h"
+#include "sim/stimuli.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: zarn-sim [--stimuli FILE] [--max-cycles N] [--vcd FILE] [--trace]\n"
+    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] NAME\n"
+    "       zarn-sim [options] --rom FILE\n"
+    "\n"
+    "  NAME              the program NAME.zsf (written with or without .zsf),\n"
+    "                    compiled with the ZARN.HED of the current folder\n"
+    "  --rom FILE        run a ROM that zarn wrote instead\n"
+    "  --stimuli FILE    input bits over time: lines \"<cycle> <b3b2b1b0>\"\n"
+    "  --max-cycles N    fail when the program has not halted after N\n"
+    "                    instructions (default 1000000)\n"
+    "  --vcd FILE        also write the waveforms to FILE\n"
+    "  --trace           print a line for every instruction, the output values\n"
+    "                    among them\n"
+    "  --clocks          count the clocks too on the closing line\n"
+    "  --clock FREQUENCY the board's clock, such as 48MHz: each output value\n"
+    "                    is shown with the time at which it is written\n"
+    "  --stacks KIND     accepted as simulate accepts it; a program runs the\n"
+    "                    same with its stacks in RAM and in flip-flops\n";
+
+struct Options {
+  std::string name;
+  std::string rom;
+  std::string stimuli;
+  std::string vcd;
+  uint64_t maxCycles = 1000000;
+  bool trace = false;
+  bool clocks = false;
+  std::optional<double> clockHz;
+  std::string problem;  // a line for standard error, exit 1
+  bool usage = false;   // the usage, exit 2
+};
+
+// Like simulate: a number of 1 to 9 digits that does not begin with 0.
+bool parseMaxCycles(const std::string& text, uint64_t* n) {
+  if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *n = value;
+  return true;
+}
+
+Options parseArgs(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size() && !o.usage && o.problem.empty(); ++i) {
+    const std::string& a = args[i];
+    bool valued = a == "--stimuli" || a == "--max-cycles" || a == "--vcd" || a == "--rom" ||
+                  a == "--clock" || a == "--stacks";
+    if (valued && i + 1 == args.size()) {
+      o.usage = true;
+      break;
+    }
+    if (a == "--stimuli") {
+      o.stimuli = args[++i];
+    } else if (a == "--max-cycles") {
+      if (!parseMaxCycles(args[++i], &o.maxCycles)) {
+        o.problem = "--max-cycles wants a number from 1";
+      }
+    } else if (a == "--vcd") {
+      o.vcd = args[++i];
+      o.problem = "--vcd is not supported yet: run simulate --vcd";
+    } else if (a == "--rom") {
+      if (!o.rom.empty()) o.usage = true;
+      o.rom = args[++i];
+    } else if (a == "--clock") {
+      o.clockHz = parseFrequency(args[++i]);
+      if (!o.clockHz) o.problem = "--clock wants a frequency such as 48MHz";
+    } else if (a == "--stacks") {
+      const std::string& kind = args[++i];
+      if (kind != "ram" && kind != "regs") o.usage = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--clocks") {
+      o.clocks = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      o.usage = true;
+    } else if (o.name.empty()) {
+      o.name = a;
+    } else {
+      o.usage = true;
+    }
+  }
+  if (o.name.empty() == o.rom.empty()) o.usage = true;
+  if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
+  return o;
+}
+
+// Standard output in pieces of some size: a trace has a line per cycle.
+class Buffered {
+ public:
+  explicit Buffered(const Sink& sink) : sink_(sink) {}
+  ~Buffered() { flush(); }
+  void line(std::string_view text) {
+    text_.append(text);
+    text_ += '\n';
+    if (text_.size() >= 1 << 16) flush();
+  }
+  void flush() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  const Sink& sink_;
+  std::string text_;
+};
+
+// The words of the program and the source lines of its cells; false when
+// it does not run, with what goes to standard error already there.
+bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* words,
+                 CellLines* lines, std::string* errors) {
+  std::string problem;
+  if (!o.rom.empty()) {
+    std::string reason;
+    bool atOpen = false;
+    std::optional<std::string> bytes = read(o.rom, &reason, &atOpen);
+    if (!bytes) {
+      *errors += "zarn-sim: cannot " + std::string(atOpen ? "open " : "read ") + o.rom + ": " +
+                 reason + "\n";
+      return false;
+    }
+    if (wordsOfRomFile(*bytes, words, &problem)) return true;
+    *errors += "zarn-sim: " + o.rom + ": " + problem + "\n";
+    return false;
+  }
+  MemoryFileSystem files;
+  Diagnostics d;
+  NoKeyboard keyboard;
+  Compiler c(d, keyboard);
+  ListingRecord record;
+  c.listing = &record;
+  if (!checkCompile(c, d, files, o.name, read, "zarn-sim", errors)) return false;
+  if (d.errors() > 0) return false;
+  if (!wordsOfImage(c.image, words, &problem)) {
+    *errors += "zarn-sim: " + o.name + ".zsf: " + problem + "\n";
+    return false;
+  }
+  std::string source = o.name + ".zsf";
+  size_t slash = source.find_last_of("/\\");
+  if (slash != std::string::npos) source.erase(0, slash + 1);
+  *lines = CellLines(record, source);
+  return true;
+}
+
+}  // namespace
+
+int runSim(const std::vector<std::string>& args, const ReadFile& read, [[maybe_unused]] const WriteFile& write,
+           const Sink& out, const Sink& err) {
+  Options o = parseArgs(args);
+  if (o.usage) {
+    err(kUsage);
+    return 2;
+  }
+  if (!o.problem.empty()) {
+    err("zarn-sim: " + o.problem + "\n");
+    return 1;
+  }
+  std::optional<std::string> stimuliText;
+  if (!o.stimuli.empty()) {
+    std::string reason;
+    bool atOpen = false;
+    stimuliText = read(o.stimuli, &reason, &atOpen);
+    if (!stimuliText) {
+      err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
+      return 1;
+    }
+  }
+
+  std::string errors;
+  std::vector<uint16_t> words;
+  CellLines lines;
+  bool loaded = loadProgram(o, read, &words, &lines, &errors);
+  err(errors);
+  if (!loaded) return 1;
+  std::vector<Stimulus> changes;
+  if (stimuliText) {
+    uint32_t bad = 0;
+    if (!parseStimuli(*stimuliText, &changes, &bad)) {
+      err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
+          ": want a cycle, not below the one before, and four bits\n");
+      return 1;
+    }
+  }
+
+  Processor p(std::move(words));
+  Buffered text(out);
+  auto showOutputs = [&] {
+    for (const Output& v : p.outputs()) {
+      if (o.clockHz) {
+        text.line(boardTime(v.clock + 1, *o.clockHz) + "  " + std::to_string(v.value));
+      } else {
+        text.line(std::to_string(v.value));
+      }
+    }
+    p.outputs().clear();
+  };
+  if (o.trace) text.line(traceHeading());
+  size_t next = 0;
+  Stop stop = Stop::Ran;
+  for (;;) {
+    while (next < changes.size() && changes[next].cycle <= p.cycle()) {
+      p.setInputs(changes[next++].bits);
+    }
+    if (p.cycle() == o.maxCycles) break;
+    uint64_t until = o.maxCycles;
+    if (next < changes.size() && changes[next].cycle < until) until = changes[next].cycle;
+    if (o.trace) {
+      text.line(traceLine(p));
+      stop = p.step();
+    } else {
+      stop = p.run(until);
+    }
+    showOutputs();
+    if (stop == Stop::Halted || stop == Stop::Faulted) break;
+  }
+  text.flush();
+  int status = 1;
+  if (stop == Stop::Halted) {
+    std::string closing = "zarn-sim: halted after " + std::to_string(p.cycle()) + " cycles";
+    if (o.clocks) closing += ", " + std::to_string(p.clock()) + " clocks";
+    err(closing + "\n");
+    status = 0;
+  } else if (stop == Stop::Faulted) {
+    err("zarn-sim: " + faultText(p.fault(), lines) + "\n");
+  } else {
+    err("zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n");
+  }
+  return status;
+}
+
+}  // namespace zarn
