@@ -554,7 +554,8 @@ begin
             cycles := cycles + 1;
           end if;
           clocks := clocks + 1;
-          if opnd_next = '0' and TRACE then  -- its last clock
+          -- its last clock, or the one in which it faults
+          if (opnd_next = '0' or error_now = '1') and TRACE then
             write(l, cycles - 1, right, 8);
             write(l, first, right, 9);
             write(l, hex(to_unsigned(at, 16)), right, 6);
