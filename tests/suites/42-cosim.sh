@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# zarn-sim against the reference processor in VHDL: random programs from a
+# fixed seed and every example run through zarn-sim and simulate (GHDL),
+# some also through simulate --netlist, must write the same output, exit
+# with the same status and close on the same line or report.
+#   ZARN_COSIM_SEED=N  runs only the random program of seed N, and keeps it
+#   ZARN_COSIM_COUNT=N the number of random programs (300)
+# Needs ghdl, python3; the netlist runs need yosys and iverilog.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v ghdl >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: ghdl is not installed" >&2
+    exit 1
+  fi
+  echo "skipped: ghdl is not installed"
+  exit 0
+fi
+netlist=netlist
+if ! command -v yosys >/dev/null || ! command -v iverilog >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: yosys and iverilog are needed for the netlist runs" >&2
+    exit 1
+  fi
+  echo "the netlist runs are skipped: yosys or iverilog is not installed"
+  netlist=""
+fi
+
+cmake -S . -B build-hw -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-hw --target zarn zarn-check zarn-sim -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+export ZARN=$PWD/build-hw/zarn ZARN_CHECK=$PWD/build-hw/zarn-check
+export ZARN_SIM=$PWD/build-hw/zarn-sim SIMULATE=$PWD/examples/hw/simulate
+hw=examples/hw
+tmp=$(mktemp -d)
+if [ -n "${ZARN_COSIM_SEED:-}" ]; then
+  echo "the program of seed $ZARN_COSIM_SEED is kept in $tmp"
+else
+  trap 'rm -rf "$tmp"' EXIT
+fi
+
+# The random programs: program i of the run has seed 24000 + i.
+seeds=$(seq 24000 $((24000 + ${ZARN_COSIM_COUNT:-300} - 1)))
+[ -z "${ZARN_COSIM_SEED:-}" ] || seeds=$ZARN_COSIM_SEED
+for seed in $seeds; do
+  mkdir "$tmp/seed-$seed"
+  python3 tests/cosim/gen_program.py "$seed" "$tmp/seed-$seed"
+done
+
+# Every example, with its stimuli; the board programs, which never halt, to
+# a time-out.
+example() {  # <folder> <source> <args...>
+  local dir=$tmp/example-$1
+  shift
+  mkdir "$dir"
+  cp "$1" "$dir/prog.zsf"
+  cp examples/ZARN.HED "$dir/"
+  shift
+  echo "$*" >"$dir/args"
+}
+if [ -z "${ZARN_COSIM_SEED:-}" ]; then
+  for src in examples/*.zsf $hw/programs/*.zsf $hw/board/*.zsf; do
+    name=$(basename "$src" .zsf)
+    args="--clocks"
+    if [ -e "$hw/stimuli/$name.stim" ]; then
+      cp "$hw/stimuli/$name.stim" "$tmp/$name.stim"
+      args+=" --stimuli $tmp/$name.stim"
+    fi
+    case $src in $hw/board/*) args+=" --max-cycles 100000" ;; esac
+    example "$name" "$src" $args
+  done
+  example demo-trace examples/demo.zsf --trace --clocks
+fi
+
+# The netlist runs: the first five random programs that stop within 20000
+# cycles, found by zarn-sim.
+net=""
+if [ -n "$netlist" ]; then
+  for dir in "$tmp"/seed-*; do
+    read -r -a args <"$dir/args"
+    cycles=$(cd "$dir" && "$ZARN_SIM" "${args[@]}" --max-cycles 20000 prog 2>&1 >/dev/null |
+             sed -n 's/^zarn-sim: halted after \([0-9]*\) cycles.*/\1/p' || true)
+    [ -n "$cycles" ] || continue
+    net+=" $dir"
+    [ "$(wc -w <<<"$net")" -lt 5 ] || break
+  done
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+{
+  for dir in "$tmp"/seed-* "$tmp"/example-*; do
+    [ -d "$dir" ] || continue
+    case " $net " in *" $dir "*) echo "$dir netlist" ;; *) echo "$dir" ;; esac
+  done
+} | xargs -P "$jobs" -L 1 bash tests/cosim/run_one.sh >"$tmp/results"
+
+failures=$(grep -c '^FAIL' "$tmp/results" || true)
+grep '^FAIL' "$tmp/results" | sed "s|$tmp/seed-\([0-9]*\)|seed \1 (ZARN_COSIM_SEED=\1)|" >&2 || true
+echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on the netlist"
+if [ "$failures" -ne 0 ]; then
+  echo "FAIL: $failures runs differ" >&2
+  exit 1
+fi
+echo "zarn-sim and simulate agree"
