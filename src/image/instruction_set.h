@@ -21,7 +21,7 @@ struct InstructionInfo {
   uint16_t code;            // the 16-bit word
   uint8_t clocks;           // 1, or 2 with an operand (a wait branch: each round)
   Operand operand;
-  std::string_view effect;  // on the stacks, as in the hardware manual
+  std::string_view effect;  // on the stacks, as zarn_isa.vhd writes it
   bool compiled;            // zarn appends it on its own, not from the header
 };
 

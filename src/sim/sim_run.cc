@@ -102,7 +102,7 @@ Options parseArgs(const std::vector<std::string>& args) {
       o.usage = true;
     }
   }
-  if (o.name.empty() == o.rom.empty()) o.usage = true;
+  if (o.problem.empty() && o.name.empty() == o.rom.empty()) o.usage = true;
   if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
   return o;
 }
@@ -169,13 +169,13 @@ bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* 
 int runSim(const std::vector<std::string>& args, const ReadFile& read, [[maybe_unused]] const WriteFile& write,
            const Sink& out, const Sink& err) {
   Options o = parseArgs(args);
-  if (o.usage) {
-    err(kUsage);
-    return 2;
-  }
   if (!o.problem.empty()) {
     err("zarn-sim: " + o.problem + "\n");
     return 1;
+  }
+  if (o.usage) {
+    err(kUsage);
+    return 2;
   }
   std::optional<std::string> stimuliText;
   if (!o.stimuli.empty()) {
