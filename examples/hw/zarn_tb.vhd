@@ -87,23 +87,24 @@ begin
 
     -- One line of the file: it sets the inputs, or it is skipped; ok is
     -- false when it is neither.
-    procedure parse(s : in string; skip, ok : out boolean; at : out natural;
-                    bits : out bit_vector(3 downto 0)) is
+    procedure parse(s : in string; skipped, good : out boolean;
+                    cycle_of : out natural;
+                    bits_of : out bit_vector(3 downto 0)) is
       variable i : integer := s'low;
       variable n : natural := 0;
       variable d : natural;
       variable b : bit_vector(3 downto 0) := "0000";
     begin
-      skip := false;
-      ok   := false;
-      at   := 0;
-      bits := "0000";
+      skipped := false;
+      good    := false;
+      cycle_of := 0;
+      bits_of := "0000";
       while i <= s'high and blank(s(i)) loop
         i := i + 1;
       end loop;
       if i > s'high or s(i) = '#' then
-        skip := true;
-        ok   := true;
+        skipped := true;
+        good    := true;
         return;
       end if;
       if s(i) < '0' or s(i) > '9' then
@@ -141,9 +142,9 @@ begin
       if i <= s'high and s(i) /= '#' then
         return;
       end if;
-      at   := n;
-      bits := b;
-      ok   := true;
+      cycle_of := n;
+      bits_of := b;
+      good    := true;
     end procedure;
 
     -- Every line of the file, before the run: a bad one ends it.
