@@ -125,7 +125,7 @@ made() { grep -q "Compiling $1.vhd" "$2"; }
 for generator in "Unix Makefiles" Ninja; do
   project=$work/cmake-${generator// /-}
   new_project "$project"
-  block cmake >"$project/CMakeLists.txt"
+  block cmake 1 >"$project/CMakeLists.txt"
   b=$project/build
   PATH="$work/impostors:$PATH" \
     cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -258,6 +258,19 @@ CMAKE
   done
   grep -q "no halt within 100 cycles" <(ctest --test-dir "$b" -R '^loop-stops$' -V 2>&1) ||
     fail "$generator: the test that never halts does not say so"
+
+  # The docs' project with the docs' test.
+  project=$work/doctest-${generator// /-}
+  new_project "$project"
+  { block cmake 1; block cmake 2; } >"$project/CMakeLists.txt"
+  mkdir "$project/tests"
+  printf '1\n0\n1\n0\n1\n0\n1\n0\n1\n0\n' >"$project/tests/blink.out"
+  b=$project/build
+  PATH="$work/impostors:$PATH" \
+    cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the docs' test"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the docs' project with its test does not build"
+  ctest --test-dir "$b" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: the docs' test fails"
 done
 
 echo "-- the Make rule"
