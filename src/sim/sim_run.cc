@@ -10,6 +10,7 @@
 #include "sim/board_time.h"
 #include "sim/processor.h"
 #include "sim/rom_words.h"
+#include "sim/rtl_model.h"
 #include "sim/sim_text.h"
 #include "sim/stimuli.h"
 
@@ -34,8 +35,9 @@ constexpr char kUsage[] =
     "  --clocks          count the clocks too on the closing line\n"
     "  --clock FREQUENCY the board's clock, such as 48MHz: each output value\n"
     "                    is shown with the time at which it is written\n"
-    "  --stacks KIND     accepted as simulate accepts it; a program runs the\n"
-    "                    same with its stacks in RAM and in flip-flops\n";
+    "  --stacks KIND     the stacks in RAM (ram, the default) or in flip-flops\n"
+    "                    (regs): a program runs the same on both, only the\n"
+    "                    waveforms differ\n";
 
 struct Options {
   std::string name;
@@ -45,6 +47,7 @@ struct Options {
   uint64_t maxCycles = 1000000;
   bool trace = false;
   bool clocks = false;
+  bool stackRam = true;  // only the waveforms differ
   std::optional<double> clockHz;
   std::string problem;  // a line for standard error, exit 1
   bool usage = false;   // the usage, exit 2
@@ -80,7 +83,6 @@ Options parseArgs(const std::vector<std::string>& args) {
       }
     } else if (a == "--vcd") {
       o.vcd = args[++i];
-      o.problem = "--vcd is not supported yet: run simulate --vcd";
     } else if (a == "--rom") {
       if (!o.rom.empty()) o.usage = true;
       o.rom = args[++i];
@@ -90,6 +92,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     } else if (a == "--stacks") {
       const std::string& kind = args[++i];
       if (kind != "ram" && kind != "regs") o.usage = true;
+      o.stackRam = kind == "ram";
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--clocks") {
@@ -166,7 +169,7 @@ bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* 
 
 }  // namespace
 
-int runSim(const std::vector<std::string>& args, const ReadFile& read, [[maybe_unused]] const WriteFile& write,
+int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
            const Sink& out, const Sink& err) {
   Options o = parseArgs(args);
   if (!o.problem.empty()) {
@@ -204,6 +207,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, [[maybe_u
     }
   }
 
+  std::vector<uint16_t> rom = words;
   Processor p(std::move(words));
   Buffered text(out);
   auto showOutputs = [&] {
@@ -246,6 +250,15 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, [[maybe_u
     err("zarn-sim: " + faultText(p.fault(), lines) + "\n");
   } else {
     err("zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n");
+  }
+  if (!o.vcd.empty()) {
+    // The waveforms come from a run of the processor clock by clock.
+    RtlModel model(rom, o.stackRam, changes, o.maxCycles);
+    std::string reason;
+    if (!write(o.vcd, writeVcd(model), &reason)) {
+      err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
+      return 1;
+    }
   }
   return status;
 }
