@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Runs the program prog.zsf of folder $1 with the options in $1/args
-# through zarn-sim ($ZARN_SIM) and simulate ($SIMULATE), with
-# simulate --netlist too when $2 is "netlist", and compares what they
-# write: standard output byte for byte, the exit status, and the closing
-# line or the processor's report of a fault or time-out. Prints one line,
-# "ok DIR" or "FAIL DIR: why".
+# through zarn-sim ($ZARN_SIM) and simulate ($SIMULATE), and compares what
+# they write: standard output byte for byte, the exit status, and the
+# closing line or the processor's report of a fault or time-out. $2 asks
+# for more: "netlist" runs simulate --netlist too, "ram" and "regs" compare
+# the waveforms (--vcd) with the stacks in RAM or in flip-flops. Prints
+# one line, "ok DIR" or "FAIL DIR: why".
 set -uo pipefail
 dir=$1 netlist=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$dir" || exit 1
 read -r -a args <args
+case $netlist in
+  ram | regs) args+=(--stacks "$netlist" --vcd wave.vcd) ;;
+esac
 "$ZARN_CHECK" --listing prog 2>/dev/null
 "$ZARN_SIM" "${args[@]}" prog >sim.out 2>sim.err
 echo $? >sim.rc
+[ ! -e wave.vcd ] || mv wave.vcd sim.vcd
 "$SIMULATE" "${args[@]}" prog >ghdl.out 2>ghdl.err
 echo $? >ghdl.rc
+[ ! -e wave.vcd ] || mv wave.vcd ghdl.vcd
 why=""
 cmp -s sim.out ghdl.out || why="standard output differs"
 cmp -s sim.rc ghdl.rc || why="exit status $(cat sim.rc), simulate's $(cat ghdl.rc)"
@@ -26,6 +33,11 @@ if [ -z "$why" ]; then
     *) grep -qxF -- "zarn_cpu: $text" <(sed -n 's/.*(report [a-z]*): //p' ghdl.err) ||
          why="report '$closing' not among simulate's" ;;
   esac
+fi
+if [ -z "$why" ] && { [ "$netlist" = ram ] || [ "$netlist" = regs ]; }; then
+  python3 "$here/vcd_compare.py" sim.vcd ghdl.vcd >vcd.diff 2>&1 ||
+    why="the waveforms differ: $(head -n 1 vcd.diff)"
+  rm -f sim.vcd ghdl.vcd
 fi
 if [ -z "$why" ] && [ "$netlist" = netlist ]; then
   plain=() skip=false

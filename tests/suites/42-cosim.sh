@@ -2,7 +2,8 @@
 # zarn-sim against the reference processor in VHDL: random programs from a
 # fixed seed and every example run through zarn-sim and simulate (GHDL),
 # some also through simulate --netlist, must write the same output, exit
-# with the same status and close on the same line or report.
+# with the same status and close on the same line or report; some must also
+# give the same waveforms (--vcd).
 #   ZARN_COSIM_SEED=N  runs only the random program of seed N, and keeps it
 #   ZARN_COSIM_COUNT=N the number of random programs (300)
 # Needs ghdl, python3; the netlist runs need yosys and iverilog.
@@ -70,33 +71,43 @@ if [ -z "${ZARN_COSIM_SEED:-}" ]; then
     example "$name" "$src" $args
   done
   example demo-trace examples/demo.zsf --trace --clocks
+  example demo-waves-ram examples/demo.zsf --clocks
+  example demo-waves-regs examples/demo.zsf --clocks
 fi
 
-# The netlist runs: the first five random programs that stop within 20000
-# cycles, found by zarn-sim.
-net=""
-if [ -n "$netlist" ]; then
-  for dir in "$tmp"/seed-*; do
-    read -r -a args <"$dir/args"
-    cycles=$(cd "$dir" && "$ZARN_SIM" "${args[@]}" --max-cycles 20000 prog 2>&1 >/dev/null |
-             sed -n 's/^zarn-sim: halted after \([0-9]*\) cycles.*/\1/p' || true)
-    [ -n "$cycles" ] || continue
+# The netlist runs: the first five random programs that halt within 20000
+# cycles; the waveforms of the next twenty that halt within 3000, the
+# stacks in RAM and in flip-flops by turns. zarn-sim finds them.
+net="" waves=""
+for dir in "$tmp"/seed-*; do
+  read -r -a args <"$dir/args"
+  cycles=$(cd "$dir" && "$ZARN_SIM" "${args[@]}" --max-cycles 20000 prog 2>&1 >/dev/null |
+           sed -n 's/^zarn-sim: halted after \([0-9]*\) cycles.*/\1/p' || true)
+  [ -n "$cycles" ] || continue
+  if [ -n "$netlist" ] && [ "$(wc -w <<<"$net")" -lt 5 ]; then
     net+=" $dir"
-    [ "$(wc -w <<<"$net")" -lt 5 ] || break
-  done
-fi
+  elif [ "$cycles" -le 3000 ] && [ "$(wc -w <<<"$waves")" -lt 20 ]; then
+    waves+=" $dir"
+  fi
+done
 
 jobs=$(nproc 2>/dev/null || echo 2)
 {
   for dir in "$tmp"/seed-* "$tmp"/example-*; do
     [ -d "$dir" ] || continue
-    case " $net " in *" $dir "*) echo "$dir netlist" ;; *) echo "$dir" ;; esac
+    case " $net " in *" $dir "*) echo "$dir netlist"; continue ;; esac
+    case " $waves " in
+      *" $dir "*) kinds=(ram regs); echo "$dir ${kinds[${dir##*-} % 2]}"; continue ;;
+    esac
+    case $dir in */example-demo-waves-*) echo "$dir ${dir##*-}"; continue ;; esac
+    echo "$dir"
   done
 } | xargs -P "$jobs" -L 1 bash tests/cosim/run_one.sh >"$tmp/results"
 
 failures=$(grep -c '^FAIL' "$tmp/results" || true)
 grep '^FAIL' "$tmp/results" | sed "s|$tmp/seed-\([0-9]*\)|seed \1 (ZARN_COSIM_SEED=\1)|" >&2 || true
-echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on the netlist"
+echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on" \
+  "the netlist, $(wc -w <<<"$waves") also in their waveforms"
 if [ "$failures" -ne 0 ]; then
   echo "FAIL: $failures runs differ" >&2
   exit 1
