@@ -24,6 +24,14 @@ bool isInstruction(uint16_t w) {
          w == 0x51;
 }
 
+// A ROM whose words set no bit but bits 0 and 1 gets a cell more, X"0004",
+// in the design: GHDL's synthesis would make it a constant of zeros.
+bool narrow(std::span<const uint16_t> rom) {
+  uint16_t bits = 0;
+  for (uint16_t w : rom) bits |= w;
+  return (bits & ~3u) == 0;
+}
+
 }  // namespace
 
 // What the instruction of this clock does: the process decode and the
@@ -41,11 +49,12 @@ struct RtlModel::Decode {
 RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
                    uint64_t maxCycles)
     : romHigh_(static_cast<uint32_t>(rom.size() - 1)),
-      aw_(bitsFor(static_cast<uint32_t>(rom.size()))),
+      aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
       ram_(stackRam),
       changes_(std::move(changes)),
       maxCycles_(maxCycles) {
   rom_.assign(rom.begin(), rom.end());
+  if (narrow(rom)) rom_.push_back(0x0004);
   rom_.resize(size_t{1} << aw_, 0);
   for (Stack* s : {&data_, &return_}) {
     s->mem.assign(ram_ ? (1u << kRamBits) : kDepth - 1, 0);

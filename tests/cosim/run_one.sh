@@ -40,11 +40,11 @@ if [ -z "$why" ] && { [ "$netlist" = ram ] || [ "$netlist" = regs ]; }; then
   rm -f sim.vcd ghdl.vcd
 fi
 if [ -z "$why" ] && [ "$netlist" = netlist ]; then
-  plain=() skip=false
+  plain=()
   for a in "${args[@]}"; do [ "$a" = --trace ] || plain+=("$a"); done
   "$SIMULATE" --netlist "${plain[@]}" prog >net.out 2>net.err
   echo $? >net.rc
-  grep -E '^[0-9]+$' ghdl.out | cmp -s - net.out || why="the netlist's output differs"
+  { grep -E '^[0-9]+$' ghdl.out || true; } | cmp -s - net.out || why="the netlist's output differs"
   cmp -s sim.rc net.rc || why="exit status $(cat sim.rc), the netlist's $(cat net.rc)"
   case $text in
     halted*) [ -n "$why" ] || [ "$(tail -n 1 net.err)" = "simulate: $text" ] ||

@@ -49,7 +49,7 @@ for seed in $seeds; do
 done
 
 # Every example, with its stimuli; the board programs, which never halt, to
-# a time-out.
+# a time-out; and the programs of tests/cosim/programs.
 example() {  # <folder> <source> <args...>
   local dir=$tmp/example-$1
   shift
@@ -60,7 +60,7 @@ example() {  # <folder> <source> <args...>
   echo "$*" >"$dir/args"
 }
 if [ -z "${ZARN_COSIM_SEED:-}" ]; then
-  for src in examples/*.zsf $hw/programs/*.zsf $hw/board/*.zsf; do
+  for src in examples/*.zsf $hw/programs/*.zsf $hw/board/*.zsf tests/cosim/programs/*.zsf; do
     name=$(basename "$src" .zsf)
     args="--clocks"
     if [ -e "$hw/stimuli/$name.stim" ]; then
@@ -80,6 +80,7 @@ fi
 # stacks in RAM and in flip-flops by turns. zarn-sim finds them.
 net="" waves=""
 for dir in "$tmp"/seed-*; do
+  [ -e "$dir/args" ] || continue
   read -r -a args <"$dir/args"
   cycles=$(cd "$dir" && "$ZARN_SIM" "${args[@]}" --max-cycles 20000 prog 2>&1 >/dev/null |
            sed -n 's/^zarn-sim: halted after \([0-9]*\) cycles.*/\1/p' || true)
@@ -96,6 +97,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
   for dir in "$tmp"/seed-* "$tmp"/example-*; do
     [ -d "$dir" ] || continue
     case " $net " in *" $dir "*) echo "$dir netlist"; continue ;; esac
+    # The smallest ROMs, on the netlist too.
+    case $dir in
+      */example-empty | */example-narrow)
+        [ -n "$netlist" ] && echo "$dir netlist" || echo "$dir"
+        continue ;;
+    esac
     case " $waves " in
       *" $dir "*) kinds=(ram regs); echo "$dir ${kinds[${dir##*-} % 2]}"; continue ;;
     esac
