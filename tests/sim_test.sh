@@ -3,9 +3,11 @@
 # standard error and exit status: the options as simulate takes them, the
 # ROM files it refuses, a compile with problems, faults with their source
 # lines, the --max-cycles boundary, the board's time.
-# Usage: sim_test.sh <zarn-sim> <examples/ZARN.HED>
+# Usage: sim_test.sh <zarn-sim> <examples/ZARN.HED>; zarn and zarn-check
+# lie beside zarn-sim.
 set -uo pipefail
 sim=$1
+ZARN=$(dirname "$sim")/zarn ZARN_CHECK=$(dirname "$sim")/zarn-check
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$2" "$work/ZARN.HED"
@@ -102,6 +104,12 @@ expect 1 '' 'zarn-sim: cut.rom: line 5 is not a line of a ROM that zarn writes' 
 sed 's/--3/--9/' lower.rom >numbered.rom
 expect 1 '' 'zarn-sim: numbered.rom: line 6 is not a line of a ROM that zarn writes' --rom numbered.rom
 expect 1 '' 'zarn-sim: cannot open none.rom: No such file or directory' --rom none.rom
+# A listing beside the ROM names the source lines when its cells are the ROM's.
+cp under.zsf listed.zsf
+"$ZARN" listed </dev/null >/dev/null && "$ZARN_CHECK" --listing listed
+expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
+expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures cases failed" >&2

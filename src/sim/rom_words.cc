@@ -68,8 +68,10 @@ bool wordsOfImage(const CodeImage& image, std::vector<uint16_t>* words, std::str
 
 // The lines: the type, the constant, one line per cell ("\tTEXT, \t\t--a",
 // the last without its comma), and "\t);".
-bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words, std::string* problem) {
+bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
+                    std::vector<std::string>* texts, std::string* problem) {
   words->clear();
+  texts->clear();
   size_t at = 0;
   uint32_t lineNumber = 0;
   auto notRom = [&] {
@@ -95,6 +97,7 @@ bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words, std::s
     uint16_t word = 0;
     if (!wordOf(text, static_cast<uint32_t>(words->size()), &word, problem)) return false;
     words->push_back(word);
+    texts->emplace_back(text);
   }
   if (words->empty()) return notRom();
   return true;

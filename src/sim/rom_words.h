@@ -17,7 +17,8 @@ namespace zarn {
 bool wordsOfImage(const CodeImage& image, std::vector<uint16_t>* words, std::string* problem);
 
 // False, with the problem, for a file that is no ROM zarn writes or a cell
-// that names no instruction.
-bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words, std::string* problem);
+// that names no instruction; texts gets each cell's text as written.
+bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
+                    std::vector<std::string>* texts, std::string* problem);
 
 }  // namespace zarn

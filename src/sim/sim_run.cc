@@ -144,9 +144,18 @@ bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* 
                  reason + "\n";
       return false;
     }
-    if (wordsOfRomFile(*bytes, words, &problem)) return true;
-    *errors += "zarn-sim: " + o.rom + ": " + problem + "\n";
-    return false;
+    std::vector<std::string> texts;
+    if (!wordsOfRomFile(*bytes, words, &texts, &problem)) {
+      *errors += "zarn-sim: " + o.rom + ": " + problem + "\n";
+      return false;
+    }
+    // A listing beside the ROM names the source lines, as simulate's do.
+    if (o.rom.size() > 4 && o.rom.ends_with(".rom")) {
+      std::string listingName = o.rom.substr(0, o.rom.size() - 4) + ".lst";
+      std::optional<std::string> listing = read(listingName, &reason, &atOpen);
+      if (listing) *lines = CellLines::fromListing(*listing, listingName, texts);
+    }
+    return true;
   }
   MemoryFileSystem files;
   Diagnostics d;

@@ -55,6 +55,49 @@ CellLines::CellLines(const ListingRecord& record, const std::string& sourceName)
   }
 }
 
+// The listing's cells run from its column heading to the next empty line:
+// a line that begins with a digit is a source line, one that begins with a
+// blank and has a character in its first 11 columns a cell, its address
+// and its text the first two words.
+CellLines CellLines::fromListing(std::string_view listing, const std::string& listingName,
+                                 const std::vector<std::string>& texts) {
+  CellLines lines;
+  std::string name = listingName.substr(listingName.find_last_of("/\\") + 1);
+  lines.source_ = name.substr(0, name.size() - 4) + ".zsf";
+  bool inCells = false;
+  std::string line;  // the source line of the cells that follow
+  size_t cells = 0;
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find('\n', at);
+    if (end == std::string_view::npos) end = listing.size();
+    std::string_view text = listing.substr(at, end - at);
+    at = end + 1;
+    if (!inCells) {
+      inCells = text == "line       cell  text";
+      continue;
+    }
+    if (text.empty()) break;
+    if (text[0] >= '0' && text[0] <= '9') {
+      line = std::string(text.substr(0, text.find_first_of(": ")));
+    } else if (text[0] == ' ' && text.substr(0, 11).find_first_not_of(' ') != std::string_view::npos) {
+      size_t a = text.find_first_not_of(' ');
+      size_t aEnd = text.find(' ', a);
+      size_t t = text.find_first_not_of(' ', aEnd);
+      size_t tEnd = text.find(' ', t);
+      if (t == std::string_view::npos) return {};
+      std::string_view cellText = text.substr(t, tEnd == std::string_view::npos ? tEnd : tEnd - t);
+      if (cells >= texts.size() || texts[cells] != cellText) return {};
+      ++cells;
+      if (!line.empty()) {
+        lines.lines_[static_cast<uint32_t>(std::stoul(std::string(text.substr(a, aEnd - a)), nullptr, 16))] =
+            static_cast<uint32_t>(std::stoul(line));
+      }
+    }
+  }
+  if (cells != texts.size() || cells == 0) return {};
+  return lines;
+}
+
 std::string CellLines::cell(uint32_t cell) const {
   auto found = lines_.find(cell);
   if (found == lines_.end()) return hexText(cell);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "front/listing_record.h"
 #include "sim/processor.h"
@@ -23,6 +25,10 @@ class CellLines {
  public:
   CellLines() = default;
   CellLines(const ListingRecord& record, const std::string& sourceName);
+  // From a listing that zarn-check wrote (its name NAME.lst gives the
+  // source NAME.zsf), when its cells are those of the ROM, texts.
+  static CellLines fromListing(std::string_view listing, const std::string& listingName,
+                               const std::vector<std::string>& texts);
   // "1b", or "1b (demo.zsf:4)" for a cell that a source line made.
   std::string cell(uint32_t cell) const;
 
