@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,25 +22,38 @@ struct Constant {
   std::string effect;  // "( a -- a a )", or empty
 };
 
+// "  constant NAME : word := X"hhhh";  -- comment": the name, the code and
+// the comment; false for any other line.
+bool parseConstant(const std::string& line, std::string* name, uint16_t* code,
+                   std::string* comment) {
+  std::istringstream in(line);
+  std::string keyword, colon, type, assign, value;
+  if (!(in >> keyword >> *name >> colon >> type >> assign >> value) || keyword != "constant" ||
+      colon != ":" || type != "word" || assign != ":=" || value.size() != 8 ||
+      value.compare(0, 2, "X\"") != 0 || value.compare(6, 2, "\";") != 0) {
+    return false;
+  }
+  *code = static_cast<uint16_t>(std::stoul(value.substr(2, 4), nullptr, 16));
+  std::getline(in, *comment);
+  return true;
+}
+
 std::vector<Constant> readPackage() {
   std::ifstream file(ZARN_SOURCE_DIR "/examples/hw/zarn_isa.vhd");
   std::vector<Constant> constants;
-  std::regex constant(R"re(^ *constant +(\w+) *: *word *:= *X"([0-9A-Fa-f]{4})";(.*)$)re");
-  std::regex effect(R"(^ *-- *(\(.*\)))");
   bool operands = false;  // in the groups with an operand
   std::string line;
   while (std::getline(file, line)) {
     if (line.starts_with("  -- Control") || line.starts_with("  -- Wait")) operands = true;
     if (line.starts_with("  -- Data stack")) operands = false;
-    std::smatch m;
-    if (!std::regex_match(line, m, constant)) continue;
-    Constant c{m[1], static_cast<uint16_t>(std::stoul(m[2], nullptr, 16)), false, ""};
+    Constant c{};
+    std::string comment;
+    if (!parseConstant(line, &c.name, &c.code, &comment)) continue;
     c.operand = operands && c.name != "RET";
-    std::string comment = m[3];
-    std::smatch e;
-    if (std::regex_search(comment, e, effect)) {
-      c.effect = e[1];
-      // "( a -- a*2 ), a zero shifted in": the effect ends at its last ")".
+    // "-- ( a -- a*2 ), a zero shifted in": the effect ends at its last ")".
+    size_t open = comment.find("-- (");
+    if (open != std::string::npos) {
+      c.effect = comment.substr(open + 3);
       c.effect.erase(c.effect.find_last_of(')') + 1);
     }
     constants.push_back(c);
