@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/diagnostics.h"
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "platform/file_system.h"
 
 namespace zarn {

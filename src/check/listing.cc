@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/limits.h"
 #include "image/instruction_set.h"
@@ -20,16 +21,6 @@ constexpr size_t kTextAt = kGutter + 2;  // where texts start
 constexpr size_t kCellText = 7;          // a number cell; instructions are shorter
 constexpr size_t kNameWidth = 24;        // at most, in the tables
 
-
-// Lowercase hexadecimal without leading zeros, as the ROM's comments.
-std::string hex(uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[value & 0xf]);
-    value >>= 4;
-  } while (value != 0);
-  return digits;
-}
 
 std::string padLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');

@@ -1,7 +1,7 @@
 #include "sim/rom_words.h"
 
+#include "common/hex.h"
 #include "image/instruction_set.h"
-#include "sim/sim_text.h"
 
 namespace zarn {
 
@@ -35,7 +35,7 @@ bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* p
     *word = i->code;
     return true;
   }
-  *problem = "cell " + hexText(cell) + " holds '" + std::string(text) +
+  *problem = "cell " + hex(cell) + " holds '" + std::string(text) +
              "', which the reference processor does not define";
   return false;
 }
@@ -87,7 +87,7 @@ bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
     if (at >= bytes.size()) return notRom();
     std::string_view line = nextLine(bytes, &at);
     if (line == "\t);") break;
-    std::string comment = " \t\t--" + hexText(static_cast<uint32_t>(words->size()));
+    std::string comment = " \t\t--" + hex(static_cast<uint32_t>(words->size()));
     if (line.size() < 2 || line[0] != '\t' || !line.ends_with(comment) ||
         words->size() == 65536) {
       return notRom();

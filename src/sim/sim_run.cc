@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "check/diagnostics.h"
-#include "front/compiler.h"
 #include "platform/keyboard.h"
 #include "sim/board_time.h"
 #include "sim/processor.h"
@@ -13,6 +12,7 @@
 #include "sim/rtl_model.h"
 #include "sim/sim_text.h"
 #include "sim/stimuli.h"
+#include "words/compiler.h"
 
 namespace zarn {
 

@@ -1,5 +1,6 @@
 #include "sim/sim_text.h"
 
+#include "common/hex.h"
 #include "image/instruction_set.h"
 
 namespace zarn {
@@ -7,8 +8,8 @@ namespace zarn {
 namespace {
 
 std::string word4(uint16_t w) {
-  constexpr char kHex[] = "0123456789abcdef";
-  return {kHex[w >> 12], kHex[(w >> 8) & 0xf], kHex[(w >> 4) & 0xf], kHex[w & 0xf]};
+  char digits[4];
+  return std::string(digits, putHex4(digits, w));
 }
 
 std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
@@ -33,15 +34,6 @@ std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
 }
 
 }  // namespace
-
-std::string hexText(uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[value & 0xf]);
-    value >>= 4;
-  } while (value != 0);
-  return digits;
-}
 
 std::string wordName(uint16_t word) {
   const InstructionInfo* i = instructionOf(word);
@@ -100,8 +92,8 @@ CellLines CellLines::fromListing(std::string_view listing, const std::string& li
 
 std::string CellLines::cell(uint32_t cell) const {
   auto found = lines_.find(cell);
-  if (found == lines_.end()) return hexText(cell);
-  return hexText(cell) + " (" + source_ + ":" + std::to_string(found->second) + ")";
+  if (found == lines_.end()) return hex(cell);
+  return hex(cell) + " (" + source_ + ":" + std::to_string(found->second) + ")";
 }
 
 std::string stacksText(const Stacks& s) {
@@ -152,7 +144,7 @@ std::string traceLine(const Processor& p) {
   bool operand = p.readsOperand();
   Stacks s = p.stacks();
   return padLeft(std::to_string(p.cycle()), 8) + padLeft(std::to_string(p.clock()), 9) +
-         padLeft(hexText(pc), 6) + "  " +
+         padLeft(hex(pc), 6) + "  " +
          padRight(instructionText(p.rom()[pc], operand, operand ? p.rom()[pc + 1u] : 0), 15) +
          padLeft(std::to_string(s.dataDepth), 3) + padLeft(std::to_string(s.returnDepth), 3) +
          "  " + padRight(entry(s.t, s.dataDepth >= 1), 6) +

@@ -10,12 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "front/listing_record.h"
+#include "image/listing_record.h"
 #include "sim/processor.h"
 
 namespace zarn {
 
-std::string hexText(uint32_t value);
 // The name of an instruction word in the ROM, or its number cell X"hhhh".
 std::string wordName(uint16_t word);
 

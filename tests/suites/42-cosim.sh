@@ -9,29 +9,19 @@
 # Needs ghdl, python3; the netlist runs need yosys and iverilog.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-
-if ! command -v ghdl >/dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: ghdl is not installed" >&2
-    exit 1
-  fi
-  echo "skipped: ghdl is not installed"
-  exit 0
-fi
+source tests/lib.sh
+needs ghdl python3
 netlist=netlist
-if ! command -v yosys >/dev/null || ! command -v iverilog >/dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: yosys and iverilog are needed for the netlist runs" >&2
-    exit 1
-  fi
-  echo "the netlist runs are skipped: yosys or iverilog is not installed"
+missing_tools yosys iverilog
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "${CI:-}" != true ] || die "the netlist runs need ${missing[*]}"
+  echo "the netlist runs are skipped: not installed: ${missing[*]}"
   netlist=""
 fi
 
-cmake -S . -B build-hw -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-hw --target zarn zarn-check zarn-sim -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-export ZARN=$PWD/build-hw/zarn ZARN_CHECK=$PWD/build-hw/zarn-check
-export ZARN_SIM=$PWD/build-hw/zarn-sim SIMULATE=$PWD/examples/hw/simulate
+build_tools
+export ZARN_CHECK=$PWD/build-tools/zarn-check ZARN_SIM=$PWD/build-tools/zarn-sim
+export SIMULATE=$PWD/examples/hw/simulate
 hw=examples/hw
 tmp=$(mktemp -d)
 if [ -n "${ZARN_COSIM_SEED:-}" ]; then
@@ -111,12 +101,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
   done
 } | xargs -P "$jobs" -L 1 bash tests/cosim/run_one.sh >"$tmp/results"
 
-failures=$(grep -c '^FAIL' "$tmp/results" || true)
-grep '^FAIL' "$tmp/results" | sed "s|$tmp/seed-\([0-9]*\)|seed \1 (ZARN_COSIM_SEED=\1)|" >&2 || true
+while read -r line; do
+  fail "$(sed "s|^FAIL ||; s|$tmp/seed-\([0-9]*\)|seed \1 (ZARN_COSIM_SEED=\1)|" <<<"$line")"
+done < <(grep '^FAIL' "$tmp/results" || true)
 echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on" \
   "the netlist, $(wc -w <<<"$waves") also in their waveforms"
-if [ "$failures" -ne 0 ]; then
-  echo "FAIL: $failures runs differ" >&2
-  exit 1
-fi
-echo "zarn-sim and simulate agree"
+finish "zarn-sim and simulate agree"
