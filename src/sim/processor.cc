@@ -187,7 +187,9 @@ Stop Processor::stepPlain(uint16_t word) {
     case 0x34: --dsp_; d[dsp_ - 1] ^= d[dsp_]; break;
     case 0x35: d[dsp_ - 1] = static_cast<uint16_t>(~d[dsp_ - 1]); break;
     case 0x36: d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] << 1); break;
-    case 0x37: d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000)); break;
+    case 0x37:
+      d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000));
+      break;
     case 0x38: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
     case 0x40: r[rsp_++] = d[--dsp_]; break;
     case 0x41: d[dsp_++] = r[--rsp_]; break;

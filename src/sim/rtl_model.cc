@@ -338,7 +338,9 @@ constexpr size_t kPorts = 8;  // the first, in the testbench's scope
 
 std::string valueText(Level v, uint32_t width, char id) {
   std::string bits;
-  for (uint32_t i = width; i-- > 0;) bits += v.defined ? static_cast<char>('0' + ((v.bits >> i) & 1)) : 'U';
+  for (uint32_t i = width; i-- > 0;) {
+    bits += v.defined ? static_cast<char>('0' + ((v.bits >> i) & 1)) : 'U';
+  }
   if (width == 1) return bits + id + "\n";
   return "b" + bits + " " + id + "\n";
 }

@@ -176,6 +176,47 @@ bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* 
   return true;
 }
 
+// Runs p to its halt, a fault or o.maxCycles, the inputs set from changes
+// as their cycles come; standard output gets the values (and the trace).
+Stop runProgram(Processor& p, const Options& o, const std::vector<Stimulus>& changes,
+                Buffered& text) {
+  if (o.trace) text.line(traceHeading());
+  size_t next = 0;
+  Stop stop = Stop::Ran;
+  while (stop != Stop::Halted && stop != Stop::Faulted) {
+    while (next < changes.size() && changes[next].cycle <= p.cycle()) {
+      p.setInputs(changes[next++].bits);
+    }
+    if (p.cycle() == o.maxCycles) break;
+    uint64_t until = o.maxCycles;
+    if (next < changes.size() && changes[next].cycle < until) until = changes[next].cycle;
+    if (o.trace) {
+      text.line(traceLine(p));
+      stop = p.step();
+    } else {
+      stop = p.run(until);
+    }
+    for (const Output& v : p.outputs()) {
+      std::string value = std::to_string(v.value);
+      text.line(o.clockHz ? boardTime(v.clock + 1, *o.clockHz) + "  " + value : value);
+    }
+    p.outputs().clear();
+  }
+  text.flush();
+  return stop;
+}
+
+// The closing line: the halt, the fault or the time-out.
+std::string closingLine(const Processor& p, Stop stop, const Options& o, const CellLines& lines) {
+  if (stop == Stop::Halted) {
+    std::string closing = "zarn-sim: halted after " + std::to_string(p.cycle()) + " cycles";
+    if (o.clocks) closing += ", " + std::to_string(p.clock()) + " clocks";
+    return closing + "\n";
+  }
+  if (stop == Stop::Faulted) return "zarn-sim: " + faultText(p.fault(), lines) + "\n";
+  return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n";
+}
+
 }  // namespace
 
 int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
@@ -216,60 +257,20 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
     }
   }
 
-  std::vector<uint16_t> rom = words;
-  Processor p(std::move(words));
+  Processor p(words);
   Buffered text(out);
-  auto showOutputs = [&] {
-    for (const Output& v : p.outputs()) {
-      if (o.clockHz) {
-        text.line(boardTime(v.clock + 1, *o.clockHz) + "  " + std::to_string(v.value));
-      } else {
-        text.line(std::to_string(v.value));
-      }
-    }
-    p.outputs().clear();
-  };
-  if (o.trace) text.line(traceHeading());
-  size_t next = 0;
-  Stop stop = Stop::Ran;
-  for (;;) {
-    while (next < changes.size() && changes[next].cycle <= p.cycle()) {
-      p.setInputs(changes[next++].bits);
-    }
-    if (p.cycle() == o.maxCycles) break;
-    uint64_t until = o.maxCycles;
-    if (next < changes.size() && changes[next].cycle < until) until = changes[next].cycle;
-    if (o.trace) {
-      text.line(traceLine(p));
-      stop = p.step();
-    } else {
-      stop = p.run(until);
-    }
-    showOutputs();
-    if (stop == Stop::Halted || stop == Stop::Faulted) break;
-  }
-  text.flush();
-  int status = 1;
-  if (stop == Stop::Halted) {
-    std::string closing = "zarn-sim: halted after " + std::to_string(p.cycle()) + " cycles";
-    if (o.clocks) closing += ", " + std::to_string(p.clock()) + " clocks";
-    err(closing + "\n");
-    status = 0;
-  } else if (stop == Stop::Faulted) {
-    err("zarn-sim: " + faultText(p.fault(), lines) + "\n");
-  } else {
-    err("zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n");
-  }
+  Stop stop = runProgram(p, o, changes, text);
+  err(closingLine(p, stop, o, lines));
   if (!o.vcd.empty()) {
     // The waveforms come from a run of the processor clock by clock.
-    RtlModel model(rom, o.stackRam, changes, o.maxCycles);
+    RtlModel model(words, o.stackRam, changes, o.maxCycles);
     std::string reason;
     if (!write(o.vcd, writeVcd(model), &reason)) {
       err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
       return 1;
     }
   }
-  return status;
+  return stop == Stop::Halted ? 0 : 1;
 }
 
 }  // namespace zarn

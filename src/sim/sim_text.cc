@@ -71,7 +71,8 @@ CellLines CellLines::fromListing(std::string_view listing, const std::string& li
     if (text.empty()) break;
     if (text[0] >= '0' && text[0] <= '9') {
       line = std::string(text.substr(0, text.find_first_of(": ")));
-    } else if (text[0] == ' ' && text.substr(0, 11).find_first_not_of(' ') != std::string_view::npos) {
+    } else if (text[0] == ' ' &&
+               text.substr(0, 11).find_first_not_of(' ') != std::string_view::npos) {
       size_t a = text.find_first_not_of(' ');
       size_t aEnd = text.find(' ', a);
       size_t t = text.find_first_not_of(' ', aEnd);
@@ -81,8 +82,8 @@ CellLines CellLines::fromListing(std::string_view listing, const std::string& li
       if (cells >= texts.size() || texts[cells] != cellText) return {};
       ++cells;
       if (!line.empty()) {
-        lines.lines_[static_cast<uint32_t>(std::stoul(std::string(text.substr(a, aEnd - a)), nullptr, 16))] =
-            static_cast<uint32_t>(std::stoul(line));
+        auto cell = std::stoul(std::string(text.substr(a, aEnd - a)), nullptr, 16);
+        lines.lines_[static_cast<uint32_t>(cell)] = static_cast<uint32_t>(std::stoul(line));
       }
     }
   }

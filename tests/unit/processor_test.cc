@@ -92,12 +92,15 @@ TEST(Processor, FaultsByPriority) {
   };
   std::vector<uint16_t> deep = {JMP, 2, CALL, 2};  // calls itself: 32 and then one more
   std::vector<uint16_t> callOut = {JMP, 4, HALT, HALT};
-  for (int i = 0; i < 32; ++i) callOut.insert(callOut.end(), {CALL, static_cast<uint16_t>(4 + 2 * (i + 1))});
+  for (int i = 0; i < 32; ++i) {
+    callOut.insert(callOut.end(), {CALL, static_cast<uint16_t>(4 + 2 * (i + 1))});
+  }
   callOut.insert(callOut.end(), {CALL, 0x9000, HALT});
   const Case cases[] = {
       {"low bits of HALT", {JMP, 2, 0x0080, HALT}, FaultKind::Unknown, 2, false},
       {"low bits of OUTP", {JMP, 2, LIT, 1, 0x00d0, HALT}, FaultKind::Unknown, 4, false},
-      {"JZ on nothing to a target outside", {JMP, 2, JZ, 0x9000, HALT}, FaultKind::DataUnderflow, 2, true},
+      {"JZ on nothing to a target outside", {JMP, 2, JZ, 0x9000, HALT}, FaultKind::DataUnderflow, 2,
+       true},
       {"RET with nothing", {JMP, 2, RET, HALT}, FaultKind::ReturnUnderflow, 2, false},
       {"CALL at depth 32", deep, FaultKind::ReturnOverflow, 2, true},
       {"CALL at depth 32 to a target outside", callOut, FaultKind::ReturnOverflow, 68, true},
