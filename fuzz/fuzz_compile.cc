@@ -259,14 +259,8 @@ class ConsoleErrors : public zarn::Messages {
  public:
   void echo(std::string_view) override {}
   void report(const zarn::Message& m) override {
-    using zarn::MessageKind;
-    switch (m.kind) {
-      case MessageKind::Usage: case MessageKind::NoHeaderFile: case MessageKind::NoSourceFile:
-      case MessageKind::NoRomFile: case MessageKind::Prompt: case MessageKind::RomCreated:
-      case MessageKind::NoRomCreated: return;
-      default:
-        if (!zarn::isHazard(m.kind)) texts.push_back(zarn::checkText(m));
-    }
+    zarn::MessageRow row = zarn::messageRow(m.kind);
+    if (row.audience == zarn::Audience::ConsoleError) texts.push_back(row.check(m));
   }
   std::vector<std::string> texts;
 };

@@ -53,7 +53,7 @@ void warnCtrlZ(Diagnostics& d, const std::string& bytes, MessageFile file) {
   size_t at = bytes.find('\x1a');
   if (at == std::string::npos || at + 1 == bytes.size()) return;
   Message m(MessageKind::CutByCtrlZ, file, placeIn(bytes, at));
-  m.count = static_cast<uint32_t>(bytes.size() - at - 1);
+  m.bytes = static_cast<uint32_t>(bytes.size() - at - 1);
   d.add(m);
 }
 

@@ -6,28 +6,6 @@ namespace zarn {
 
 namespace {
 
-// What the console shows besides the errors: the pause, the end of the
-// source and the run's own texts. zarn-check says nothing of them.
-bool isReport(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::UnknownWord:
-    case MessageKind::OutOfRange:
-    case MessageKind::NoLit:
-    case MessageKind::NoToR:
-    case MessageKind::OutsideDefinition:
-    case MessageKind::ListEmpty:
-    case MessageKind::MissingName:
-    case MessageKind::NoEnd:
-    case MessageKind::TooLarge: return true;
-    default: return isHazard(kind);
-  }
-}
-
-bool standsAtEnd(MessageKind kind) {
-  return kind == MessageKind::NoEnd || kind == MessageKind::NoMain ||
-         kind == MessageKind::EndsInDefinition;
-}
-
 int rank(MessageFile file) {
   return file == MessageFile::Header ? 0 : file == MessageFile::Source ? 1 : 2;
 }
@@ -40,13 +18,15 @@ std::string counted(int n, const char* one) {
 
 void Diagnostics::report(const Message& m) {
   if (m.kind == MessageKind::NoEnd) headerEnded_ = false;
-  if (isReport(m.kind)) add(m);
+  if (messageRow(m.kind).audience != Audience::ConsoleText) add(m);
 }
 
 void Diagnostics::add(const Message& m) {
-  list_.push_back({m.file, m.at, isHazard(m.kind) ? Severity::Warning : Severity::Error,
-                   checkText(m)});
-  atEnd_.push_back(standsAtEnd(m.kind));
+  MessageRow row = messageRow(m.kind);
+  list_.push_back({m.file, m.at,
+                   row.audience == Audience::Warning ? Severity::Warning : Severity::Error,
+                   row.check(m)});
+  atEnd_.push_back(row.atEnd);
 }
 
 void Diagnostics::moveToEnd(MessageFile file, Position end) {

@@ -43,6 +43,9 @@ struct ControlTag {
   Construct kind;         // the word that opened it
   bool reported = false;  // already warned of as left open
   Position at;            // where that word stands in the source
+  bool noBegin = false;   // the loop start that a WHILE with no BEGIN put
+                          // back: no word of the source opened it
+  bool outside = false;   // opened outside any definition
 };
 
 struct ControlEntry {
