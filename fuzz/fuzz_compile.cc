@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/escape.h"
 #include "driver/run.h"
 #include "platform/byte_stream.h"
 #include "platform/file_system.h"
@@ -260,7 +261,7 @@ class ConsoleErrors : public zarn::Messages {
   void echo(std::string_view) override {}
   void report(const zarn::Message& m) override {
     zarn::MessageRow row = zarn::messageRow(m.kind);
-    if (row.audience == zarn::Audience::ConsoleError) texts.push_back(row.check(m));
+    if (row.audience == zarn::Audience::ConsoleError) texts.push_back(zarn::escaped(row.check(m)));
   }
   std::vector<std::string> texts;
 };
@@ -328,7 +329,7 @@ void checkListingWidth(std::string_view listing, const Input& in) {
     bool headerToken = false;
     for (size_t t = 0; t < line.size() && !headerToken;) {
       size_t stop = std::min(line.find(' ', t), line.size());
-      headerToken = stop - t > 20 && in.header.find(line.substr(t, stop - t)) != std::string::npos;
+      headerToken = stop - t > 20 && zarn::escaped(in.header).find(line.substr(t, stop - t)) != std::string::npos;
       t = stop + 1;
     }
     require(headerToken, "listing line longer than 100 characters");
@@ -354,7 +355,7 @@ void checkListing(const Input& in, std::string_view listing, std::string_view ro
   require(cells.size() == lines.size() - 3, "listing holds other cells than the ROM");
   for (size_t i = 0; i < cells.size(); ++i) {
     auto index = static_cast<int32_t>(i);
-    require(cells[i].text == cellText(lines[i + 2], index, i + 1 == cells.size()),
+    require(cells[i].text == zarn::escaped(cellText(lines[i + 2], index, i + 1 == cells.size())),
             "listing cell differs from the ROM");
   }
 }
@@ -370,20 +371,16 @@ void checkDiagnostics(const Input& in, std::string_view rom) {
   zarn::NoKeyboard keyboard;
   zarn::runZarn({"p"}, files, zarnErrors, keyboard);
 
-  auto read = [&](const std::string& name, std::string*, bool*) {
-    return std::optional<std::string>(name == kHeaderName ? in.header : in.source);
-  };
-  std::string listing;
-  bool listed = false;
-  auto write = [&](const std::string& name, std::string_view bytes, std::string*) {
-    require(name == "p.lst" && !listed, "listing written other than once as p.lst");
-    listing = bytes;
-    listed = true;
-    return true;
-  };
+  zarn::MemoryFileSystem checkFiles;
+  checkFiles.files[kHeaderName] = in.header;
+  checkFiles.files[kSourceName] = in.source;
+  zarn::FileFacts facts;
   std::string report;
-  int status = zarn::runCheck({"--listing", "p"}, read, write, &report);
-  require(listed, "no listing written");
+  zarn::MemorySink reportSink(report);
+  int status = zarn::runCheck({"--listing", "p"}, checkFiles, facts, reportSink);
+  require(checkFiles.files.size() == 3 && checkFiles.files.count("p.lst") == 1,
+          "listing not written as p.lst alone");
+  const std::string& listing = checkFiles.files.at("p.lst");
   checkListing(in, listing, rom);
   std::vector<long> headerLines = lineLengths(in.header);
   std::vector<long> sourceLines = lineLengths(in.source);

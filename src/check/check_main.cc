@@ -6,7 +6,18 @@
 #include <vector>
 
 #include "check/check.h"
-#include "platform/whole_file.h"
+#include "check/host_facts.h"
+
+namespace {
+
+class StderrSink : public zarn::ByteSink {
+ public:
+  bool write(const char* data, size_t n) override {
+    return std::fwrite(data, 1, n, stderr) == n && std::fflush(stderr) == 0;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -15,15 +26,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  zarn::WholeFiles files;
-  auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-    return files.read(name, reason, atOpen);
-  };
-  auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-    return files.write(name, bytes, reason);
-  };
-  std::string report;
-  int status = zarn::runCheck(args, read, write, &report);
-  std::fwrite(report.data(), 1, report.size(), stderr);
-  return status;
+  zarn::HostFileSystem files;
+  zarn::HostFileFacts facts;
+  StderrSink err;
+  return zarn::runCheck(args, files, facts, err);
 }

@@ -1,5 +1,5 @@
-// What a listing of the ROM needs from a compile besides the image: the
-// source as read, which line made which cells, where each colon definition
+// What a listing of the ROM needs from a compile besides the image and the
+// source (which the listing reads again): which line made which cells, where each colon definition
 // begins and ends, and the header's primitives. The compile fills it only
 // when a listing is wanted (Compiler::listing is set); zarn never does.
 #pragma once
@@ -14,12 +14,6 @@
 #include "image/header_file.h"
 
 namespace zarn {
-
-// One piece of a source line, as read and echoed.
-struct SourcePiece {
-  Position at;       // where it starts in the file
-  std::string text;  // as echoed: up to a byte 0, with its LF if it has one
-};
 
 // Cells first to end - 1, made by the words of one source line.
 struct CellRun {
@@ -39,9 +33,6 @@ struct DefinitionRecord {
 };
 
 struct ListingRecord {
-  void notePiece(Position at, std::string_view text) {
-    pieces.push_back({at, std::string(text)});
-  }
   void noteCells(uint32_t line, int32_t first, int32_t end) {
     if (!cells.empty() && cells.back().line == line && cells.back().end == first) {
       cells.back().end = end;
@@ -63,7 +54,6 @@ struct ListingRecord {
   }
 
   std::vector<HeaderPair> primitives;  // in the header's order
-  std::vector<SourcePiece> pieces;
   std::vector<CellRun> cells;
   std::vector<DefinitionRecord> definitions;
   bool open = false;  // the last definition has had no ; yet
