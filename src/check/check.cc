@@ -103,7 +103,7 @@ class ReportSink : public DiagnosticSink {
   ~ReportSink() override { flush(); }
 
   void take(const Diagnostic& d) override {
-    text_ += formatDiagnostic(d, kHeaderName, sourceName_);
+    appendDiagnostic(text_, d, kHeaderName, sourceName_);
     if (text_.size() >= kBlock) flush();
   }
   void line(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "check/diagnostics.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "check/escape.h"
@@ -67,15 +68,15 @@ void Diagnostics::finish() {
   finishFile(MessageFile::Source);
 }
 
-std::string formatDiagnostic(const Diagnostic& d, std::string_view headerName,
-                             std::string_view sourceName) {
-  std::string line;
-  appendEscaped(line, d.file == MessageFile::Header ? headerName : sourceName);
-  line += ":" + std::to_string(d.at.line) + ":" + std::to_string(d.at.column) + ": " +
-          (d.severity == Severity::Error ? "error" : "warning") + ": ";
-  appendEscaped(line, d.text);
-  line += '\n';
-  return line;
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
+                      std::string_view sourceName) {
+  char place[32];
+  int n = std::snprintf(place, sizeof place, ":%u:%u: ", d.at.line, d.at.column);
+  appendEscaped(out, d.file == MessageFile::Header ? headerName : sourceName);
+  out.append(place, static_cast<size_t>(n));
+  out += d.severity == Severity::Error ? "error: " : "warning: ";
+  appendEscaped(out, d.text);
+  out += '\n';
 }
 
 std::string summaryLine(int errors, int warnings) {

@@ -74,8 +74,8 @@ class Diagnostics : public Messages {
 
 // "FILE:LINE:COLUMN: KIND: TEXT" with a line end, the file's bytes in the
 // text made safe for a terminal (check/escape.h).
-std::string formatDiagnostic(const Diagnostic& d, std::string_view headerName,
-                             std::string_view sourceName);
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
+                      std::string_view sourceName);
 // "1 error", "2 warnings", "1 error, 2 warnings"; empty for none.
 std::string summaryLine(int errors, int warnings);
 

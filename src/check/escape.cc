@@ -1,10 +1,19 @@
 #include "check/escape.h"
 
+#include <array>
+
 namespace zarn {
 
 namespace {
 
-bool plain(unsigned char c) { return (c >= 32 && c < 127) || c == '\t'; }
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 32; c < 127; ++c) plain[c] = true;
+  plain['\t'] = true;
+  return plain;
+}();
+
+bool plain(unsigned char c) { return kPlain[c]; }
 
 bool continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
@@ -47,7 +56,8 @@ void appendEscaped(std::string& out, std::string_view text) {
   while (i < text.size()) {
     // Runs of plain bytes, the whole of most texts, go in as one block.
     size_t run = i;
-    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    while (run < text.size() && plain(bytes[run])) ++run;
     out.append(text.data() + i, run - i);
     i = run;
     if (i == text.size()) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -171,17 +172,23 @@ class Listing {
     size_t run = 0;
     Position at;
     while (auto piece = source_.readPiece(kPieceChars)) {
-      std::string label = std::to_string(at.line);
-      if (at.column > 1) label += ":" + std::to_string(at.column);
+      // Made in place in the output: this runs for every line of the source.
+      size_t start = out_.size();
+      char digits[16];
+      out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.line).ptr);
+      if (at.column > 1) {
+        out_ += ':';
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.column).ptr);
+      }
       std::string_view text = piece->substr(0, piece->find('\0'));
       if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-      if (text.empty()) {
-        put(label);
-      } else {
-        std::string line = padRight(label, kGutter) + "  ";
-        appendEscaped(line, text);
-        put(line);
+      if (!text.empty()) {
+        if (out_.size() - start < kGutter) out_.append(kGutter - (out_.size() - start), ' ');
+        out_ += "  ";
+        appendEscaped(out_, text);
       }
+      out_ += '\n';
+      if (out_.size() >= kBlock) drain();
       if (piece->back() == '\n') {
         putCells(at.line, run);
         at = {at.line + 1, 1};

@@ -49,13 +49,19 @@ std::string construct(const Message& m) {
 }
 
 // The construct and the word that closes it.
+// Built in place: a million BEGINs left open make a million of them.
 std::string opening(const Message& m, std::string_view where) {
-  std::string text = quoted(m.keyword) + " has no " + std::string(m.closer) + " before " +
-                     std::string(where);
-  if (m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE") {
-    return text + ": its jump goes to cell 0";
-  }
-  return text + ": a later word that closes a construct takes it";
+  bool jump = m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE";
+  std::string text;
+  text.reserve(128);
+  text += '\'';
+  text += m.keyword;
+  text += "' has no ";
+  text += m.closer;
+  text += " before ";
+  text += where;
+  text += jump ? ": its jump goes to cell 0" : ": a later word that closes a construct takes it";
+  return text;
 }
 
 // The texts made from their message, each named after its row.

@@ -7,10 +7,10 @@ namespace zarn {
 
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind) {
   for (size_t i = from; i < c.controlStack.depth(); ++i) {
-    ControlTag& tag = c.controlStack.tag(i);
+    ControlTag tag = c.controlStack.tag(i);
     // A loop start put back by a WHILE with no BEGIN was reported there.
     if (tag.reported || tag.noBegin) continue;
-    tag.reported = true;
+    c.controlStack.markReported(i);
     Message m{kind, MessageFile::Source, tag.at};
     m.keyword = openerName(tag.kind);
     m.closer = closerName(tag.kind);
