@@ -3,7 +3,10 @@
 # an older one and through a link as the user made it, never over the
 # source or the header, and a failed write (a folder of that name, a full
 # device, a file-size limit) ends with status 2 and leaves no partial file.
-# NAME.rom is never touched.
+# NAME.rom is never touched, not even through a link named NAME.lst. The
+# listing reads the source twice, so a source that is a pipe is refused;
+# without --listing zarn-check reads a pipe, or an endless device, in
+# pieces as zarn does.
 set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
@@ -46,6 +49,36 @@ for input in prog.zsf ZARN.HED; do
   cmp -s "$input" "$input.before" || fail "a link named prog.lst changed $input"
   [ -L prog.lst ] || fail "the link to $input is gone"
 done
+
+fresh link-to-rom
+printf 'a ROM\r\n' >prog.rom
+ln -s prog.rom prog.lst
+expect 2 "zarn-check: cannot write prog.lst: it is prog.rom"
+[ "$(cat prog.rom)" = $'a ROM\r' ] || fail "a link named prog.lst changed prog.rom"
+
+fresh pipe
+rm prog.zsf
+mkfifo prog.zsf
+expect 2 "zarn-check: cannot write prog.lst: prog.zsf is a pipe or a device, and the listing reads it twice"
+printf ': main DUPP ;\n' >prog.zsf &
+"$check" prog 2>err </dev/null
+status=$?
+wait
+[ "$status" = 1 ] && [ "$(head -n 1 err)" = "prog.zsf:1:8: error: unknown word 'DUPP'; nothing compiled for it" ] ||
+  fail "a source that is a pipe: status $status, '$(head -n 1 err)'"
+
+# An endless source runs in bounded memory until it is stopped.
+fresh endless
+rm prog.zsf
+ln -s /dev/zero prog.zsf
+"$check" prog 2>/dev/null </dev/null &
+pid=$!
+sleep 2
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+[ -n "$peak" ] || fail "an endless source: zarn-check did not keep reading"
+[ -z "$peak" ] || [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
 
 fresh link-to-file
 printf 'old\n' >elsewhere.lst

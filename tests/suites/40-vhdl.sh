@@ -233,6 +233,17 @@ elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; t
   fail "a failing zarn-check does not stop simulate with its message"
 fi
 
+# Without a zarn-check nothing is compiled: zarn's console alone lets
+# errors pass.
+mkdir "$tmp/alone"
+ln -s "$ZARN" "$tmp/alone/zarn"
+if ZARN=$tmp/alone/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>&1; then
+  fail "the demo runs with no zarn-check beside zarn"
+elif ! grep -q 'no zarn-check beside' "$tmp/out"; then
+  cat "$tmp/out" >&2
+  fail "a missing zarn-check does not stop simulate with its message"
+fi
+
 # The real zarn-check names the source as it was given, so that an editor
 # finds the line.
 printf '\n: main DUPP ;\n' >"$tmp/typo.zsf"
