@@ -80,6 +80,17 @@ wait "$pid" 2>/dev/null
 [ -n "$peak" ] || fail "an endless source: zarn-check did not keep reading"
 [ -z "$peak" ] || [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
 
+# Out of memory: its own message and status 2, never an abort. (A
+# sanitizer's build needs more address space than any limit here allows.)
+if ! grep -q __asan_init "$check"; then
+  fresh no-memory
+  awk 'BEGIN { print ": main"; for (i = 0; i < 400000; i++) print "BEGIN BEGIN BEGIN BEGIN BEGIN" }' >prog.zsf
+  (ulimit -v 20000 && exec "$check" prog 2>err </dev/null)
+  status=$?
+  [ "$status" = 2 ] && [ "$(tail -n 1 err)" = "zarn-check: out of memory" ] ||
+    fail "out of memory: status $status, '$(tail -n 1 err)'"
+fi
+
 fresh link-to-file
 printf 'old\n' >elsewhere.lst
 ln -s elsewhere.lst prog.lst

@@ -2,6 +2,8 @@
 // standard error for the report.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ class StderrSink : public zarn::ByteSink {
   }
 };
 
+// Memory is bounded by the program, not the source; where even that is not
+// to be had, the check ends with its own message, never an abort.
+[[noreturn]] void outOfMemory() {
+  std::fputs("zarn-check: out of memory\n", stderr);
+  std::_Exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +34,7 @@ int main(int argc, char** argv) {
   // removes what was written, and not end the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  std::set_new_handler(outOfMemory);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
   zarn::HostFileFacts facts;
