@@ -320,16 +320,29 @@ std::vector<ListedCell> listedCells(std::string_view listing) {
 }
 
 // A listing line passes 100 characters only for a long text or name of
-// the header.
+// the header, a long name whose bytes are spelled out, or a piece of a
+// source line whose bytes are (up to 4 characters for each of its 79).
 void checkListingWidth(std::string_view listing, const Input& in) {
+  const std::string header = zarn::escaped(in.header) + " " + zarn::escaped(in.source);
   for (size_t pos = 0, end; pos < listing.size(); pos = end + 1) {
     end = listing.find('\n', pos);
     std::string_view line = listing.substr(pos, end - pos);
     if (line.size() <= 100) continue;
+    if (line[0] >= '0' && line[0] <= '9') {
+      require(line.size() <= 13 + 4 * 79, "listing source line longer than its escaped piece");
+      continue;
+    }
     bool headerToken = false;
     for (size_t t = 0; t < line.size() && !headerToken;) {
       size_t stop = std::min(line.find(' ', t), line.size());
-      headerToken = stop - t > 20 && zarn::escaped(in.header).find(line.substr(t, stop - t)) != std::string::npos;
+      // A place in a definition is its name and "+" an offset.
+      std::string_view token = line.substr(t, stop - t);
+      size_t plus = token.rfind('+');
+      if (plus != std::string_view::npos && plus > 0 &&
+          token.find_first_not_of("0123456789abcdef", plus + 1) == std::string_view::npos) {
+        token = token.substr(0, plus);
+      }
+      headerToken = token.size() > 20 && header.find(token) != std::string::npos;
       t = stop + 1;
     }
     require(headerToken, "listing line longer than 100 characters");

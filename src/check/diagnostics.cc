@@ -1,6 +1,6 @@
 #include "check/diagnostics.h"
 
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 #include "check/escape.h"
@@ -16,7 +16,7 @@ std::string counted(int n, const char* one) {
 }  // namespace
 
 void Diagnostics::report(const Message& m) {
-  MessageRow row = messageRow(m.kind);
+  const MessageRow row = messageRow(m.kind);
   if (m.kind == MessageKind::HeaderReadFailed || m.kind == MessageKind::SourceReadFailed) {
     readFailed_ = true;
   }
@@ -28,11 +28,12 @@ void Diagnostics::report(const Message& m) {
     held_.push_back({m.kind, m.file, std::string(m.name)});
     return;
   }
-  pass(m, m.at);
+  pass(m, m.at, row);
 }
 
-void Diagnostics::pass(const Message& m, Position at) {
-  MessageRow row = messageRow(m.kind);
+void Diagnostics::pass(const Message& m, Position at) { pass(m, at, messageRow(m.kind)); }
+
+void Diagnostics::pass(const Message& m, Position at, const MessageRow& row) {
   bool warning = row.audience == Audience::Warning;
   ++(warning ? warnings_ : errors_);
   sink_.take({m.kind, m.file, at, static_cast<uint32_t>(m.word.size()),
@@ -70,11 +71,13 @@ void Diagnostics::finish() {
 
 void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
                       std::string_view sourceName) {
-  char place[32];
-  int n = std::snprintf(place, sizeof place, ":%u:%u: ", d.at.line, d.at.column);
+  char digits[16];
   appendEscaped(out, d.file == MessageFile::Header ? headerName : sourceName);
-  out.append(place, static_cast<size_t>(n));
-  out += d.severity == Severity::Error ? "error: " : "warning: ";
+  out += ':';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.line).ptr);
+  out += ':';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.column).ptr);
+  out += d.severity == Severity::Error ? ": error: " : ": warning: ";
   appendEscaped(out, d.text);
   out += '\n';
 }

@@ -52,6 +52,7 @@ class Diagnostics : public Messages {
 
  private:
   void pass(const Message& m, Position at);
+  void pass(const Message& m, Position at, const MessageRow& row);
   void finishFile(MessageFile file);
 
   DiagnosticSink& sink_;

@@ -1,7 +1,8 @@
 // What a listing of the ROM needs from a compile besides the image and the
-// source (which the listing reads again): which line made which cells, where each colon definition
-// begins and ends, and the header's primitives. The compile fills it only
-// when a listing is wanted (Compiler::listing is set); zarn never does.
+// source (which the listing reads again): which line made which cells,
+// where each colon definition begins and ends, and the header's primitives.
+// The compile fills it only when a listing is wanted (Compiler::listing is
+// set); zarn never does.
 #pragma once
 
 #include <cstdint>
