@@ -141,7 +141,7 @@ class Listing {
       note = "-> " + hex(static_cast<uint32_t>(*target));
       place = placeOf(*target);
     } else if (record_.lastCellWas && i == image_.here() - 1) {
-      note = "replaces " + *record_.lastCellWas + " (the last cell)";
+      note = "replaces " + escaped(*record_.lastCellWas) + " (the last cell)";
     }
     if (note.empty()) {
       put(line);

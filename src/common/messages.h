@@ -147,9 +147,6 @@ struct MessageRow {
 // The row of each kind: the one place that knows them all.
 MessageRow messageRow(MessageKind kind);
 
-// Every kind, in order, for tables and tests that go through them all.
-inline constexpr MessageKind kLastMessageKind = MessageKind::NumberColonLit;
-
 // The texts of a message in the two programs' words.
 inline std::string consoleText(const Message& m) { return messageRow(m.kind).console(m); }
 inline std::string checkText(const Message& m) { return messageRow(m.kind).check(m); }
