@@ -66,9 +66,9 @@ void warnMainNotLast(Compiler& c) {
   Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt};
   m.name = c.definitionName;
   const DictEntry* last = c.dictionary.find(c.definitionName);
+  int32_t cell = c.image.here() - 1;
+  NumberCell number = formatNumberCell(c.image.isNumber(cell) ? c.image.number(cell) : 0);
   if (last != nullptr && last->value == c.image.here()) {
-    int32_t cell = c.image.here() - 1;
-    NumberCell number = formatNumberCell(c.image.isNumber(cell) ? c.image.number(cell) : 0);
     m.cellText = c.image.isNumber(cell) ? number.view() : c.image.text(cell);
     m.cell = static_cast<uint32_t>(cell);
     m.openedAt = c.lastCellAt;

@@ -159,6 +159,9 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       // The last definition made no cell: main's RET is the cell lost.
       {kHeader, ": main ; : x",
        {"EndsInDefinition source:1:13 [x]", "MainNotLast source:1:12 [x] [RET] #2"}},
+      {kHeader, ": main ; : y 7 : x",
+       {"ColonInDefinition source:1:16 ':' [y] [x]", "EndsInDefinition source:1:19 [x]",
+        "MainNotLast source:1:18 [x] [X\"0007\"] #4"}},
       {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 [X\"0005\"] #6"}},
       {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
       // The second half is what is read of the next piece: up to a byte 0.
