@@ -78,7 +78,10 @@ peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 [ -n "$peak" ] || fail "an endless source: zarn-check did not keep reading"
-[ -z "$peak" ] || [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
+# (A sanitizer's build keeps what is freed in quarantine, some 256 MB.)
+if [ -n "$peak" ] && ! grep -q __asan_init "$check"; then
+  [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
+fi
 
 # Out of memory: its own message and status 2, never an abort. (A
 # sanitizer's build needs more address space than any limit here allows.)
