@@ -1,6 +1,8 @@
 #include "check/escape.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zarn {
 
@@ -14,6 +16,17 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 
 bool plain(unsigned char c) { return kPlain[c]; }
+
+// Whether 8 bytes are all printable ASCII (32 to 126), tested at once.
+bool plainBlock(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t below32 = (w - kOnes * 32) & ~w & kHigh;
+  uint64_t del = w ^ (kOnes * 127);
+  uint64_t is127 = (del - kOnes) & ~del & kHigh;
+  return ((w & kHigh) | below32 | is127) == 0;
+}
 
 bool continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
@@ -57,6 +70,7 @@ void appendEscaped(std::string& out, std::string_view text) {
     // Runs of plain bytes, the whole of most texts, go in as one block.
     size_t run = i;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    while (run + 8 <= text.size() && plainBlock(bytes + run)) run += 8;
     while (run < text.size() && plain(bytes[run])) ++run;
     out.append(text.data() + i, run - i);
     i = run;

@@ -28,6 +28,9 @@ TEST(Escape, ControlBytesAndInvalidUtf8AreSpelledOut) {
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},    // a surrogate
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
       {"\x80 lone", "\\x80 lone"},
+      // Past 8 plain bytes, tested a block at a time.
+      {"0123456789\x7f" "abcdefghij\x01" "klmnopqrstuv\xc3\xa9wxyz",
+       "0123456789\\x7f" "abcdefghij\\x01" "klmnopqrstuv\xc3\xa9wxyz"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.out, escaped(c.in)) << c.out;
 }
