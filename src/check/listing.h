@@ -21,8 +21,8 @@
 
 #include <string>
 
-#include "front/listing_record.h"
 #include "image/code_image.h"
+#include "image/listing_record.h"
 #include "platform/byte_stream.h"
 #include "platform/text_reader.h"
 

@@ -1,7 +1,7 @@
 // What a word is: a known word, a keyword, a number, or unrecognised, tried
 // in that order, so a dictionary entry hides a keyword or number of the
 // same spelling.
-#include "front/compiler.h"
+#include "front/compile.h"
 
 namespace zarn {
 
@@ -44,6 +44,16 @@ void noteForIdleRun(Compiler& c, std::string_view word, bool idle) {
   }
 }
 
+// A definition named like a number in the base of its place: every such
+// number after it is the definition instead.
+void warnNamedLikeNumber(Compiler& c) {
+  std::string_view name = c.freshName;
+  c.freshName = {};
+  if (!parseNumber(name, c.numberBase)) return;
+  Message m{MessageKind::NamedLikeNumber, MessageFile::Source, c.report.placeOf(name), name};
+  c.report.send(m);
+}
+
 }  // namespace
 
 void endIdleRun(Compiler& c) {
@@ -64,6 +74,7 @@ void interpretWord(Compiler& c, std::string_view word) {
   } else if (auto keyword = findKeyword(word)) {
     if (c.hazards && !isCommentKeyword(*keyword)) noteForIdleRun(c, word, false);
     runKeyword(c, *keyword);
+    if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
   } else if (auto value = parseNumber(word, c.numberBase)) {
     if (c.hazards) {
       noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);

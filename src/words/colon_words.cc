@@ -1,5 +1,5 @@
 // : and ; open and close a colon definition.
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {
@@ -23,9 +23,8 @@ void warnHiding(Compiler& c, std::string_view name) {
     if (!keywordActs(*keyword)) return;
     m.kind = MessageKind::HidesKeyword;
     m.keyword = keywordName(*keyword);
-  } else if (parseNumber(name, c.numberBase)) {
-    m.kind = MessageKind::NamedLikeNumber;
   } else {
+    c.freshName = name;
     return;
   }
   c.report.send(m);

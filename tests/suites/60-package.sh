@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The packages as a newcomer gets them, built in build-pkg and looked at in
+# The packages as a newcomer gets them, built in build-release and looked at in
 # scratch folders only: nothing is installed on this system.
 #   cmake --install   the programs, their compressed manual pages, the
 #                     licence, the docs and the examples with the whole VHDL
@@ -18,29 +18,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
-build=$repo/build-pkg
+build=$repo/build-release
 
-missing=()
-for tool in cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
-            groff man lintian python3 ghdl; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "package suite: missing ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "package suite skipped: missing ${missing[*]}"
-  exit 0
-fi
+source tests/lib.sh
+needs cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
+      groff man lintian python3 ghdl
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "package suite: $*" >&2
-  exit 1
-}
 
 # The files of a tree, each with an x when it is executable.
 files() {
@@ -49,9 +34,7 @@ files() {
    done)
 }
 
-cmake -S . -B "$build" -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+build_release
 
 echo "-- cmake --install"
 prefix=$work/prefix
@@ -59,13 +42,13 @@ doc=share/doc/zarn
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
          $doc/docs/README.md $doc/bench/README.md $doc/examples/ZARN.HED; do
-  [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
+  [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
-cmp -s LICENSE "$prefix/$doc/LICENSE" || fail "the installed LICENSE is not ours"
+cmp -s LICENSE "$prefix/$doc/LICENSE" || die "the installed LICENSE is not ours"
 # The kit is installed whole, its programs as programs.
 diff <(files examples/hw) <(files "$prefix/$doc/examples/hw") ||
-  fail "cmake --install did not put examples/hw as it is (above: < tree, > installed)"
-python3 tests/check_links.py "$prefix" || fail "installed Markdown has broken links"
+  die "cmake --install did not put examples/hw as it is (above: < tree, > installed)"
+python3 tests/check_links.py "$prefix" || die "installed Markdown has broken links"
 
 echo "-- the zip and the Debian package"
 rm -f "$build"/zarn_*.deb "$build"/zarn-*.zip
@@ -74,18 +57,18 @@ debs=("$build"/zarn_*.deb)
 zips=("$build"/zarn-*.zip)
 deb=${debs[0]}
 zip=${zips[0]}
-[ -f "$deb" ] || fail "cpack made no Debian package"
-[ -f "$zip" ] || fail "cpack made no zip"
+[ -f "$deb" ] || die "cpack made no Debian package"
+[ -f "$zip" ] || die "cpack made no zip"
 
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 top=$(basename "$zip" .zip)
-[ "$(ls -A "$work/zip")" = "$top" ] || fail "the zip does not hold one folder $top"
+[ "$(ls -A "$work/zip")" = "$top" ] || die "the zip does not hold one folder $top"
 diff <(files "$prefix") <(files "$work/zip/$top") ||
-  fail "the zip holds another tree than cmake --install (above: < install, > zip)"
+  die "the zip holds another tree than cmake --install (above: < install, > zip)"
 
 for field in Package Version Maintainer Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || die "the package has no $field"
 done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -93,30 +76,30 @@ debian_only="./$doc/changelog.gz
 ./$doc/copyright
 ./share/lintian/overrides/zarn"
 diff <(files "$prefix") <(files "$root/usr" | grep -vxF "$debian_only") ||
-  fail "the package holds another tree than cmake --install (above: < install, > package)"
+  die "the package holds another tree than cmake --install (above: < install, > package)"
 # A zarn linked against shared libraries must depend on their packages; a
 # static one needs none, and the override tells lintian that it is meant.
 if file -L "$root/usr/bin/zarn" | grep -q "dynamically linked"; then
-  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package has no Depends"
+  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || die "the package has no Depends"
 fi
 
 # The copyright file is LICENSE in Debian's machine-readable form.
 copyright=$root/usr/$doc/copyright
 [ "$(head -n 1 "$copyright")" = \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-  fail "the copyright file is not in the machine-readable format"
+  die "the copyright file is not in the machine-readable format"
 [ "$(sed -n 's/^Copyright: //p' "$copyright")" = \
   "$(sed -n 's/^Copyright (c) //p' LICENSE)" ] ||
-  fail "the copyright file names other holders than LICENSE"
+  die "the copyright file names other holders than LICENSE"
 diff <(sed -n '/^Permission/,$p' LICENSE) \
      <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
        sed 's/^ //; s/^\.$//') ||
-  fail "the copyright file's licence is not LICENSE's (above: < LICENSE)"
+  die "the copyright file's licence is not LICENSE's (above: < LICENSE)"
 
 gzip -dc "$root/usr/$doc/changelog.gz" >"$work/changelog"
 changed=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$changed" = "$(dpkg-deb -f "$deb" Version)" ] ||
-  fail "the changelog's latest entry is $changed, not the package's version:" \
+  die "the changelog's latest entry is $changed, not the package's version:" \
     "add an entry to packaging/changelog"
 
 echo "-- lintian"
@@ -126,7 +109,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
 report=$(grep -v "running with root privileges is not recommended" "$work/lintian" || true)
 [ -z "$report" ] || echo "$report"
 if [ "$status" != 0 ] || grep -q '^[EW]: ' <<<"$report"; then
-  fail "lintian reports errors or warnings on $(basename "$deb")"
+  die "lintian reports errors or warnings on $(basename "$deb")"
 fi
 
 echo "-- the unpacked package"
@@ -136,14 +119,14 @@ pages=0
 for page in "$manpath"/man1/*; do
   name=$(basename "$page" .1.gz)
   found=$(MANPATH=$manpath man -w "$name")
-  [ "$found" = "$page" ] || fail "man -w $name gives '$found', not $page"
+  [ "$found" = "$page" ] || die "man -w $name gives '$found', not $page"
   warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1) ||
-    fail "groff fails on $name.1"
-  [ -z "$warnings" ] || fail "groff warns on $name.1: $warnings"
+    die "groff fails on $name.1"
+  [ -z "$warnings" ] || die "groff warns on $name.1: $warnings"
   warnings=$(MANPATH=$manpath MANWIDTH=80 man --warnings "$name" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man warns on $name.1: $warnings"
+  [ -z "$warnings" ] || die "man warns on $name.1: $warnings"
   MANPATH=$manpath MANWIDTH=80 man "$name" 2>/dev/null | grep -q "EXIT STATUS" ||
-    fail "man $name does not show the page"
+    die "man $name does not show the page"
   pages=$((pages + 1))
 done
 
@@ -151,9 +134,9 @@ set +e
 usage=$("$zarn" </dev/null)
 status=$?
 set -e
-[ "$status" = 1 ] || fail "zarn without argument exits $status, not 1"
+[ "$status" = 1 ] || die "zarn without argument exits $status, not 1"
 [ "$usage" = "At DOS prompt, type:  zarn <.zsf_filename> (No ext)" ] ||
-  fail "zarn without argument prints '$usage'"
+  die "zarn without argument prints '$usage'"
 
 examples=$root/usr/$doc/examples
 mkdir "$work/compile"
@@ -161,22 +144,22 @@ cp "$examples/ZARN.HED" "$work/compile/"
 count=0
 for source in examples/*.zsf; do
   name=$(basename "$source" .zsf)
-  [ -f "$examples/$name.zsf" ] || fail "the package lacks the example $name.zsf"
+  [ -f "$examples/$name.zsf" ] || die "the package lacks the example $name.zsf"
   cp "$examples/$name.zsf" "$work/compile/"
   (cd "$work/compile" && "$zarn" "$name" </dev/null >/dev/null) ||
-    fail "the installed zarn fails on $name"
+    die "the installed zarn fails on $name"
   cmp -s "$work/compile/$name.rom" "examples/$name.rom" ||
-    fail "the installed zarn compiles $name to a ROM that differs from examples/$name.rom"
+    die "the installed zarn compiles $name to a ROM that differs from examples/$name.rom"
   count=$((count + 1))
 done
-[ "$count" -gt 0 ] || fail "no examples"
+[ "$count" -gt 0 ] || die "no examples"
 
 # The installed kit finds the installed header, and zarn on the PATH.
 (cd "$work" && env -u ZARN PATH="$root/usr/bin:$PATH" \
    "$examples/hw/simulate" "$examples/demo" >"$work/demo.out" 2>"$work/demo.err") ||
-  { cat "$work/demo.err" >&2; fail "the installed examples/hw/simulate fails on the installed demo"; }
+  { cat "$work/demo.err" >&2; die "the installed examples/hw/simulate fails on the installed demo"; }
 diff "$examples/hw/expected/demo.out" "$work/demo.out" ||
-  fail "the installed kit runs the demo to other output"
+  die "the installed kit runs the demo to other output"
 
 echo "package suite: $(basename "$deb") and $(basename "$zip") hold the" \
   "installed tree; lintian clean; $pages manual page(s) clean; $count" \

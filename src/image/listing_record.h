@@ -2,7 +2,10 @@
 // source (which the listing reads again): which line made which cells,
 // where each colon definition begins and ends, and the header's primitives.
 // The compile fills it only when a listing is wanted (Compiler::listing is
-// set); zarn never does.
+// set); zarn never does. The source's pieces as read are kept only where
+// keepPieces asks for them (a language server, whose source is in memory
+// anyway): zarn-check's listing reads the file again, so that its memory
+// does not grow with the source.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,12 @@
 #include "image/header_file.h"
 
 namespace zarn {
+
+// One piece of a source line, as read and echoed.
+struct SourcePiece {
+  Position at;       // where it starts in the file
+  std::string text;  // as echoed: up to a byte 0, with its LF if it has one
+};
 
 // Cells first to end - 1, made by the words of one source line.
 struct CellRun {
@@ -34,6 +43,9 @@ struct DefinitionRecord {
 };
 
 struct ListingRecord {
+  void notePiece(Position at, std::string_view text) {
+    if (keepPieces) pieces.push_back({at, std::string(text)});
+  }
   void noteCells(uint32_t line, int32_t first, int32_t end) {
     if (!cells.empty() && cells.back().line == line && cells.back().end == first) {
       cells.back().end = end;
@@ -55,6 +67,8 @@ struct ListingRecord {
   }
 
   std::vector<HeaderPair> primitives;  // in the header's order
+  bool keepPieces = false;
+  std::vector<SourcePiece> pieces;  // only with keepPieces
   std::vector<CellRun> cells;
   std::vector<DefinitionRecord> definitions;
   bool open = false;  // the last definition has had no ; yet
