@@ -1,33 +1,15 @@
 #include "check/scanned_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "common/line_count.h"
 
 namespace zarn {
 
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-// Where the bytes of a file lead, in its own lines and bytes.
-void advance(Position& p, const char* bytes, size_t n) {
-  const char* end = bytes + n;
-  auto lines = static_cast<uint32_t>(std::count(bytes, end, '\n'));
-  if (lines == 0) {
-    p.column += static_cast<uint32_t>(n);
-    return;
-  }
-  p.line += lines;
-  const char* lastLf = bytes;
-  for (const char* q = end; q != bytes; --q) {
-    if (q[-1] == '\n') {
-      lastLf = q;
-      break;
-    }
-  }
-  p.column = 1 + static_cast<uint32_t>(end - lastLf);
-}
 
 std::string hostReason(int error, const char* otherwise) {
   return error != 0 ? std::strerror(error) : otherwise;
@@ -56,13 +38,13 @@ class ScanningSource : public ByteSource {
     }
     const char* z = static_cast<const char*>(std::memchr(buf, kCtrlZ, got));
     if (z == nullptr) {
-      advance(scan_.end, buf, got);
+      scan_.end = advance(scan_.end, {buf, got});
       return got;
     }
     auto at = static_cast<size_t>(z - buf);
-    advance(scan_.end, buf, at);
+    scan_.end = advance(scan_.end, {buf, at});
     scan_.ctrlZ = scan_.end;
-    advance(scan_.end, buf + at, got - at);
+    scan_.end = advance(scan_.end, {buf + at, got - at});
     scan_.afterCtrlZ = got - at - 1;
     countRest();
     return got;
@@ -75,7 +57,7 @@ class ScanningSource : public ByteSource {
     ended_ = true;
     auto block = std::make_unique_for_overwrite<char[]>(kBlock);
     while (size_t got = inner_->read(block.get(), kBlock)) {
-      advance(scan_.end, block.get(), got);
+      scan_.end = advance(scan_.end, {block.get(), got});
       scan_.afterCtrlZ += got;
     }
   }
