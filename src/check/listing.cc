@@ -10,6 +10,7 @@
 #include "check/escape.h"
 #include "common/hex.h"
 #include "common/letter_case.h"
+#include "common/line_count.h"
 #include "common/limits.h"
 
 namespace zarn {
@@ -180,12 +181,8 @@ class Listing {
       }
       out_ += '\n';
       if (out_.size() >= kBlock) drain();
-      if (piece->back() == '\n') {
-        putCells(at.line, run);
-        at = {at.line + 1, 1};
-      } else {
-        at.column += static_cast<uint32_t>(piece->size());
-      }
+      if (piece->back() == '\n') putCells(at.line, run);
+      at = advanceInLine(at, *piece);
     }
     putCells(UINT32_MAX, run);
   }
