@@ -150,6 +150,35 @@ CheckResult checkProgram(const std::string& name, bool listing, FileSystem& file
   return result;
 }
 
+bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
+                  const std::string& name, const ReadFile& read,
+                  const std::string& program, std::string* errors) {
+  const std::string sourceName = name + ".zsf";
+  for (const std::string& file : {std::string(kHeaderName), sourceName}) {
+    std::string reason;
+    bool atOpen = false;
+    std::optional<std::string> bytes = read(file, &reason, &atOpen);
+    if (!bytes) {
+      *errors += program + ": cannot " + std::string(atOpen ? "open " : "read ") + file + ": " +
+                 reason + "\n";
+      return false;
+    }
+    files.files[file] = std::move(*bytes);
+  }
+  FileFacts facts;
+  ScannedFiles scanned(files, facts, kHeaderName, sourceName);
+  MemorySink out(*errors);
+  {
+    ReportSink report(out, sourceName);
+    d.bind(&report, &scanned);
+    compileWithoutRom(c, scanned, name);
+    d.finish();
+    report.line(summaryLine(d.errors(), d.warnings()));
+    d.bind(nullptr, nullptr);
+  }
+  return true;
+}
+
 int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
              ByteSink& err) {
   Options o = parseArgs(args);

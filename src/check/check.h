@@ -2,13 +2,17 @@
 // reported at its file, line and column, and no ROM written.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/diagnostics.h"
 #include "check/scanned_files.h"
 #include "platform/byte_stream.h"
 #include "platform/file_system.h"
+#include "words/compiler.h"
 
 namespace zarn {
 
@@ -35,5 +39,24 @@ CheckResult checkProgram(const std::string& name, bool listing, FileSystem& file
 // the check could not run or the listing could not be written.
 int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
              ByteSink& err);
+
+// Reads a file whole; none when it cannot be opened or read, with the
+// reason and whether opening it failed.
+using ReadFile = std::function<std::optional<std::string>(
+    const std::string& name, std::string* reason, bool* atOpen)>;
+// Writes a file whole; false when it cannot, with the reason, and then no
+// part of it is left.
+using WriteFile = std::function<bool(const std::string& name, std::string_view bytes,
+                                     std::string* reason)>;
+
+// The compile of zarn-check for a companion that goes on with its image
+// (zarn-sim): reads ZARN.HED and name.zsf through read into files, compiles
+// them into c (whose messages go to d, and to c.listing when set) and
+// appends to *errors what zarn-check writes, a line for each problem and
+// the summary line; or, when a file cannot be read, a line that begins
+// with program, and false.
+bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
+                  const std::string& name, const ReadFile& read,
+                  const std::string& program, std::string* errors);
 
 }  // namespace zarn

@@ -36,7 +36,8 @@ void Diagnostics::pass(const Message& m, Position at) { pass(m, at, messageRow(m
 void Diagnostics::pass(const Message& m, Position at, const MessageRow& row) {
   bool warning = row.audience == Audience::Warning;
   ++(warning ? warnings_ : errors_);
-  sink_.take({m.kind, m.file, at, static_cast<uint32_t>(m.word.size()),
+  if (sink_ == nullptr) return;
+  sink_->take({m.kind, m.file, at, static_cast<uint32_t>(m.word.size()),
               warning ? Severity::Warning : Severity::Error, row.check(m)});
 }
 
@@ -45,7 +46,8 @@ void Diagnostics::pass(const Message& m, Position at, const MessageRow& row) {
 // END when it has one, and then no byte 26 after that cuts anything.
 void Diagnostics::finishFile(MessageFile file) {
   if (file == MessageFile::Header) headerDone_ = true;
-  const FileScan& scan = files_.scan(file);
+  if (files_ == nullptr) return;
+  const FileScan& scan = files_->scan(file);
   if (scan.ctrlZ && scan.afterCtrlZ > 0 && (file == MessageFile::Source || !headerEnded_)) {
     Message m(MessageKind::CutByCtrlZ, file, *scan.ctrlZ);
     m.bytes = static_cast<uint32_t>(std::min<uint64_t>(scan.afterCtrlZ, UINT32_MAX));

@@ -35,7 +35,13 @@ class DiagnosticSink {
 
 class Diagnostics : public Messages {
  public:
-  Diagnostics(DiagnosticSink& sink, const ScannedFiles& files) : sink_(sink), files_(files) {}
+  Diagnostics(DiagnosticSink& sink, const ScannedFiles& files) : sink_(&sink), files_(&files) {}
+  // One whose sink and files are given later, by bind.
+  Diagnostics() = default;
+  void bind(DiagnosticSink* sink, const ScannedFiles* files) {
+    sink_ = sink;
+    files_ = files;
+  }
 
   void echo(std::string_view) override {}
   void report(const Message& m) override;
@@ -55,8 +61,8 @@ class Diagnostics : public Messages {
   void pass(const Message& m, Position at, const MessageRow& row);
   void finishFile(MessageFile file);
 
-  DiagnosticSink& sink_;
-  const ScannedFiles& files_;
+  DiagnosticSink* sink_ = nullptr;   // none: counted, not passed on
+  const ScannedFiles* files_ = nullptr;
   // The messages that stand just after the last byte of their file (no END,
   // no main, the end inside a definition), held until that file is done:
   // at most one of each kind, so few.
