@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "check/check.h"
 #include "check/diagnostics.h"
 #include "platform/keyboard.h"
 #include "sim/board_time.h"
@@ -132,13 +133,13 @@ class Buffered {
 
 // The words of the program and the source lines of its cells; false when
 // it does not run, with what goes to standard error already there.
-bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* words,
+bool loadProgram(const Options& o, FileSystem& files, std::vector<uint16_t>* words,
                  CellLines* lines, std::string* errors) {
   std::string problem;
   if (!o.rom.empty()) {
     std::string reason;
     bool atOpen = false;
-    std::optional<std::string> bytes = read(o.rom, &reason, &atOpen);
+    std::optional<std::string> bytes = readWholeFile(files, o.rom, &reason, &atOpen);
     if (!bytes) {
       *errors += "zarn-sim: cannot " + std::string(atOpen ? "open " : "read ") + o.rom + ": " +
                  reason + "\n";
@@ -152,18 +153,17 @@ bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* 
     // A listing beside the ROM names the source lines, as simulate's do.
     if (o.rom.size() > 4 && o.rom.ends_with(".rom")) {
       std::string listingName = o.rom.substr(0, o.rom.size() - 4) + ".lst";
-      std::optional<std::string> listing = read(listingName, &reason, &atOpen);
+      std::optional<std::string> listing = readWholeFile(files, listingName, &reason, &atOpen);
       if (listing) *lines = CellLines::fromListing(*listing, listingName, texts);
     }
     return true;
   }
-  MemoryFileSystem files;
   Diagnostics d;
   NoKeyboard keyboard;
   Compiler c(d, keyboard);
   ListingRecord record;
   c.listing = &record;
-  if (!checkCompile(c, d, files, o.name, read, "zarn-sim", errors)) return false;
+  if (!checkCompile(c, d, files, o.name, "zarn-sim", errors)) return false;
   if (d.errors() > 0) return false;
   if (!wordsOfImage(c.image, words, &problem)) {
     *errors += "zarn-sim: " + o.name + ".zsf: " + problem + "\n";
@@ -219,8 +219,8 @@ std::string closingLine(const Processor& p, Stop stop, const Options& o, const C
 
 }  // namespace
 
-int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
-           const Sink& out, const Sink& err) {
+int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
+           const Sink& err) {
   Options o = parseArgs(args);
   if (!o.problem.empty()) {
     err("zarn-sim: " + o.problem + "\n");
@@ -234,7 +234,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
   if (!o.stimuli.empty()) {
     std::string reason;
     bool atOpen = false;
-    stimuliText = read(o.stimuli, &reason, &atOpen);
+    stimuliText = readWholeFile(files, o.stimuli, &reason, &atOpen);
     if (!stimuliText) {
       err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
       return 1;
@@ -244,7 +244,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
   std::string errors;
   std::vector<uint16_t> words;
   CellLines lines;
-  bool loaded = loadProgram(o, read, &words, &lines, &errors);
+  bool loaded = loadProgram(o, files, &words, &lines, &errors);
   err(errors);
   if (!loaded) return 1;
   std::vector<Stimulus> changes;
@@ -265,7 +265,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
     // The waveforms come from a run of the processor clock by clock.
     RtlModel model(words, o.stackRam, changes, o.maxCycles);
     std::string reason;
-    if (!write(o.vcd, writeVcd(model), &reason)) {
+    if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
       err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
       return 1;
     }
