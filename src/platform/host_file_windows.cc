@@ -251,19 +251,22 @@ bool HostFile::idOf(const std::string& name, FileId* id) {
   return true;
 }
 
-// A name that opens on no disk file is a device or a pipe; one that does
-// not open at all is taken for a file.
+// A name that opens on no disk file is a device or a pipe (NUL has no
+// attributes, but opens); one that has attributes and does not open is
+// taken for a file.
 bool HostFile::kindOf(const std::string& name, Kind* kind) {
   DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     *kind = Kind::Directory;
     return true;
   }
-  *kind = Kind::Regular;
   HANDLE h = openHandle(name, 0, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return true;
-  if (GetFileType(h) != FILE_TYPE_DISK) *kind = Kind::Other;
+  if (h == INVALID_HANDLE_VALUE) {
+    *kind = Kind::Regular;
+    return exists;
+  }
+  *kind = GetFileType(h) == FILE_TYPE_DISK ? Kind::Regular : Kind::Other;
   CloseHandle(h);
   return true;
 }
