@@ -9,12 +9,13 @@
 # lie beside zarn-sim. ZARN_SIM_RUNNER, when set, runs zarn-sim (wine).
 set -uo pipefail
 sim=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+header=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 ZARN=$(dirname "$sim")/zarn ZARN_CHECK=$(dirname "$sim")/zarn-check
 runner=${ZARN_SIM_RUNNER:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$2" "$work/ZARN.HED"
+cp "$header" "$work/ZARN.HED"
 cp "$here"/debug/buttons.zsf "$here"/debug/buttons.stim "$work/"
 cd "$work" || exit 1
 failures=0
@@ -72,6 +73,14 @@ done
 # Output values with their times, as in a plain run, and the clocks.
 expect 0 'breakpoint 1 at cell e (buttons.zsf:8:3 waitB1)\n0.000011 s  2\nstopped at cycle 10, cell e (buttons.zsf:8:3 waitB1)\n0.000025 s  4\n0.000036 s  14\nzarn-sim: halted after 28 cycles, 38 clocks\n' '' \
   'break *e\ncontinue\ninput 0010\ncontinue\n' --debug --clock 1MHz --clocks --stimuli buttons.stim buttons
+
+# The manual page's session of the demo, its commands from its prompts.
+cp "$(dirname "$header")/demo.zsf" .
+sed -n '/^\$ zarn-sim \\-\\-debug demo$/,/^\.fi$/p' "$here/../zarn-sim.1" | sed '1d;$d' >page
+grep '^(zarn-sim) ' page | sed 's/^(zarn-sim) //' >page.cmd
+grep -v '^(zarn-sim) ' page >page.out
+[ -s page.out ] || { echo "FAIL: no session in zarn-sim.1" >&2; failures=$((failures + 1)); }
+expect 0 page.out '' "$(cat page.cmd)" --debug demo
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures cases failed" >&2
