@@ -30,7 +30,8 @@ bool loadRom(const std::string& rom, const ReadFile& read, SimProgram* p, std::s
   // The listing knows lines, not columns nor words.
   p->places.resize(p->words.size());
   for (uint32_t cell = 0; cell < p->words.size(); ++cell) {
-    if (std::optional<uint32_t> line = p->lines.line(cell)) p->places[cell] = SourcePlace{*line, 0, {}};
+    std::optional<uint32_t> line = p->lines.line(cell);
+    if (line) p->places[cell] = SourcePlace{*line, 0, {}};
   }
   if (!p->lines.empty()) p->source = p->lines.source();
   return true;
