@@ -2,8 +2,10 @@
 # zarn-check --listing on the host's files: NAME.lst is written in place of
 # an older one and through a link as the user made it, never over the
 # source or the header, and a failed write (a folder of that name, a full
-# device, a file-size limit) ends with status 2 and leaves no partial file.
-# NAME.rom is never touched.
+# device, a file-size limit, also in a folder that may not be changed), a
+# signal while it is written or too little memory leave no part of it.
+# Reads and writes interrupted by a signal are made again. NAME.rom is never
+# touched. Signals and interruptions are injected with strace.
 set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
@@ -69,5 +71,81 @@ status=$?
 [ "$status" = 2 ] && [ "$(tail -n 1 err)" = "zarn-check: cannot write prog.lst: File too large" ] ||
   fail "size limit: status $status, '$(tail -n 1 err)'"
 [ ! -e prog.lst ] || fail "a listing cut at the size limit is left"
+
+# -- A failed write in a folder that may not be changed: the listing there
+# is cut to 0 bytes. Run as nobody when we are root, who may change any
+# folder.
+as_nobody=()
+[ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" = 0 ] && ! command -v setpriv > /dev/null; then
+  echo "skipped: locked folder (needs setpriv)"
+else
+  fresh locked
+  { printf ': main\n'; for _ in $(seq 400); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'; } >prog.zsf
+  printf 'an older listing\n' >prog.lst
+  chmod 666 prog.lst
+  chmod 555 .
+  (ulimit -f 8 && exec "${as_nobody[@]}" "$check" --listing prog 2>/dev/null </dev/null)
+  status=$?
+  chmod 755 .
+  [ "$status" = 2 ] || fail "locked folder: status $status"
+  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "locked folder: prog.lst keeps $(wc -c <prog.lst) bytes"
+fi
+
+if strace -qq -o /dev/null true 2>/dev/null; then
+  # -- Interrupted reads and writes (EINTR) are made again: the report and
+  # the listing are as without them.
+  fresh interrupted
+  { printf ': main\n'; for _ in $(seq 1500); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'; } >prog.zsf
+  "$check" --listing prog 2>err.expected </dev/null
+  mv prog.lst prog.lst.expected
+  for interrupted in "read of the source:-P $PWD/prog.zsf -e trace=read -e inject=read:error=EINTR:when=2" \
+                     "read of the header:-P $PWD/ZARN.HED -e trace=read -e inject=read:error=EINTR:when=1" \
+                     "every other write:-e trace=write -e inject=write:error=EINTR:when=1+2"; do
+    what=${interrupted%%:*}
+    read -ra options <<<"${interrupted#*:}"
+    rm -f prog.lst
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -qq -o /dev/null "${options[@]}" "$check" --listing prog 2>err </dev/null
+    status=$?
+    [ "$status" = 0 ] || fail "interrupted $what: status $status ($(head -n 1 err))"
+    cmp -s err err.expected || fail "interrupted $what: the report differs"
+    cmp -s prog.lst prog.lst.expected || fail "interrupted $what: the listing differs"
+  done
+
+  # -- A signal as the listing is written: the process ends by it, the
+  # listing is left empty as it was made at the start of the write, and no
+  # file of the run's own stays.
+  fresh signal
+  printf 'an older listing\n' >prog.lst
+  # Which write is the listing's: a sanitizer makes writes of its own.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
+  listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$listing" \
+    "$check" --listing prog 2>/dev/null </dev/null
+  status=$?
+  [ "$status" = 143 ] || fail "signal: status $status"
+  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal: prog.lst keeps $(wc -c <prog.lst) bytes"
+  [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
+    fail "signal: files left: $(ls -A | tr '\n' ' ')"
+elif [ "${CI:-}" = true ]; then
+  fail "strace is missing or cannot trace here"
+else
+  echo "skipped: interrupted calls and signals (needs strace)"
+fi
+
+# -- Too little memory: its own message and status 2, no listing. Sanitizers
+# reserve more address space than such a limit leaves.
+if ! grep -aq __asan "$check"; then
+  fresh out-of-memory
+  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } >prog.zsf
+  (ulimit -v 4000 && exec "$check" --listing prog 2>err </dev/null)
+  status=$?
+  [ "$status" = 2 ] && [ "$(cat err)" = "zarn-check: out of memory" ] ||
+    fail "out of memory: status $status, '$(head -c 200 err)'"
+  [ ! -e prog.lst ] || fail "out of memory: prog.lst left"
+fi
 
 finish "listing files: all cases passed"
