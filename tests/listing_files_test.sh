@@ -5,7 +5,10 @@
 # device, a file-size limit, also in a folder that may not be changed), a
 # signal while it is written or too little memory leave no part of it.
 # Reads and writes interrupted by a signal are made again. NAME.rom is never
-# touched. Signals and interruptions are injected with strace.
+# touched, not even through a link named NAME.lst. Signals and interruptions
+# are injected with strace. The listing reads the source twice, so a source
+# that is a pipe is refused; without --listing zarn-check reads a pipe, or an
+# endless device, in pieces as zarn does.
 set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
@@ -44,6 +47,50 @@ for input in prog.zsf ZARN.HED; do
   cmp -s "$input" "$input.before" || fail "a link named prog.lst changed $input"
   [ -L prog.lst ] || fail "the link to $input is gone"
 done
+
+fresh link-to-rom
+printf 'a ROM\r\n' >prog.rom
+ln -s prog.rom prog.lst
+expect 2 "zarn-check: cannot write prog.lst: it is prog.rom"
+[ "$(cat prog.rom)" = $'a ROM\r' ] || fail "a link named prog.lst changed prog.rom"
+
+fresh pipe
+rm prog.zsf
+mkfifo prog.zsf
+expect 2 "zarn-check: cannot write prog.lst: prog.zsf is a pipe or a device, and the listing reads it twice"
+printf ': main DUPP ;\n' >prog.zsf &
+"$check" prog 2>err </dev/null
+status=$?
+wait
+[ "$status" = 1 ] && [ "$(head -n 1 err)" = "prog.zsf:1:8: error: unknown word 'DUPP'; nothing compiled for it" ] ||
+  fail "a source that is a pipe: status $status, '$(head -n 1 err)'"
+
+# An endless source runs in bounded memory until it is stopped.
+fresh endless
+rm prog.zsf
+ln -s /dev/zero prog.zsf
+"$check" prog 2>/dev/null </dev/null &
+pid=$!
+sleep 2
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+[ -n "$peak" ] || fail "an endless source: zarn-check did not keep reading"
+# (A sanitizer's build keeps what is freed in quarantine, some 256 MB.)
+if [ -n "$peak" ] && ! grep -q __asan_init "$check"; then
+  [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
+fi
+
+# Out of memory: its own message and status 2, never an abort. (A
+# sanitizer's build needs more address space than any limit here allows.)
+if ! grep -q __asan_init "$check"; then
+  fresh no-memory
+  awk 'BEGIN { print ": main"; for (i = 0; i < 400000; i++) print "BEGIN BEGIN BEGIN BEGIN BEGIN" }' >prog.zsf
+  (ulimit -v 20000 && exec "$check" prog 2>err </dev/null)
+  status=$?
+  [ "$status" = 2 ] && [ "$(tail -n 1 err)" = "zarn-check: out of memory" ] ||
+    fail "out of memory: status $status, '$(tail -n 1 err)'"
+fi
 
 fresh link-to-file
 printf 'old\n' >elsewhere.lst

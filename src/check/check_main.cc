@@ -1,13 +1,24 @@
 // Binds zarn-check to this process: its arguments, the host's files, and
 // standard error for the report.
 #include <csignal>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
-#include "platform/host.h"
-#include "platform/whole_file.h"
+#include "check/host_facts.h"
+
+namespace {
+
+class StderrSink : public zarn::ByteSink {
+ public:
+  bool write(const char* data, size_t n) override {
+    return std::fwrite(data, 1, n, stderr) == n && std::fflush(stderr) == 0;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -15,23 +26,17 @@ int main(int argc, char** argv) {
   // removes what was written, and not end the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  StderrSink err;
   try {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     zarn::HostFileSystem files;
-    auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-      return zarn::readWholeFile(files, name, reason, atOpen);
-    };
-    auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-      return zarn::writeWholeFile(files, name, bytes, reason);
-    };
-    std::string report;
-    int status = zarn::runCheck(args, read, write, &report);
-    zarn::writeStandardError(report);
-    return status;
+    zarn::HostFileFacts facts;
+    return zarn::runCheck(args, files, facts, err);
   } catch (const std::bad_alloc&) {
-    // Memory that runs out unwinds the check: a listing it was writing is
-    // removed on the way, and the report so far is dropped with it.
-    zarn::writeStandardError("zarn-check: out of memory\n");
+    // The library throws nothing of its own; memory that runs out unwinds
+    // the check: a listing it was writing is removed on the way. What the
+    // report had found so far is already written.
+    std::fputs("zarn-check: out of memory\n", stderr);
     return 2;
   }
 }
