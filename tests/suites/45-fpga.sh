@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The iCE40 flow. examples/hw/fpga builds every design listed in
+# The iCE40 flow. examples/hw/zarn-fpga builds every design listed in
 # examples/hw/ice40/thresholds into a bitstream and must meet the figures
 # given there; the netlist that yosys synthesizes runs every program with an
 # expected output, in Icarus Verilog with yosys's cell models, to the same
@@ -52,7 +52,7 @@ while read -r board program cells brams mhz; do
   mkdir "$tmp/$job"
   cp "$program.zsf" "$tmp/$job/"
   designs+=("$job|$board|$program|$cells|$brams|$mhz")
-  start "$job" "$hw/fpga" "$tmp/$job/$(basename "$program")" "$board"
+  start "$job" "$hw/zarn-fpga" "$tmp/$job/$(basename "$program")" "$board"
 done <"$hw/ice40/thresholds"
 
 # The VHDL simulation and the netlist, of each program with an expected
@@ -67,8 +67,8 @@ for src in examples/*.zsf "$hw"/programs/*.zsf; do
   [ "$name" = full ] && stacks="ram regs"
   for kind in $stacks; do
     runs+=("$name-$kind")
-    start "vhdl-$name-$kind" "$hw/simulate" --stacks "$kind" "${args[@]}" "$src"
-    start "netlist-$name-$kind" "$hw/simulate" --netlist --stacks "$kind" \
+    start "vhdl-$name-$kind" "$hw/zarn-ghdl" --stacks "$kind" "${args[@]}" "$src"
+    start "netlist-$name-$kind" "$hw/zarn-ghdl" --netlist --stacks "$kind" \
       "${args[@]}" "$src"
   done
 done
@@ -136,13 +136,13 @@ done
 # The VHDL simulation knows more than the netlist: the netlist must fail
 # where it does.
 echo ': main DROP ;' >"$tmp/underflow.zsf"
-if "$hw/simulate" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
+if "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts on a data stack underflow"
 elif ! grep -q 'stopped on a fault' "$tmp/err"; then
   cat "$tmp/err" >&2
   fail "the netlist fails on an underflow without 'stopped on a fault'"
 fi
-if "$hw/simulate" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
+if "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts the demo within 56 cycles"
 elif ! grep -q 'no halt within 56 cycles' "$tmp/err"; then
   cat "$tmp/err" >&2
@@ -152,7 +152,7 @@ fi
 echo "-- the flow refuses"
 while IFS='|' read -r message program board; do
   printf '%s\n' "$program" >"$tmp/refused.zsf"
-  if "$hw/fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
+  if "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
     fail "fpga '$program' $board succeeded; want '$message'"
   elif ! grep -qF "$message" "$tmp/err"; then
     cat "$tmp/err" >&2

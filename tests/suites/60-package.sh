@@ -173,8 +173,8 @@ done
 
 # The installed kit finds the installed header, and zarn on the PATH.
 (cd "$work" && env -u ZARN PATH="$root/usr/bin:$PATH" \
-   "$examples/hw/simulate" "$examples/demo" >"$work/demo.out" 2>"$work/demo.err") ||
-  { cat "$work/demo.err" >&2; fail "the installed examples/hw/simulate fails on the installed demo"; }
+   "$examples/hw/zarn-ghdl" "$examples/demo" >"$work/demo.out" 2>"$work/demo.err") ||
+  { cat "$work/demo.err" >&2; fail "the installed examples/hw/zarn-ghdl fails on the installed demo"; }
 diff "$examples/hw/expected/demo.out" "$work/demo.out" ||
   fail "the installed kit runs the demo to other output"
 
