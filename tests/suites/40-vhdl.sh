@@ -119,10 +119,10 @@ done
 echo "-- cycles, clocks and the inputs"
 # The demo runs 57 instructions, 34 of them with an operand: 91 clocks.
 "$hw/zarn-ghdl" --clocks examples/demo >/dev/null 2>"$tmp/err" || true
-grep -qx 'simulate: halted after 57 cycles, 91 clocks' "$tmp/err" ||
+grep -qx 'zarn-ghdl: halted after 57 cycles, 91 clocks' "$tmp/err" ||
   fail "the demo does not close with 57 cycles, 91 clocks: $(cat "$tmp/err")"
 "$hw/zarn-ghdl" examples/demo >/dev/null 2>"$tmp/err" || true
-grep -qx 'simulate: halted after 57 cycles' "$tmp/err" ||
+grep -qx 'zarn-ghdl: halted after 57 cycles' "$tmp/err" ||
   fail "without --clocks the demo does not close on 57 cycles: $(cat "$tmp/err")"
 "$hw/zarn-ghdl" --max-cycles 57 examples/demo >/dev/null 2>&1 ||
   fail "the demo does not halt within 57 cycles"
@@ -171,7 +171,7 @@ done
 
 echo "-- faulty runs fail"
 # Each case: what must appear on standard error | the program, or a sed
-# edit of the demo's ROM when it begins with "rom:" | simulate's options.
+# edit of the demo's ROM when it begins with "rom:" | zarn-ghdl's options.
 # Cells are in the ROM's hexadecimal; the stacks are as the faulting
 # instruction found them.
 while IFS='|' read -r message program options; do
@@ -230,7 +230,7 @@ if check_status=1 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2
   fail "the demo runs although zarn-check fails"
 elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then
   cat "$tmp/out" >&2
-  fail "a failing zarn-check does not stop simulate with its message"
+  fail "a failing zarn-check does not stop zarn-ghdl with its message"
 fi
 
 # The real zarn-check names the source as it was given, so that an editor
@@ -252,11 +252,11 @@ if ZARN=$tmp/bare/zarn "$hw/zarn-ghdl" "$tmp/unknown.zsf" >"$tmp/out" 2>&1; then
 elif ! grep -q 'DUPP  <--What?' "$tmp/out" ||
      ! grep -q 'zarn reported problems in' "$tmp/out"; then
   cat "$tmp/out" >&2
-  fail "without zarn-check, an unknown word does not stop simulate with zarn's console"
+  fail "without zarn-check, an unknown word does not stop zarn-ghdl with zarn's console"
 fi
 
 echo "-- the source line of a fault, from a listing beside the program"
-# simulate names the line whether it runs the source or its ROM; a listing
+# zarn-ghdl names the line whether it runs the source or its ROM; a listing
 # older than its source, or of other cells than the ROM's, names none and
 # says so.
 listed=$tmp/listed
@@ -264,7 +264,7 @@ mkdir "$listed"
 cp examples/ZARN.HED "$listed/"
 printf ': main\n  1 2 + + ;\n' >"$listed/fault.zsf"
 (cd "$listed" && "${ZARN%/zarn}/zarn-check" --listing fault && "$ZARN" fault </dev/null >/dev/null)
-# simulate on a file of $listed must fail with each of the texts.
+# zarn-ghdl on a file of $listed must fail with each of the texts.
 fails_with() {
   local target=$1 text
   shift
