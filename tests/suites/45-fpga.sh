@@ -299,6 +299,33 @@ elif [ -e "$tmp/failed/demo-icestick.bin" ]; then
   fail "a failed flow wrote a bitstream"
 fi
 
+echo "-- a fault on the board"
+# The board design in GHDL with a stand-in PLL and a blink of 20 clocks: after
+# the output 5 and the fault, every LED goes on and off each 20 clocks.
+blink=$tmp/blink repo=$PWD
+mkdir "$blink"
+echo ': main  5 OUT DROP ;' >"$blink/fault.zsf"
+"$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
+"$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
+if ! (cd "$blink" &&
+      ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
+        "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
+        "$repo/tests/fpga/board_blink_tb.vhd" &&
+      ghdl -e --std=08 board_blink_tb &&
+      ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
+  cat "$blink/out" >&2
+  fail "the board design does not run in GHDL"
+elif ! grep -E '^[0-9]+ [0-9]+$' "$blink/out" | awk '
+       $2 == 5 { fault = NR }
+       fault && NR > fault + 1 {
+         if (last != "" && ($1 - at != 20 || $2 + last != 31)) bad = 1
+         at = $1; last = $2; blinks++
+       }
+       END { exit !(fault && blinks >= 10 && !bad) }'; then
+  cat "$blink/out" >&2
+  fail "after a fault the LEDs do not all blink, 20 clocks on and 20 off"
+fi
+
 echo "-- the flow refuses"
 while IFS='|' read -r message program board; do
   printf '%s\n' "$program" >"$tmp/refused.zsf"
