@@ -128,7 +128,7 @@ made() { grep -q "Compiling $1.vhd" "$2"; }
 for generator in "Unix Makefiles" Ninja; do
   project=$work/cmake-${generator// /-}
   new_project "$project"
-  block cmake >"$project/CMakeLists.txt"
+  block cmake 1 >"$project/CMakeLists.txt"
   b=$project/build
   PATH="$work/impostors:$PATH" \
     cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -234,9 +234,7 @@ cp "$work/reference/src/blink.rom" "$work/blink.rom"
 for generator in "Unix Makefiles" Ninja; do
   project=$work/board-${generator// /-}
   new_project "$project"
-  { block cmake
-    echo "zarn_add_bitstream(TARGET blink-board ROM_TARGET blink BOARD icestick)"
-  } >"$project/CMakeLists.txt"
+  { block cmake 1; block cmake 2; } >"$project/CMakeLists.txt"
   b=$project/build
   PATH="$work/impostors:$PATH" \
     cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
