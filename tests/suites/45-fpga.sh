@@ -107,10 +107,17 @@ cached() {
   mkdir "$dir"
   cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
+  # A ROM of three cells whose jump goes past its end, into the padding of
+  # its class of 256 words.
+  printf '%s\r\n' \
+    'type rom_array is array (NATURAL range <>)  of STD_LOGIC_VECTOR (15 downto 0);' \
+    'constant rom: rom_array := (' $'\tJMP, \t\t--0' $'\tX"0010", \t\t--1' \
+    $'\tX"0000" \t\t--2' $'\t);' >"$dir/past.rom"
   "$hw/zarn-fpga" "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
   PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --program "$dir/nested" icestick \
     >"$dir/nested.out" 2>"$dir/nested.err" &&
   "$hw/zarn-fpga" "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
+  "$hw/zarn-fpga" "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
   "$hw/zarn-fpga" "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
   # An entry that does not fit is made again.
   : >"$(echo "$ZARN_CACHE"/icestick-256-*)/design.map"
@@ -240,6 +247,12 @@ else
   done
   [ "$(leds fault)" = "$(printf '5\n31')" ] ||
     fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
+  # Past its own end a ROM faults on the board as in simulation.
+  "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
+  grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
+    fail "the jump past the end of past.rom does not fault in simulation"
+  [ "$(leds past)" = 31 ] ||
+    fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
   grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
     fail "the first program did not place a design for the cache"
   for run in nested fault; do
