@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes benchmark sources for zarn: ZARN.HED and prog.zsf in one folder.
+"""Writes benchmark sources for zarn: prog.zsf in one folder, with a copy of
+examples/ZARN.HED beside it.
 
     gen.py program OUT          a full program of about 2000 definitions,
                                 close to the ROM's 8000 cells
@@ -15,16 +16,12 @@ output depends only on the arguments (a fixed seed).
 """
 import os
 import random
+import shutil
 import sys
 
-HEADER = """\
-DUP DUP       DROP DROP     SWAP SWAP     OVER OVER
-+ PLUS        - MINUS       AND ANDD      OR ORR        XOR XORR
-INVERT INV    2* SHL        2/ SHR        0= ZEQ
-LIT LIT       >R TOR        R> FROMR      R@ RFETCH
-OUT OUTP      IN INP
-END
-"""
+# The header of the examples, which every benchmark source uses as it is.
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                      "examples", "ZARN.HED")
 PRIMS = ["DUP", "DROP", "SWAP", "OVER", "+", "-", "AND", "OR", "XOR",
          "INVERT", "2*", "2/", "0=", "R@", "OUT", "IN", "dup", "Swap"]
 COMMENTS = ["n -- n", "a b -- c", "--", "addr -- x", "x -- x x",
@@ -209,8 +206,7 @@ def main(argv):
     else:
         sys.exit(__doc__)
     os.makedirs(out, exist_ok=True)
-    with open(os.path.join(out, "ZARN.HED"), "w", newline="\n") as f:
-        f.write(HEADER)
+    shutil.copyfile(HEADER, os.path.join(out, "ZARN.HED"))
     with open(os.path.join(out, "prog.zsf"), "w", newline="\n") as f:
         f.write(text)
 

@@ -12,12 +12,7 @@ zarn=$(realpath "$1")
 top=$(mktemp -d)
 chmod 755 "$top"
 trap 'exec 3>&- 2>/dev/null; rm -rf "$top"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 have_strace() {
   if strace -qq -o /dev/null true 2>/dev/null; then return 0; fi
@@ -257,8 +252,4 @@ if have_strace "read and close errors"; then
   [ ! -e prog.rom ] || fail "failed close: prog.rom left"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures host fault case(s) failed"
-  exit 1
-fi
-echo "no host fault loses a file or leaves a wrong ROM"
+finish "no host fault loses a file or leaves a wrong ROM"

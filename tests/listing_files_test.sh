@@ -8,11 +8,7 @@ set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
 
 # A fresh folder with a header and a program; cd into it.
 fresh() {
@@ -74,8 +70,4 @@ status=$?
   fail "size limit: status $status, '$(tail -n 1 err)'"
 [ ! -e prog.lst ] || fail "a listing cut at the size limit is left"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "listing files: all cases passed"
+finish "listing files: all cases passed"

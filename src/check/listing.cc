@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/limits.h"
 
@@ -23,16 +24,6 @@ constexpr size_t kNameWidth = 24;        // at most, in the tables
 constexpr std::array<std::string_view, 12> kBranches = {
     "JMP",   "JZ",    "drjne", "CALL",  "JB0HI", "JB0LO",
     "JB1HI", "JB1LO", "JB2HI", "JB2LO", "JB3HI", "JB3LO"};
-
-// Lowercase hexadecimal without leading zeros, as the ROM's comments.
-std::string hex(uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789abcdef"[value & 0xf]);
-    value >>= 4;
-  } while (value != 0);
-  return digits;
-}
 
 std::string padLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');

@@ -18,8 +18,8 @@
 
 #include <string>
 
-#include "front/listing_record.h"
 #include "image/code_image.h"
+#include "image/listing_record.h"
 
 namespace zarn {
 

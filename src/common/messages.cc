@@ -1,5 +1,6 @@
 #include "common/messages.h"
 
+#include "common/hex.h"
 #include "common/limits.h"
 
 namespace zarn {
@@ -39,16 +40,6 @@ namespace zarn {
 namespace {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
-std::string hex(uint32_t value) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xf]);
-    value >>= 4;
-  } while (value != 0);
-  return digits;
-}
 
 std::string at(Position p) {
   return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "common/line_count.h"
 #include "common/messages.h"
 
 namespace zarn {
@@ -34,9 +35,7 @@ class Reporter {
   Position wordAt() const { return word_.empty() ? pieceStart_ : placeOf(word_); }
   // Where a word of the current piece stands.
   Position placeOf(std::string_view wordInPiece) const {
-    Position p = pieceStart_;
-    p.column += static_cast<uint32_t>(wordInPiece.data() - piece_);
-    return p;
+    return advanceInLine(pieceStart_, {piece_, static_cast<size_t>(wordInPiece.data() - piece_)});
   }
   // A message about the current word, or, where there is none, about the
   // end of the source; the caller may add to it before it is sent.

@@ -1,7 +1,7 @@
 #include "driver/run.h"
 
-#include "common/console_messages.h"
-#include "front/compiler.h"
+#include "driver/console_messages.h"
+#include "front/compile.h"
 #include "image/header_file.h"
 #include "output/rom_writer.h"
 #include "platform/text_reader.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "front/compiler.h"
+#include "front/compile.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"

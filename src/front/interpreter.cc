@@ -1,7 +1,7 @@
 // What a word is: a known word, a keyword, a number, or unrecognised, tried
 // in that order, so a dictionary entry hides a keyword or number of the
 // same spelling.
-#include "front/compiler.h"
+#include "front/compile.h"
 
 namespace zarn {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "common/characters.h"
-#include "front/compiler.h"
+#include "front/compile.h"
 
 namespace zarn {
 

@@ -1,21 +1,9 @@
 // The hazards of a program that only the whole of it shows: constructs
 // left open, a last definition without its ;, and where the startup jump
 // goes and what the last cell held. None of them stops a ROM.
-#include "front/compiler.h"
+#include "front/compile.h"
 
 namespace zarn {
-
-void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind) {
-  for (size_t i = from; i < c.controlStack.depth(); ++i) {
-    ControlTag& tag = c.controlStack.tag(i);
-    if (tag.reported) continue;
-    tag.reported = true;
-    Message m{kind, MessageFile::Source, tag.at};
-    m.keyword = openerName(tag.kind);
-    m.other = closerName(tag.kind);
-    c.report.send(m);
-  }
-}
 
 namespace {
 

@@ -4,18 +4,12 @@
 
 #include "common/characters.h"
 #include "common/limits.h"
-#include "front/compiler.h"
+#include "common/line_count.h"
+#include "front/compile.h"
 
 namespace zarn {
 
 namespace {
-
-// Where the next piece starts: a piece that ends a line moves to the start
-// of the next one, any other piece along its line.
-Position after(Position start, std::string_view piece) {
-  if (!piece.empty() && piece.back() == '\n') return {start.line + 1, 1};
-  return {start.line, start.column + static_cast<uint32_t>(piece.size())};
-}
 
 // A byte 0 ends the text of its piece: the rest is neither echoed nor
 // interpreted.
@@ -39,7 +33,7 @@ std::string cutWordAt(std::string_view piece, Position start, Position* at) {
   if (piece.size() < kPieceChars || isWordSeparator(piece.back())) return {};
   size_t begin = piece.size();
   while (begin > 0 && !isWordSeparator(piece[begin - 1])) --begin;
-  *at = {start.line, start.column + static_cast<uint32_t>(begin)};
+  *at = advanceInLine(start, piece.substr(0, begin));
   return std::string(piece.substr(begin));
 }
 
@@ -86,7 +80,7 @@ Position compileSource(Compiler& c, TextReader& source) {
       if (c.badWord) pauseForKey(c);
     }
     if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
-    at = after(at, *piece);
+    at = advanceInLine(at, *piece);
   }
   c.report.endSource(at);
   return at;

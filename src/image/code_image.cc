@@ -2,12 +2,14 @@
 
 #include <cassert>
 
+#include "common/hex.h"
+
 namespace zarn {
 
 NumberCell formatNumberCell(uint16_t value) {
-  constexpr char kHex[] = "0123456789abcdef";
-  return {{'X', '"', kHex[value >> 12], kHex[(value >> 8) & 0xf],
-           kHex[(value >> 4) & 0xf], kHex[value & 0xf], '"'}};
+  NumberCell cell{{'X', '"', 0, 0, 0, 0, '"'}};
+  putHex4(cell.bytes + 2, value);
+  return cell;
 }
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
@@ -31,30 +33,13 @@ bool CodeImage::roomForCell() {
 // The index of text in texts_, added when new.
 uint32_t CodeImage::textNumber(std::string_view text) {
   auto hash = static_cast<uint32_t>(hashBytes(text, [](uint64_t x) { return x; }) >> 32);
-  size_t mask = textSlots_.size() - 1;
-  size_t i = hash & mask;
-  for (; textSlots_[i] != 0; i = (i + 1) & mask) {
-    uint64_t slot = textSlots_[i];
-    auto number = static_cast<uint32_t>(slot) - 1;
-    if (slot >> 32 == hash && texts_[number] == text) return number;
-  }
+  textIndex_.makeRoom(texts_.size());
+  size_t slot = textIndex_.find(hash, [&](uint32_t number) { return texts_[number] == text; });
+  if (!textIndex_.isEmpty(slot)) return textIndex_.number(slot);
   auto number = static_cast<uint32_t>(texts_.size());
   texts_.emplace_back(text);
-  textSlots_[i] = uint64_t{hash} << 32 | (number + 1);
-  if (2 * texts_.size() > textSlots_.size()) growTextSlots();
+  textIndex_.put(slot, hash, number);
   return number;
-}
-
-void CodeImage::growTextSlots() {
-  std::vector<uint64_t> bigger(2 * textSlots_.size(), 0);
-  size_t mask = bigger.size() - 1;
-  for (uint64_t slot : textSlots_) {
-    if (slot == 0) continue;
-    size_t i = (slot >> 32) & mask;
-    while (bigger[i] != 0) i = (i + 1) & mask;
-    bigger[i] = slot;
-  }
-  textSlots_.swap(bigger);
 }
 
 void CodeImage::emit(std::string_view text) {

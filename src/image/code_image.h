@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/hash.h"
+#include "common/hash_index.h"
 #include "common/limits.h"
 #include "common/reporter.h"
 
@@ -56,7 +57,6 @@ class CodeImage {
  private:
   bool roomForCell();
   uint32_t textNumber(std::string_view text);
-  void growTextSlots();
 
   // A cell is one word: a number cell is the tag and its 16 bits, any other
   // cell the index of its text in texts_. A program uses a few dozen texts
@@ -65,10 +65,8 @@ class CodeImage {
   Reporter& report_;
   std::vector<uint32_t> cells_;
   std::vector<std::string> texts_;
-  // The texts by hash, open-addressed in 2^k slots kept at most half full:
-  // a slot holds a text's hash in its high half and its index + 1 in its
-  // low half, 0 when empty.
-  std::vector<uint64_t> textSlots_ = std::vector<uint64_t>(64, 0);
+  // The texts by hash; texts of one hash are told apart by their bytes.
+  HashIndex textIndex_;
   bool overflowed_ = false;
 };
 

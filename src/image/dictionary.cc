@@ -39,31 +39,15 @@ inline Dictionary::Key Dictionary::keyOf(std::string_view name) {
 
 // Inline, as is keyOf: find, which runs for every word of the source, is
 // little more than the two. The slot that holds name, or the empty slot
-// where it belongs. The index
-// is never full, so the probe ends.
+// where it belongs: names of one hash are told apart by their keys, and
+// past fifteen bytes by the rest of their bytes. The comparison is forced
+// inline: left as a call, it costs a compile of many words a tenth more.
 inline size_t Dictionary::slotFor(std::string_view name, const Key& key) const {
-  for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
-    uint64_t s = slots_[i];
-    if (s == 0) return i;
-    if (s >> 32 != key.hash) continue;
-    const Record& r = record(static_cast<uint32_t>(s) - 1);
-    if (r.head == key.head && r.rest == key.rest &&
-        (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)))) {
-      return i;
-    }
-  }
-}
-
-void Dictionary::grow() {
-  std::vector<uint64_t> old(slots_.empty() ? 64 : 2 * slots_.size(), 0);
-  old.swap(slots_);
-  mask_ = slots_.size() - 1;
-  for (uint64_t s : old) {
-    if (s == 0) continue;
-    size_t i = (s >> 32) & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
-    slots_[i] = s;
-  }
+  return index_.find(key.hash, [&](uint32_t number) __attribute__((always_inline)) {
+    const Record& r = record(number);
+    return r.head == key.head && r.rest == key.rest &&
+           (name.size() <= 15 || sameName(r.name.substr(15), name.substr(15)));
+  });
 }
 
 // A copy of bytes that lasts as long as the dictionary.
@@ -88,30 +72,30 @@ std::string_view Dictionary::keep(std::string_view bytes) {
 
 std::string_view Dictionary::add(std::string_view name, std::string_view text,
                                  int32_t value) {
-  if (2 * (records_ + 1) > slots_.size()) grow();
+  index_.makeRoom(records_);
   firstBytes_[firstByte(name)] = true;
   Key key = keyOf(name);
-  uint64_t& slot = slots_[slotFor(name, key)];
+  size_t slot = slotFor(name, key);
   // A colon definition's text is its own name: the bytes are kept once.
   std::string_view keptName = keep(name);
   std::string_view keptText = text == name ? keptName : keep(text);
   Record fresh{key.head, key.rest, keptName, {keptText, value}};
-  if (slot != 0) {
-    record(static_cast<uint32_t>(slot) - 1) = fresh;
+  if (!index_.isEmpty(slot)) {
+    record(index_.number(slot)) = fresh;
     return fresh.name;
   }
   if ((records_ & kRecordMask) == 0) {
     recordBlocks_.push_back(
         std::make_unique_for_overwrite<Record[]>(kRecordMask + 1));
   }
+  index_.put(slot, key.hash, static_cast<uint32_t>(records_));
   record(records_++) = fresh;
-  slot = uint64_t{key.hash} << 32 | records_;
   return fresh.name;
 }
 
 const DictEntry* Dictionary::findIndexed(std::string_view word) const {
-  uint64_t slot = slots_[slotFor(word, keyOf(word))];
-  return slot == 0 ? nullptr : &record(static_cast<uint32_t>(slot) - 1).entry;
+  size_t slot = slotFor(word, keyOf(word));
+  return index_.isEmpty(slot) ? nullptr : &record(index_.number(slot)).entry;
 }
 
 }  // namespace zarn

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/hash_index.h"
 #include "common/letter_case.h"
 
 namespace zarn {
@@ -63,23 +64,16 @@ class Dictionary {
   const DictEntry* findIndexed(std::string_view word) const;
   static Key keyOf(std::string_view name);
   size_t slotFor(std::string_view name, const Key& key) const;
-  void grow();
   std::string_view keep(std::string_view bytes);
 
-  // One record per distinct name, and an open-addressed index of them: a
-  // power of two in size and at most half full, so a word costs one hash
-  // and a probe or two, however many words are known. A word that is no
-  // name (most often a number) probes until an empty slot, and fuller
-  // slots would make that run long. A slot holds the name's hash in its
-  // high half and the record's number + 1 in its low half, 0 when empty:
-  // most other names are told apart by the hash alone, and the index grows
-  // without looking at a record. Records are far too large for four
-  // billion of them to fit in memory. They lie in blocks that never move,
-  // so a growing dictionary copies none of them.
+  // One record per distinct name, and an index of them by the hash of
+  // their keys, so a word costs one hash and a probe or two, however many
+  // words are known. Records are far too large for four billion of them
+  // to fit in memory. They lie in blocks that never move, so a growing
+  // dictionary copies none of them.
   std::vector<std::unique_ptr<Record[]>> recordBlocks_;
   size_t records_ = 0;
-  std::vector<uint64_t> slots_;
-  size_t mask_ = 0;  // slots less one, kept: a slot is no power of two in size
+  HashIndex index_;
   // The folded first bytes of all names (256: the empty name).
   static size_t firstByte(std::string_view name) {
     return name.empty() ? 256 : static_cast<unsigned char>(foldCase(name[0]));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/characters.h"
+#include "common/line_count.h"
 
 namespace zarn {
 
@@ -32,12 +33,7 @@ class TokenReader {
  private:
   int get() {
     int c = in_.get();
-    if (c == '\n') {
-      ++at_.line;
-      at_.column = 1;
-    } else if (c >= 0) {
-      ++at_.column;
-    }
+    if (c >= 0) at_ = stepOver(at_, static_cast<char>(c));
     return c;
   }
 

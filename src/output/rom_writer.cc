@@ -1,8 +1,8 @@
 #include "output/rom_writer.h"
 
-#include <array>
-#include <bit>
 #include <cstring>
+
+#include "common/hex.h"
 
 namespace zarn {
 
@@ -14,30 +14,6 @@ constexpr size_t kTailMax = 6 + 8 + 2;
 char* put(char* p, std::string_view bytes) {
   std::memcpy(p, bytes.data(), bytes.size());
   return p + bytes.size();
-}
-
-// The two lowercase hex digits of every byte.
-constexpr std::array<char, 512> kHexPairs = [] {
-  std::array<char, 512> pairs{};
-  for (int b = 0; b < 256; ++b) {
-    pairs[2 * b] = "0123456789abcdef"[b >> 4];
-    pairs[2 * b + 1] = "0123456789abcdef"[b & 0xf];
-  }
-  return pairs;
-}();
-
-// The address comment: lowercase hex without leading zeros, the digits of
-// a byte at a time from the lowest.
-char* putHex(char* p, uint32_t value) {
-  int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
-  char* end = p + digits;
-  char* q = end;
-  for (; value > 0xf; value >>= 8) {
-    q -= 2;
-    std::memcpy(q, &kHexPairs[2 * (value & 0xff)], 2);
-  }
-  if (q > p) *--q = "0123456789abcdef"[value];
-  return end;
 }
 
 // ", \t\t--" and the address, or without the comma for the last cell,

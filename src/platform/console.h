@@ -1,36 +1,30 @@
 // The console stream: every message and the echo of the source go through
-// one buffer, in the order written. Text becomes visible at flush(), when
-// the buffer fills, and when the stream is destroyed.
+// one block, in the order written. Text becomes visible at flush(), when
+// the block fills, and when the stream is destroyed. Once the device
+// refuses output (a closed pipe, a full disk) the rest is dropped: the
+// console is a report, and losing it must not stop the run.
 #pragma once
 
-#include <memory>
 #include <string_view>
 
-#include "platform/byte_stream.h"
+#include "platform/block_writer.h"
 
 namespace zarn {
 
 class Console {
  public:
-  explicit Console(ByteSink& out);
-  ~Console();
+  explicit Console(ByteSink& out) : out_(out) {}
+  ~Console() { flush(); }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  void write(std::string_view text);
-  void flush();
+  void write(std::string_view text) { out_.write(text); }
+  void flush() { out_.flush(); }
   // A line end that flushes, the text, and a line end that flushes.
   void framed(std::string_view text);
 
  private:
-  void drain();
-
-  ByteSink& out_;
-  std::unique_ptr<char[]> buf_;  // never cleared: a short run touches little
-  size_t used_ = 0;
-  // Once the device refuses output (a closed pipe, a full disk) the rest is
-  // dropped: the console is a report, and losing it must not stop the run.
-  bool failed_ = false;
+  BlockWriter out_;
 };
 
 }  // namespace zarn

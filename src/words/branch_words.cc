@@ -2,7 +2,7 @@
 // holding its absolute target. A forward branch is compiled with target 0
 // and its ControlStack entry is the index just after that placeholder; the
 // word that ends the construct patches cell entry - 1.
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {

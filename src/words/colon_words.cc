@@ -1,5 +1,5 @@
 // : and ; open and close a colon definition.
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/letter_case.h"
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {

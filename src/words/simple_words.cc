@@ -1,5 +1,5 @@
 // HEX, DECIMAL, the two comments and the wait words.
-#include "front/compiler.h"
+#include "words/compiler.h"
 #include "words/keyword_actions.h"
 
 namespace zarn {

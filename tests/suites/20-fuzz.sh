@@ -7,15 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz
 seconds=${ZARN_FUZZ_SECONDS:-60}
-
-skip_or_fail() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1"
-  exit 0
-}
+source tests/lib.sh
 
 command -v clang++ >/dev/null || skip_or_fail "clang++ not found"
 probe=$(mktemp -d)

@@ -13,12 +13,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
+source tests/lib.sh
 
-missing=()
-for tool in cmake make c++ python3 man dpkg-deb ghdl yosys nextpnr-ice40 icepack \
-            x86_64-w64-mingw32-g++ wine; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
+missing_tools cmake make c++ python3 man dpkg-deb ghdl yosys nextpnr-ice40 icepack \
+              x86_64-w64-mingw32-g++ wine
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = true ]; then
     echo "docs suite: missing ${missing[*]}" >&2
@@ -26,11 +24,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "docs suite: without ${missing[*]} the examples that need them are skipped"
 fi
-
-fail() {
-  echo "docs suite: $*" >&2
-  exit 1
-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarn-docs.XXXXXX")
 export HOME=$work/home WINEPREFIX=$work/home/.wine
@@ -55,11 +48,11 @@ else
 fi
 
 echo "-- the links of the tree's Markdown"
-python3 tests/check_links.py "$copy" || fail "broken links"
+python3 tests/check_links.py "$copy" || die "broken links"
 
 echo "-- the test command"
-grep -qE '^bash tests/all\.sh( |$)' README.md || fail "README.md does not show 'bash tests/all.sh'"
-grep -qxF 'bash tests/all.sh' .ci/run || fail ".ci/run does not run 'bash tests/all.sh'"
+grep -qE '^bash tests/all\.sh( |$)' README.md || die "README.md does not show 'bash tests/all.sh'"
+grep -qxF 'bash tests/all.sh' .ci/run || die ".ci/run does not run 'bash tests/all.sh'"
 
 echo "-- the examples of README.md and docs/"
 # build-integration.md is run by the suite of what it describes.
@@ -76,5 +69,5 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset ZARN DISPLAY WAYLAND_DISPLAY
 (cd "$copy" && python3 "$repo/tests/doc_test.py" --work "$work/run" --repo "$copy" "${pages[@]}") ||
-  fail "the documents show what the build does not do"
+  die "the documents show what the build does not do"
 echo "docs suite: ${#pages[@]} pages, their examples print what they show"

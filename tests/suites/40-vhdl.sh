@@ -7,27 +7,13 @@
 # Needs ghdl; the synthesis part needs yosys.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/lib.sh
+needs ghdl
 
-if ! command -v ghdl >/dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: ghdl is not installed" >&2
-    exit 1
-  fi
-  echo "skipped: ghdl is not installed"
-  exit 0
-fi
-
-cmake -S . -B build-hw -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-hw --target zarn zarn-check -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-export ZARN=$PWD/build-hw/zarn
+build_tools
 hw=examples/hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # Analyses a ROM fragment as the package zarn_rom; the log is left in $tmp.
 analyse() {
@@ -330,8 +316,4 @@ for stacks in true:3 false:1; do
   fi
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all VHDL checks passed"
+finish "all VHDL checks passed"

@@ -13,34 +13,15 @@
 # (fpga-icestorm), python3 and iverilog.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/lib.sh
+needs ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 iverilog vvp
 
-missing=""
-for tool in ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 \
-            iverilog vvp; do
-  command -v "$tool" >/dev/null || missing+=" $tool"
-done
-if [ -n "$missing" ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: not installed:$missing" >&2
-    exit 1
-  fi
-  echo "skipped: not installed:$missing"
-  exit 0
-fi
-
-cmake -S . -B build-fpga -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fpga --target zarn zarn-check -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-export ZARN=$PWD/build-fpga/zarn
+build_tools
 hw=examples/hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Nothing of the user's own cache is used or changed.
 export ZARN_CACHE=$tmp/cache
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The slow steps run side by side: each job leaves its output in
 # $tmp/<job>.out, its errors in .err and its exit status in .rc.
@@ -355,8 +336,4 @@ unknown board|: main ;|ice99
 zarn-check reported problems in|: main DUPP ;|icestick
 CASES
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all FPGA checks passed"
+finish "all FPGA checks passed"

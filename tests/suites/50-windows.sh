@@ -9,18 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-
-for tool in x86_64-w64-mingw32-g++ x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump wine wineserver \
-            python3 tmux; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-      echo "FAIL: $tool is not installed"
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 0
-  fi
-done
+source tests/lib.sh
+needs x86_64-w64-mingw32-g++ x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump wine wineserver \
+      python3 tmux
 
 echo "-- cross-build zarn.exe"
 if [ ! -f build-mingw/CMakeCache.txt ]; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The packages as a newcomer gets them, built in build-pkg and looked at in
+# The packages as a newcomer gets them, built in build-release and looked at in
 # scratch folders only: nothing is installed on this system.
 #   cmake --install   the programs, their compressed manual pages, the
 #                     licence, the docs and the examples; the VHDL kit and
@@ -22,29 +22,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
-build=$repo/build-pkg
+build=$repo/build-release
 
-missing=()
-for tool in cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
-            groff man lintian python3 ghdl yosys nextpnr-ice40 icepack; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "package suite: missing ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "package suite skipped: missing ${missing[*]}"
-  exit 0
-fi
+source tests/lib.sh
+needs cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
+      groff man lintian python3 ghdl yosys nextpnr-ice40 icepack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "package suite: $*" >&2
-  exit 1
-}
 
 # The files of a tree, each with an x when it is executable.
 files() {
@@ -53,9 +38,7 @@ files() {
    done)
 }
 
-cmake -S . -B "$build" -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+build_release
 
 echo "-- cmake --install"
 prefix=$work/prefix
@@ -63,25 +46,25 @@ doc=share/doc/zarn
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
          $doc/docs/README.md $doc/bench/README.md $doc/examples/ZARN.HED; do
-  [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
+  [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
-cmp -s LICENSE "$prefix/$doc/LICENSE" || fail "the installed LICENSE is not ours"
+cmp -s LICENSE "$prefix/$doc/LICENSE" || die "the installed LICENSE is not ours"
 # The kit is installed whole: its README and example programs as documents,
 # the rest in share/zarn/hw, its programs as programs; zarn-ghdl and
 # zarn-fpga in bin/.
 hw_docs='^\./(README\.md|(board|programs|expected|stimuli)/.*)$'
 diff <(files examples/hw | grep -E "$hw_docs" | sed 's/ x$//') \
      <(files "$prefix/$doc/examples/hw") ||
-  fail "cmake --install did not put the documents of examples/hw (above: < tree, > installed)"
+  die "cmake --install did not put the documents of examples/hw (above: < tree, > installed)"
 diff <(files examples/hw | grep -vE "$hw_docs" | grep -vE '^\./zarn-(ghdl|fpga) x$') \
      <(files "$prefix/share/zarn/hw") ||
-  fail "cmake --install did not put the kit of examples/hw in share/zarn/hw (above: < tree, > installed)"
+  die "cmake --install did not put the kit of examples/hw in share/zarn/hw (above: < tree, > installed)"
 for program in zarn-ghdl zarn-fpga; do
-  [ -x "$prefix/bin/$program" ] || fail "cmake --install did not put bin/$program"
+  [ -x "$prefix/bin/$program" ] || die "cmake --install did not put bin/$program"
 done
 [ -z "$(find "$prefix/share/doc" -type f -perm /111)" ] ||
-  fail "programs in share/doc: $(find "$prefix/share/doc" -type f -perm /111)"
-python3 tests/check_links.py "$prefix" || fail "installed Markdown has broken links"
+  die "programs in share/doc: $(find "$prefix/share/doc" -type f -perm /111)"
+python3 tests/check_links.py "$prefix" || die "installed Markdown has broken links"
 
 echo "-- the zip and the Debian package"
 rm -f "$build"/zarn_*.deb "$build"/zarn-*.zip
@@ -90,18 +73,18 @@ debs=("$build"/zarn_*.deb)
 zips=("$build"/zarn-*.zip)
 deb=${debs[0]}
 zip=${zips[0]}
-[ -f "$deb" ] || fail "cpack made no Debian package"
-[ -f "$zip" ] || fail "cpack made no zip"
+[ -f "$deb" ] || die "cpack made no Debian package"
+[ -f "$zip" ] || die "cpack made no zip"
 
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 top=$(basename "$zip" .zip)
-[ "$(ls -A "$work/zip")" = "$top" ] || fail "the zip does not hold one folder $top"
+[ "$(ls -A "$work/zip")" = "$top" ] || die "the zip does not hold one folder $top"
 diff <(files "$prefix") <(files "$work/zip/$top") ||
-  fail "the zip holds another tree than cmake --install (above: < install, > zip)"
+  die "the zip holds another tree than cmake --install (above: < install, > zip)"
 
 for field in Package Version Maintainer Description; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the package has no $field"
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || die "the package has no $field"
 done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -109,30 +92,30 @@ debian_only="./$doc/changelog.gz
 ./$doc/copyright
 ./share/lintian/overrides/zarn"
 diff <(files "$prefix") <(files "$root/usr" | grep -vxF "$debian_only") ||
-  fail "the package holds another tree than cmake --install (above: < install, > package)"
+  die "the package holds another tree than cmake --install (above: < install, > package)"
 # A zarn linked against shared libraries must depend on their packages; a
 # static one needs none, and the override tells lintian that it is meant.
 if file -L "$root/usr/bin/zarn" | grep -q "dynamically linked"; then
-  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package has no Depends"
+  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || die "the package has no Depends"
 fi
 
 # The copyright file is LICENSE in Debian's machine-readable form.
 copyright=$root/usr/$doc/copyright
 [ "$(head -n 1 "$copyright")" = \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-  fail "the copyright file is not in the machine-readable format"
+  die "the copyright file is not in the machine-readable format"
 [ "$(sed -n 's/^Copyright: //p' "$copyright")" = \
   "$(sed -n 's/^Copyright (c) //p' LICENSE)" ] ||
-  fail "the copyright file names other holders than LICENSE"
+  die "the copyright file names other holders than LICENSE"
 diff <(sed -n '/^Permission/,$p' LICENSE) \
      <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 |
        sed 's/^ //; s/^\.$//') ||
-  fail "the copyright file's licence is not LICENSE's (above: < LICENSE)"
+  die "the copyright file's licence is not LICENSE's (above: < LICENSE)"
 
 gzip -dc "$root/usr/$doc/changelog.gz" >"$work/changelog"
 changed=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$changed" = "$(dpkg-deb -f "$deb" Version)" ] ||
-  fail "the changelog's latest entry is $changed, not the package's version:" \
+  die "the changelog's latest entry is $changed, not the package's version:" \
     "add an entry to packaging/changelog"
 
 echo "-- lintian"
@@ -142,7 +125,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
 report=$(grep -v "running with root privileges is not recommended" "$work/lintian" || true)
 [ -z "$report" ] || echo "$report"
 if [ "$status" != 0 ] || grep -q '^[EW]: ' <<<"$report"; then
-  fail "lintian reports errors or warnings on $(basename "$deb")"
+  die "lintian reports errors or warnings on $(basename "$deb")"
 fi
 
 echo "-- the unpacked package"
@@ -152,14 +135,14 @@ pages=0
 for page in "$manpath"/man1/*; do
   name=$(basename "$page" .1.gz)
   found=$(MANPATH=$manpath man -w "$name")
-  [ "$found" = "$page" ] || fail "man -w $name gives '$found', not $page"
+  [ "$found" = "$page" ] || die "man -w $name gives '$found', not $page"
   warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1) ||
-    fail "groff fails on $name.1"
-  [ -z "$warnings" ] || fail "groff warns on $name.1: $warnings"
+    die "groff fails on $name.1"
+  [ -z "$warnings" ] || die "groff warns on $name.1: $warnings"
   warnings=$(MANPATH=$manpath MANWIDTH=80 man --warnings "$name" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man warns on $name.1: $warnings"
+  [ -z "$warnings" ] || die "man warns on $name.1: $warnings"
   MANPATH=$manpath MANWIDTH=80 man "$name" 2>/dev/null | grep -q "EXIT STATUS" ||
-    fail "man $name does not show the page"
+    die "man $name does not show the page"
   pages=$((pages + 1))
 done
 
@@ -167,9 +150,9 @@ set +e
 usage=$("$zarn" </dev/null)
 status=$?
 set -e
-[ "$status" = 1 ] || fail "zarn without argument exits $status, not 1"
+[ "$status" = 1 ] || die "zarn without argument exits $status, not 1"
 [ "$usage" = "At DOS prompt, type:  zarn <.zsf_filename> (No ext)" ] ||
-  fail "zarn without argument prints '$usage'"
+  die "zarn without argument prints '$usage'"
 
 examples=$root/usr/$doc/examples
 mkdir "$work/compile"
@@ -177,15 +160,15 @@ cp "$examples/ZARN.HED" "$work/compile/"
 count=0
 for source in examples/*.zsf; do
   name=$(basename "$source" .zsf)
-  [ -f "$examples/$name.zsf" ] || fail "the package lacks the example $name.zsf"
+  [ -f "$examples/$name.zsf" ] || die "the package lacks the example $name.zsf"
   cp "$examples/$name.zsf" "$work/compile/"
   (cd "$work/compile" && "$zarn" "$name" </dev/null >/dev/null) ||
-    fail "the installed zarn fails on $name"
+    die "the installed zarn fails on $name"
   cmp -s "$work/compile/$name.rom" "examples/$name.rom" ||
-    fail "the installed zarn compiles $name to a ROM that differs from examples/$name.rom"
+    die "the installed zarn compiles $name to a ROM that differs from examples/$name.rom"
   count=$((count + 1))
 done
-[ "$count" -gt 0 ] || fail "no examples"
+[ "$count" -gt 0 ] || die "no examples"
 
 # The installed programs, from the package and from the zip, each with the
 # zarn of its own tree, not the one on the PATH; the installed header.
@@ -198,14 +181,14 @@ for tree in "$root/usr" "$work/zip/$top"; do
   cp "$tree/$doc/examples/demo.zsf" "$work/run/"
   (cd "$work/run" && env -u ZARN PATH="$work/impostors:$tree/bin:$PATH" \
      zarn-ghdl demo >demo.out 2>demo.err) ||
-    { cat "$work/run/demo.err" >&2; fail "$tree/bin/zarn-ghdl fails on the installed demo"; }
+    { cat "$work/run/demo.err" >&2; die "$tree/bin/zarn-ghdl fails on the installed demo"; }
   diff "$tree/$doc/examples/hw/expected/demo.out" "$work/run/demo.out" ||
-    fail "$tree/bin/zarn-ghdl runs the demo to other output"
+    die "$tree/bin/zarn-ghdl runs the demo to other output"
   (cd "$work/run" && env -u ZARN PATH="$work/impostors:$tree/bin:$PATH" \
      zarn-fpga demo icestick >fpga.out 2>fpga.err) ||
-    { cat "$work/run/fpga.err" >&2; fail "$tree/bin/zarn-fpga fails on the installed demo"; }
+    { cat "$work/run/fpga.err" >&2; die "$tree/bin/zarn-fpga fails on the installed demo"; }
   [ -s "$work/run/demo-icestick.bin" ] && [ -s "$work/run/demo.lst" ] ||
-    fail "$tree/bin/zarn-fpga wrote no demo-icestick.bin and demo.lst"
+    die "$tree/bin/zarn-fpga wrote no demo-icestick.bin and demo.lst"
   rm -rf "$work/run"
 done
 

@@ -24,28 +24,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
-build=$repo/build-integ
+build=$repo/build-release
 
-missing=()
-for tool in cmake make ninja vim python3 ghdl yosys nextpnr-ice40 icepack; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "integration suite: missing ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "integration suite skipped: missing ${missing[*]}"
-  exit 0
-fi
+source tests/lib.sh
+needs cmake make ninja vim python3 ghdl yosys nextpnr-ice40 icepack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "integration suite: $*" >&2
-  exit 1
-}
 
 docs=docs/build-integration.md
 block() { python3 tests/integration/doc_block.py "$docs" "$@"; }
@@ -54,7 +39,7 @@ fail_log() {
   local log=$1
   shift
   cat "$log" >&2
-  fail "$@"
+  die "$@"
 }
 # Runs vim on nothing but the installed files and the given commands.
 run_vim() {
@@ -62,9 +47,7 @@ run_vim() {
     --cmd "filetype on" --cmd "syntax on" "$@" </dev/null
 }
 
-cmake -S . -B "$build" -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+build_release
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 prefix=$work/zarn
 mv "$work/staged" "$prefix"
@@ -73,11 +56,11 @@ for f in bin/zarn bin/zarn-check lib/cmake/zarn/zarnConfig.cmake \
          share/zarn/vim/syntax/zsf.vim share/zarn/vim/ftdetect/zsf.vim \
          share/zarn/vim/compiler/zarn-check.vim \
          share/zarn/textmate/zsf.tmLanguage.json; do
-  [ -f "$prefix/$f" ] || fail "cmake --install did not put $f"
+  [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
 for f in rom_head.vhd rom_tail.vhd; do
   cmp -s "examples/hw/$f" "$prefix/share/zarn/vhdl/$f" ||
-    fail "share/zarn/vhdl/$f is not examples/hw/$f"
+    die "share/zarn/vhdl/$f is not examples/hw/$f"
 done
 
 # Programs of the same names on the PATH, at configure and build time, that
@@ -98,7 +81,7 @@ new_project() {
 }
 new_project "$work/reference"
 (cd "$work/reference" && "$prefix/bin/zarn" src/blink </dev/null >/dev/null) ||
-  fail "zarn fails on the docs' program"
+  die "zarn fails on the docs' program"
 cat examples/hw/rom_head.vhd "$work/reference/src/blink.rom" \
   examples/hw/rom_tail.vhd >"$work/blink.vhd"
 # Appends line $2 to file $1 and makes sure that $1 is then newer than the
@@ -114,7 +97,7 @@ append() {
 # The mistake that the docs show.
 misspell() {
   sed -i '3s/ OUT / OUTT /' "$1"
-  grep -q ' OUTT ' "$1" || fail "the docs' program has no OUT to misspell"
+  grep -q ' OUTT ' "$1" || die "the docs' program has no OUT to misspell"
 }
 
 echo "-- the CMake package"
@@ -136,7 +119,7 @@ for generator in "Unix Makefiles" Ninja; do
   cmake_build "$b" || fail_log "$b.log" "$generator: the docs' project does not build"
   made blink "$b.log" || fail_log "$b.log" "$generator: the first build did not make blink.vhd"
   cmp -s "$work/blink.vhd" "$b/blink.vhd" ||
-    fail "$generator: build/blink.vhd is not head, ROM and tail"
+    die "$generator: build/blink.vhd is not head, ROM and tail"
   if grep -qE ': (error|warning): ' "$b.log"; then
     fail_log "$b.log" "$generator: zarn-check does not pass the docs' program"
   fi
@@ -155,19 +138,19 @@ for generator in "Unix Makefiles" Ninja; do
   cmake_build "$b" || fail_log "$b.log" "$generator: the build after a header edit fails"
   made blink "$b.log" || fail_log "$b.log" "$generator: an edited header does not build blink.vhd again"
   cmp -s "$work/blink.vhd" "$b/blink.vhd" ||
-    fail "$generator: a comment and a note after END changed blink.vhd"
+    die "$generator: a comment and a note after END changed blink.vhd"
 
   cp "$project/src/blink.zsf" "$work/blink.good"
   misspell "$project/src/blink.zsf"
   ! cmake_build "$b" || fail_log "$b.log" "$generator: a misspelt word does not fail the build"
-  [ ! -e "$b/blink.vhd" ] || fail "$generator: a failed build leaves blink.vhd"
+  [ ! -e "$b/blink.vhd" ] || die "$generator: a failed build leaves blink.vhd"
   block text 1 | sed "s|/home/me/blink|$project|" >"$work/said"
   while IFS= read -r line; do
     grep -qxF "$line" "$b.log" || fail_log "$b.log" "$generator: the build does not say $line"
   done <"$work/said"
   cp "$work/blink.good" "$project/src/blink.zsf"
   cmake_build "$b" || fail_log "$b.log" "$generator: the mended program does not build"
-  [ -f "$b/blink.vhd" ] || fail "$generator: the mended program gives no blink.vhd"
+  [ -f "$b/blink.vhd" ] || die "$generator: the mended program gives no blink.vhd"
 done
 ghdl -a --std=08 --workdir="$work" examples/hw/zarn_isa.vhd "$b/blink.vhd" \
   >"$work/ghdl.log" 2>&1 || fail_log "$work/ghdl.log" "GHDL rejects blink.vhd"
@@ -203,10 +186,10 @@ grep -qE "^$options/warned\.zsf:[0-9]+:[0-9]+: warning: " "$b.log" ||
 ! target strict || fail_log "$b.log" "a warning does not fail a build with WERROR"
 grep -qE "^$options/warned\.zsf:[0-9]+:[0-9]+: warning: " "$b.log" ||
   fail_log "$b.log" "the warning is not shown at warned.zsf with WERROR"
-[ ! -e "$b/strict.vhd" ] || fail "a build failed by WERROR leaves strict.vhd"
+[ ! -e "$b/strict.vhd" ] || die "a build failed by WERROR leaves strict.vhd"
 target program || fail_log "$b.log" "HEAD and TAIL do not build"
 cmp -s <(cat "$options/head.vhd" "$work/reference/src/blink.rom" "$options/tail.vhd") \
-  "$b/program.vhd" || fail "program.vhd is not HEAD, ROM and TAIL"
+  "$b/program.vhd" || die "program.vhd is not HEAD, ROM and TAIL"
 # zarn fails where zarn-check passed: a folder where its ROM would go.
 rm "$b/zarn/program/program.rom"
 mkdir "$b/zarn/program/program.rom"
@@ -214,7 +197,7 @@ append "$options/sub/blink.zsf" '\ a note' "$b/program.vhd"
 ! target program || fail_log "$b.log" "a ROM that zarn cannot write does not fail the build"
 grep -qx "problem opening .ROM file" "$b.log" ||
   fail_log "$b.log" "the build does not show zarn's console when zarn fails"
-[ ! -e "$b/program.vhd" ] || fail "a build that zarn failed leaves program.vhd"
+[ ! -e "$b/program.vhd" ] || die "a build that zarn failed leaves program.vhd"
 ! target noend || fail_log "$b.log" "a header without END does not fail the build"
 grep -qE "^$options/noend\.hed:[0-9]+:[0-9]+: error: " "$b.log" ||
   fail_log "$b.log" "the header's mistake is not shown at noend.hed"
@@ -241,7 +224,7 @@ for generator in "Unix Makefiles" Ninja; do
     >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on zarn_add_bitstream"
   cmake_build "$b" || fail_log "$b.log" "$generator: the bitstream does not build"
   cmp -s "$work/blink-icestick.bin" "$b/blink-board.bin" ||
-    fail "$generator: build/blink-board.bin is not zarn-fpga's bitstream of the ROM"
+    die "$generator: build/blink-board.bin is not zarn-fpga's bitstream of the ROM"
   cmake_build "$b" || fail_log "$b.log" "$generator: the second build fails"
   ! grep -q "Making blink-board.bin" "$b.log" ||
     fail_log "$b.log" "$generator: an unchanged project makes blink-board.bin again"
@@ -250,7 +233,7 @@ for generator in "Unix Makefiles" Ninja; do
   grep -q "Making blink-board.bin" "$b.log" ||
     fail_log "$b.log" "$generator: a new ROM does not make blink-board.bin again"
   cmp -s "$work/blink-icestick.bin" "$b/blink-board.bin" &&
-    fail "$generator: a new ROM gives the same bitstream"
+    die "$generator: a new ROM gives the same bitstream"
   rm -f "$work/iceprog.args"
   PATH="$work/loader:$work/impostors:$PATH" \
     cmake --build "$b" --target blink-board-program >"$b.log" 2>&1 ||
@@ -267,28 +250,28 @@ cp "$options/warned.zsf" "$project/src/"
 run_make() { (cd "$project" && PATH="$prefix/bin:$PATH" make "$@") >"$work/make.log" 2>&1; }
 run_make || fail_log "$work/make.log" "the docs' Makefile does not build"
 cmp -s "$work/blink.vhd" "$project/src/blink.vhd" ||
-  fail "make: src/blink.vhd is not head, ROM and tail"
-run_make -q || fail "make: an unchanged project is not up to date"
+  die "make: src/blink.vhd is not head, ROM and tail"
+run_make -q || die "make: an unchanged project is not up to date"
 append "$project/src/blink.zsf" '\ a note' "$project/src/blink.vhd"
-! run_make -q || fail "make: an edited source is up to date"
+! run_make -q || die "make: an edited source is up to date"
 run_make || fail_log "$work/make.log" "make fails after an edit"
 append "$project/ZARN.HED" "notes after END" "$project/src/blink.vhd"
-! run_make -q || fail "make: an edited header is up to date"
+! run_make -q || die "make: an edited header is up to date"
 run_make || fail_log "$work/make.log" "make fails after a header edit"
 cmp -s "$work/blink.vhd" "$project/src/blink.vhd" ||
-  fail "make: a comment and a note after END changed src/blink.vhd"
+  die "make: a comment and a note after END changed src/blink.vhd"
 cp "$project/src/blink.zsf" "$work/blink.good"
 misspell "$project/src/blink.zsf"
 ! run_make || fail_log "$work/make.log" "make: a misspelt word does not fail the build"
-[ ! -e "$project/src/blink.vhd" ] || fail "make: a failed build leaves src/blink.vhd"
+[ ! -e "$project/src/blink.vhd" ] || die "make: a failed build leaves src/blink.vhd"
 diff <(block text 2) "$work/make.log" ||
-  fail "make: the build says other than the docs (above: < docs, > make)"
+  die "make: the build says other than the docs (above: < docs, > make)"
 cp "$work/blink.good" "$project/src/blink.zsf"
 run_make || fail_log "$work/make.log" "make: the mended program does not build"
 run_make PROGRAMS=src/warned.vhd || fail_log "$work/make.log" "make: a warning fails the build"
 ! run_make -B PROGRAMS=src/warned.vhd "ZARN_CHECK=zarn-check --werror" ||
   fail_log "$work/make.log" "make: a warning does not fail with --werror"
-[ ! -e "$project/src/warned.vhd" ] || fail "make: a build failed by --werror leaves src/warned.vhd"
+[ ! -e "$project/src/warned.vhd" ] || die "make: a build failed by --werror leaves src/warned.vhd"
 
 echo "-- vim and VS Code read the diagnostics"
 block json >"$work/tasks.json"
@@ -302,7 +285,7 @@ read_diagnostics() {
   [ -z "$source" ] || run+=(--cmd "let g:source = '$source'")
   (cd "$base" && PATH="$prefix/bin:$PATH" run_vim "${run[@]}" \
      -S "$repo/tests/integration/quickfix.vim" -c 'qall!' >/dev/null) ||
-    fail "vim fails on $log"
+    die "vim fails on $log"
   python3 tests/integration/diagnostics.py "$expected" "$log" "$base" \
     "$work/quickfix.json" "$work/tasks.json" ||
     fail_log "$log" "the editors do not read $(basename "$log") as $expected says"
@@ -326,10 +309,10 @@ cp "$sample" "$work/sample.zsf"
 run_vim --cmd "let g:out = '$work/groups'" "$work/sample.zsf" \
   -c 'if &filetype !=# "zsf" | cquit | endif' \
   -S tests/integration/highlight.vim -c 'qall!' ||
-  fail "vim does not give a .zsf file the file type zsf"
+  die "vim does not give a .zsf file the file type zsf"
 python3 tests/integration/highlight.py "$prefix/share/zarn/textmate/zsf.tmLanguage.json" \
   "$work/groups" "$sample" tests/integration/highlight/expected ||
-  fail "the highlighting differs from tests/integration/highlight/expected"
+  die "the highlighting differs from tests/integration/highlight/expected"
 
 echo "integration suite: the docs' CMake project with both generators, the" \
   "Make rule, vim's and VS Code's readers of the diagnostics and the" \

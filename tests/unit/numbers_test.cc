@@ -1,4 +1,4 @@
-#include "front/compiler.h"
+#include "front/compile.h"
 
 #include <gtest/gtest.h>
 

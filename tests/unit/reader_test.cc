@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/word_cursor.h"
+#include "words/word_cursor.h"
 #include "platform/text_reader.h"
 #include "output/rom_sink.h"
 

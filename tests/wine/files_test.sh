@@ -11,12 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$scratch/files
 rm -rf "$top" && mkdir -p "$top"
 trap 'exec 3>&- 2>/dev/null' EXIT
-failures=0
-
-fail() {
-  echo "FAIL files test: $*"
-  failures=$((failures + 1))
-}
+source "$here/../lib.sh"
 
 fresh() {
   mkdir -p "$top/$1"
@@ -83,5 +78,4 @@ status=$?
 [ "$status" = 0 ] || fail "no handles: status $status ($(cat launcher.out))"
 cmp -s prog.rom reference/prog.rom || fail "no handles: the ROM differs"
 
-[ "$failures" = 0 ] || exit 1
-echo "files test passed"
+finish "files test passed"

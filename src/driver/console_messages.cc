@@ -1,4 +1,4 @@
-#include "common/console_messages.h"
+#include "driver/console_messages.h"
 
 namespace zarn {
 
@@ -33,11 +33,7 @@ void ConsoleMessages::report(const Message& m) {
   std::string text = consoleText(m);
   switch (shapeOf(m.kind)) {
     case Shape::Framed:
-      console_.write("\n");
-      console_.flush();
-      console_.write(text);
-      console_.write("\n");
-      console_.flush();
+      console_.framed(text);
       break;
     case Shape::Inline:
       console_.write("\n" + text + "\n");

@@ -1,7 +1,7 @@
-// The state of one compile and the steps a word goes through, by the file
-// that holds each. Nothing of it is global, so one process can run any
-// number of compiles. The keyword handlers in words/ work on this state;
-// nothing here includes them.
+// The state of one compile, which the interpreter (front/) and the keyword
+// actions share, and what words/ offers the layer above it: the keyword
+// table and the warning about constructs left open. Nothing of it is
+// global, so one process can run any number of compiles.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "common/reporter.h"
-#include "front/listing_record.h"
-#include "front/word_cursor.h"
 #include "image/code_image.h"
 #include "image/control_stack.h"
 #include "image/dictionary.h"
+#include "image/listing_record.h"
 #include "platform/keyboard.h"
-#include "platform/text_reader.h"
+#include "words/word_cursor.h"
 
 namespace zarn {
 
@@ -56,24 +55,9 @@ struct Compiler {
   ListingRecord* listing = nullptr;
 };
 
-// front/source_reader.cc: reads, echoes and compiles the whole source;
-// returns where its end stands.
-Position compileSource(Compiler& c, TextReader& source);
-void pauseForKey(Compiler& c);
-
-// front/program_checks.cc: the warnings about the program as a whole, once
-// the source has been read: constructs left open from the first entry on,
-// and those of the definitions and the last cell.
+// words/open_constructs.cc: warns of the constructs entered from ControlStack
+// entry `from` on that are still open, each once.
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);
-void warnAboutProgram(Compiler& c, Position end);
-
-// front/interpreter.cc: a known word, a keyword, a number, or unrecognised.
-void interpretWord(Compiler& c, std::string_view word);
-
-// front/numbers.cc: numbers and the literals they compile to. Values beyond
-// 32 bits are clamped to the nearest signed 32-bit value.
-std::optional<int32_t> parseNumber(std::string_view word, int base);
-void compileLiteral(Compiler& c, int32_t value);
 
 // words/keyword_table.cc: the words the compiler itself acts on, in the
 // language's fixed order. The index (0 to 50) of the keyword that word

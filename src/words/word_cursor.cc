@@ -1,4 +1,4 @@
-#include "front/word_cursor.h"
+#include "words/word_cursor.h"
 
 namespace zarn {
 

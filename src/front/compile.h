@@ -1,0 +1,33 @@
+// The steps of the front: reading the source piece by piece, what each word
+// is, numbers, and the checks of the whole program, by the file that holds
+// each. They work on the compile's state and call the keyword table below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/text_reader.h"
+#include "words/compiler.h"
+
+namespace zarn {
+
+// front/source_reader.cc: reads, echoes and compiles the whole source;
+// returns where its end stands.
+Position compileSource(Compiler& c, TextReader& source);
+void pauseForKey(Compiler& c);
+
+// front/program_checks.cc: the warnings about the program as a whole, once
+// the source has been read: constructs left open from the first entry on,
+// and those of the definitions and the last cell.
+void warnAboutProgram(Compiler& c, Position end);
+
+// front/interpreter.cc: a known word, a keyword, a number, or unrecognised.
+void interpretWord(Compiler& c, std::string_view word);
+
+// front/numbers.cc: numbers and the literals they compile to. Values beyond
+// 32 bits are clamped to the nearest signed 32-bit value.
+std::optional<int32_t> parseNumber(std::string_view word, int base);
+void compileLiteral(Compiler& c, int32_t value);
+
+}  // namespace zarn

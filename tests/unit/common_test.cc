@@ -1,0 +1,58 @@
+// The hex digits and the line-and-column count that every output shares.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "common/hex.h"
+#include "common/line_count.h"
+#include "image/code_image.h"
+
+namespace zarn {
+namespace {
+
+TEST(Hex, DigitsWithoutLeadingZerosAtEachByteBoundary) {
+  const std::tuple<uint32_t, std::string> cases[] = {
+      {0, "0"},           {0xf, "f"},
+      {0x10, "10"},       {0xff, "ff"},
+      {0x100, "100"},     {0x1f3f, "1f3f"},
+      {0x10000, "10000"}, {0xabcdef1, "abcdef1"},
+      {0xffffffff, "ffffffff"},
+  };
+  for (const auto& [value, digits] : cases) EXPECT_EQ(digits, hex(value)) << value;
+}
+
+TEST(Hex, NumberCellHasAllFourDigits) {
+  const std::tuple<uint16_t, std::string_view> cases[] = {
+      {0, "X\"0000\""}, {0x00ff, "X\"00ff\""}, {0xabcd, "X\"abcd\""}, {0xffff, "X\"ffff\""}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(text, formatNumberCell(value).view());
+}
+
+TEST(LineCount, LfEndsALineAndEveryOtherByteIsAColumn) {
+  const std::tuple<std::string_view, uint32_t, uint32_t> cases[] = {
+      {"", 3, 5},           {"abc", 3, 8},      {"ab\n", 4, 1},
+      {"a\nb\ncd", 5, 3},   {"\r\n\r", 4, 2},   {"\t\xc3\xa9", 3, 8},
+  };
+  for (const auto& [bytes, line, column] : cases) {
+    Position p = advance({3, 5}, bytes);
+    EXPECT_EQ(line, p.line) << bytes;
+    EXPECT_EQ(column, p.column) << bytes;
+    Position q{3, 5};
+    for (char c : bytes) q = stepOver(q, c);
+    EXPECT_EQ(line, q.line) << bytes;
+    EXPECT_EQ(column, q.column) << bytes;
+    size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos || lf + 1 == bytes.size()) {  // one line
+      Position r = advanceInLine({3, 5}, bytes);
+      EXPECT_EQ(line, r.line) << bytes;
+      EXPECT_EQ(column, r.column) << bytes;
+    }
+  }
+  Position p = placeIn("one\ntwo", 5);
+  EXPECT_EQ(2u, p.line);
+  EXPECT_EQ(2u, p.column);
+}
+
+}  // namespace
+}  // namespace zarn
