@@ -107,6 +107,15 @@ cached() {
 }
 start cached cached
 
+# Two runs side by side on an empty cache: each places the design, one of
+# them is kept whole.
+mkdir "$tmp/overlap"
+cp examples/demo.zsf "$hw/programs/nested.zsf" "$tmp/overlap/"
+for program in demo nested; do
+  start "overlap-$program" env ZARN_CACHE="$tmp/overlap/cache" "$hw/zarn-fpga" \
+    "$tmp/overlap/$program" icestick
+done
+
 # A program too large for the iCEstick: refused before any tool runs.
 for i in $(seq 766); do echo '1 OUT'; done |
   { echo ': main'; cat; echo ';'; } >"$tmp/lights.zsf"
@@ -257,6 +266,14 @@ else
   cmp -s "$dir/nested-first.bin" "$dir/nested-icestick.bin" ||
     fail "the design placed again gives another bitstream"
 fi
+
+for program in demo nested; do
+  ok "overlap-$program" && [ -s "$tmp/overlap/$program-icestick.bin" ] ||
+    fail "$program beside another run on an empty cache failed: $(cat "$tmp/overlap-$program.err")"
+done
+entries=$(cd "$tmp/overlap/cache" && ls -A)
+[ "$(wc -l <<<"$entries")" = 1 ] && [ -s "$tmp/overlap/cache/$entries/design.map" ] ||
+  fail "two runs side by side left the cache with: $entries"
 
 echo "-- the stages, the size check, a failed stage"
 # Each stage of the whole flow starts and ends with a line, in order.
