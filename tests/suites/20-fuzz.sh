@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harness with clang and fuzzes whole compiles for about
 # a minute from the golden cases, after replaying every input that once broke
-# a compile. Fails on any crash, leak, hang or broken ROM invariant.
+# a compile; then zarn-lsp for half a minute. Fails on any crash, leak, hang
+# or broken invariant.
 # Needs clang++ that links libFuzzer (clang, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -55,3 +56,21 @@ fi
 # Jobs' status lines can run together; show the last one alone.
 grep -oE '#[0-9]+: cov: [^#]*' "$build/fuzz.log" | tail -1 || true
 echo "fuzzing found nothing"
+
+# zarn-lsp: what a client writes, framed and handled, and its reading of
+# the words of generated programs, from the inputs in fuzz/lsp-seeds/
+lsp_seconds=${ZARN_LSP_FUZZ_SECONDS:-30}
+cmake --build "$build" --target zarn_lsp_fuzz -j "$(nproc 2>/dev/null || echo 2)"
+rm -rf "$build/lsp-corpus" && mkdir -p "$build/lsp-corpus"
+echo "fuzzing zarn-lsp for ${lsp_seconds}s"
+if ! "$build/fuzz/zarn_lsp_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+    -max_total_time="$lsp_seconds" -rss_limit_mb=2048 -timeout=10 -max_len=8192 \
+    -artifact_prefix="$build/artifacts/lsp-" -print_final_stats=1 \
+    "$build/lsp-corpus" fuzz/lsp-seeds >"$build/lsp-fuzz.log" 2>&1; then
+  grep -v '^#' "$build/lsp-fuzz.log" | tail -60
+  echo "FAIL: the fuzzer found an input that breaks zarn-lsp:" >&2
+  ls "$build/artifacts" >&2
+  exit 1
+fi
+grep -oE '#[0-9]+: cov: [^#]*' "$build/lsp-fuzz.log" | tail -1 || true
+echo "fuzzing zarn-lsp found nothing"

@@ -18,12 +18,13 @@ if [ ! -f build-mingw/CMakeCache.txt ]; then
   cmake -S . -B build-mingw -DZARN_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 fi
-cmake --build build-mingw -j "$jobs" --target zarn zarn-check
+cmake --build build-mingw -j "$jobs" --target zarn zarn-check zarn-lsp
 exe=$root/build-mingw/zarn.exe
 check=$root/build-mingw/zarn-check.exe
+lsp=$root/build-mingw/zarn-lsp.exe
 
 # Linked statically: only DLLs that come with Windows itself.
-for program in "$exe" "$check"; do
+for program in "$exe" "$check" "$lsp"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
   for dll in $dlls; do
     case ${dll,,} in
@@ -78,6 +79,9 @@ for case in tests/golden-check/*/; do
   done
 done
 echo "zarn-check.exe reports and lists as on Linux"
+
+echo "-- a session of zarn-lsp.exe"
+python3 tests/wine/lsp_session.py "$lsp" examples/ZARN.HED "$scratch"
 
 echo "-- the demo's ROM is the Linux build's"
 for side in windows linux; do

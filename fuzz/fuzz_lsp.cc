@@ -1,0 +1,102 @@
+// libFuzzer harness of zarn-lsp. When the first byte is below 0x80, the
+// rest is what a client writes to the server, read in pieces of 1 to 16
+// bytes (the first byte's low bits pick the size), framed and handled by a
+// server whose disk holds one header. Whatever the bytes, the server must
+// not crash, hang or grow without bound, and everything it writes must be
+// a JSON-RPC message.
+//
+// From 0x80 on, the rest is a header, a byte 0xFF and a source, and the
+// server's reading of each word must agree with the compile: the words it
+// finds unknown are those of zarn-check's "unknown word" errors, and every
+// definition's name is where the source spells it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "lsp/analysis.h"
+#include "lsp/check_adapter.h"
+#include "lsp/message_reader.h"
+#include "lsp/server.h"
+
+namespace {
+
+using zarn::lsp::Json;
+
+void checkOutput(const std::string& body) {
+  Json m = Json::parse(body, nullptr, false);
+  const std::string* version = zarn::lsp::stringMember(m, "jsonrpc");
+  if (m.is_discarded() || !version || *version != "2.0") {
+    std::fprintf(stderr, "zarn-lsp wrote no JSON-RPC message: %s\n", body.c_str());
+    std::abort();
+  }
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "zarn-lsp's reading of the words: %s\n", what);
+  std::abort();
+}
+
+void checkWords(std::string_view input) {
+  size_t cut = input.find('\xff');
+  bool whole = cut == std::string_view::npos;
+  std::string_view header = whole ? "DUP DUP LIT LIT END" : input.substr(0, cut);
+  std::string_view source = whole ? input : input.substr(cut + 1);
+  zarn::lsp::Analysis a = zarn::lsp::analyse(header, source);
+  std::set<size_t> unknown;
+  for (const zarn::lsp::Word& w : a.words) {
+    if (size_t{w.offset} + w.length > source.size()) fail("a word past the source's end");
+    if (w.kind == zarn::lsp::WordKind::Unknown) unknown.insert(w.offset);
+    if (w.kind == zarn::lsp::WordKind::DefinitionName &&
+        source.substr(w.offset, w.length) != a.definitions[w.target].name) {
+      fail("a definition's name is not where the source spells it");
+    }
+  }
+  std::set<size_t> reported;
+  for (const zarn::lsp::CheckDiagnostic& d : zarn::lsp::checkProgram(header, source, "p")) {
+    if (d.file == zarn::lsp::CheckFile::Source && d.text.rfind("unknown word '", 0) == 0) {
+      reported.insert(d.offset);
+    }
+  }
+  if (unknown != reported) fail("its unknown words are not zarn-check's");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (data[0] >= 0x80) {
+    checkWords(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    return 0;
+  }
+  size_t step = (data[0] & 15) + 1;
+  std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  size_t pos = 0;
+  zarn::lsp::MessageReader reader(
+      [&](char* out, size_t n) {
+        size_t k = std::min({n, step, input.size() - pos});
+        input.copy(out, k, pos);
+        pos += k;
+        return k;
+      },
+      1 << 16);
+  zarn::lsp::Server server(checkOutput, [](const std::string& path, std::string* reason)
+                                            -> std::optional<std::string> {
+    if (path == "/w/ZARN.HED") return std::string("DUP DUP LIT LIT >R TOR OUT OUTP END\n");
+    *reason = "No such file or directory";
+    return std::nullopt;
+  });
+  while (!server.exited()) {
+    std::optional<zarn::lsp::Frame> frame = reader.next();
+    if (!frame) break;
+    if (frame->problem.empty()) {
+      server.handle(frame->body);
+    } else {
+      server.refused(frame->problem);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+// What each word of a program is, as the compile read it: the compile is
+// run with its listing record, and the pieces it read are walked again
+// with the compiler's own cursor, dictionary, keyword table and number
+// reader, in the order the interpreter tries them, so that every word is
+// split and bound exactly as zarn splits and binds it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarn::lsp {
+
+enum class WordKind : uint8_t {
+  DefinitionName,  // the name after a :
+  Call,            // a use of a colon definition
+  Primitive,       // a use of a header primitive
+  Keyword,
+  Number,
+  Comment,  // a \ or ( comment with its text
+  Unknown,
+};
+
+// One for every word of a source, so kept small: a source that is
+// compiled has far fewer than 2^32 bytes.
+struct Word {
+  uint32_t offset;  // in the source's bytes
+  uint32_t length;
+  WordKind kind;
+  int target = -1;    // the definition, primitive or keyword index; for a
+                      // number, where its LIT cell comes from: a primitive,
+                      // -2 - a definition, -1 for no LIT
+  int32_t value = 0;  // a number's
+  int within = -1;    // the definition being compiled there, or -1
+};
+
+struct Definition {
+  std::string name;
+  size_t nameOffset;
+  size_t nameLength;
+  size_t start;  // its :
+  size_t end;    // just after its ; or its last word
+  int32_t first;  // its ROM cells, first to last; last < first for none
+  int32_t last;
+  std::vector<int> callers;  // the definitions that call it, in order
+};
+
+struct Primitive {
+  std::string name;
+  std::string text;  // what a cell holds for it
+  size_t offset;     // of its name in the header's bytes
+  size_t length;
+};
+
+struct Analysis {
+  std::vector<Word> words;  // in the order of the source
+  std::vector<Definition> definitions;
+  std::vector<Primitive> primitives;  // in the header's order
+};
+
+Analysis analyse(std::string_view header, std::string_view source);
+
+// The header's pairs, with where each name stands, as the compile reads
+// them: tokens between its separators, up to the name END.
+std::vector<Primitive> readPrimitives(std::string_view header);
+
+// The word that holds byte offset, or that ends right at it; null if none.
+const Word* wordAt(const Analysis& a, size_t offset);
+
+// The cells a number word compiles to inside a definition, as the ROM
+// holds them; empty when it compiles to none.
+std::vector<std::string> literalCells(const Analysis& a, const Word& number);
+
+}  // namespace zarn::lsp

@@ -1,0 +1,295 @@
+// What the editor asks about a source: its outline, where a word is
+// defined and used, what a word is, what may be typed, and the kind of
+// each word for its colour.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "common/letter_case.h"
+#include "words/compiler.h"
+#include "lsp/server.h"
+
+namespace zarn::lsp {
+
+namespace {
+
+// The protocol's SymbolKind and CompletionItemKind.
+constexpr int kSymbolFunction = 12;
+constexpr int kSymbolConstant = 14;
+constexpr int kCompletionFunction = 3;
+constexpr int kCompletionKeyword = 14;
+constexpr int kCompletionOperator = 24;
+
+// Indices into the semantic tokens' legend (server.cc).
+enum TokenType { kTokenFunction, kTokenMacro, kTokenKeyword, kTokenNumber, kTokenComment };
+constexpr int kModifierDeclaration = 1;
+
+std::string hex4(uint32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04x", v & 0xffffu);
+  return buf;
+}
+
+// A value in hexadecimal with its sign: -1 is -1, its cell X"ffff".
+std::string signedHex(int32_t v) {
+  char buf[16];
+  int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
+  std::snprintf(buf, sizeof buf, "%s%llx", v < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude));
+  return buf;
+}
+
+std::string cellRange(const Definition& d) {
+  if (d.last < d.first) return "no cells, at cell " + std::to_string(d.first);
+  int32_t n = d.last - d.first + 1;
+  return "cells " + std::to_string(d.first) + " to " + std::to_string(d.last) + " (X\"" +
+         hex4(static_cast<uint32_t>(d.first)) + "\" to X\"" + hex4(static_cast<uint32_t>(d.last)) +
+         "\"), " + std::to_string(n) + (n == 1 ? " cell" : " cells");
+}
+
+std::string code(std::string_view text) {
+  // A backtick inside needs a longer fence around it.
+  std::string fence = text.find('`') == std::string_view::npos ? "`" : "`` ";
+  std::string close = fence == "`" ? "`" : " ``";
+  return fence + std::string(text) + close;
+}
+
+// What each keyword compiles, by its name as the keyword table spells it.
+std::string keywordText(std::string_view name) {
+  static const std::map<std::string_view, const char*> kTexts = {
+      {"FOR", "compiles the cell of `>R`, which moves the count to the return stack, and opens a loop that NEXT closes"},
+      {"NEXT", "compiles `drjne` and the address just after its FOR: the loop runs until the count on the return stack has run down"},
+      {"IF", "compiles `JZ` and a forward address that its ELSE or THEN fills in"},
+      {"ELSE", "compiles `JMP` and a forward address that its THEN fills in; its IF jumps to the cell after them"},
+      {"THEN", "compiles nothing: it fills in the forward address of its IF or ELSE"},
+      {"BEGIN", "compiles nothing: it marks the start of a loop"},
+      {"AGAIN", "compiles `JMP` and the address of its BEGIN"},
+      {"UNTIL", "compiles `JZ` and the address of its BEGIN"},
+      {"WHILE", "compiles `JZ` and a forward address that its REPEAT fills in"},
+      {"REPEAT", "compiles `JMP` and the address of its BEGIN, and fills in the forward address of its WHILE"},
+      {"HEX", "compiles nothing: the numbers after it are read in base 16"},
+      {"DECIMAL", "compiles nothing: the numbers after it are read in base 10"},
+      {":", "starts a colon definition named by the next word; a call of it compiles `CALL` and the address of its first cell"},
+      {";", "compiles `RET` and ends the colon definition"},
+      {"\\", "a comment up to the end of its piece of the line (79 characters)"},
+      {"(", "a comment up to the next ) of its piece of the line"},
+      {"waitB0", "compiles `JB0HI` and `JB0LO`, each jumping to itself: waits until input bit 0 has gone low and then high"},
+      {"waitB1", "compiles `JB1HI` and `JB1LO`, each jumping to itself: waits until input bit 1 has gone low and then high"},
+      {"waitB2", "compiles `JB2HI` and `JB2LO`, each jumping to itself: waits until input bit 2 has gone low and then high"},
+      {"waitB3", "compiles `JB3HI` and `JB3LO`, each jumping to itself: waits until input bit 3 has gone low and then high"},
+  };
+  auto it = kTexts.find(name);
+  return it != kTexts.end() ? it->second : "is accepted and compiles nothing";
+}
+
+std::string callersText(const Analysis& a, const Definition& d) {
+  if (d.callers.empty()) return "called by no definition";
+  std::string s = "called by ";
+  for (size_t i = 0; i < d.callers.size(); ++i) {
+    if (i > 0) s += ", ";
+    s += code(a.definitions[static_cast<size_t>(d.callers[i])].name);
+  }
+  return s;
+}
+
+std::string hoverText(const Document& doc, const Word& w) {
+  const Analysis& a = doc.analysis;
+  std::string_view spelling = std::string_view(doc.text).substr(w.offset, w.length);
+  switch (w.kind) {
+    case WordKind::DefinitionName:
+    case WordKind::Call: {
+      const Definition& d = a.definitions[static_cast<size_t>(w.target)];
+      return code(d.name) + ": colon definition, " + cellRange(d) + "; " + callersText(a, d);
+    }
+    case WordKind::Primitive: {
+      const Primitive& p = a.primitives[static_cast<size_t>(w.target)];
+      uint32_t line = doc.headerLines->position(p.offset, Encoding::Utf8).line + 1;
+      return code(p.name) + ": header primitive, compiles the cell " + code(p.text) +
+             " (ZARN.HED line " + std::to_string(line) + ")";
+    }
+    case WordKind::Keyword:
+      return code(keywordName(w.target)) + ": keyword, " + keywordText(keywordName(w.target));
+    case WordKind::Number: {
+      std::string s = code(spelling) + ": number " + std::to_string(w.value) + ", hex " +
+                      signedHex(w.value);
+      if (w.value < -32768 || w.value > 65535) return s + "; no ROM word holds it";
+      std::vector<std::string> cells = literalCells(a, w);
+      if (cells.empty()) return s + "; no LIT in the header to compile it";
+      s += "; compiles the cells " + code(cells[0]) + " " + code(cells[1]);
+      if (w.within < 0) s += " inside a definition, nothing here";
+      return s;
+    }
+    case WordKind::Comment:
+    case WordKind::Unknown: return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+const Word* Server::wordAtPosition(const Json& params, Document** doc) {
+  *doc = document(params);
+  std::optional<LspPosition> at = positionMember(params, "position");
+  if (!*doc || !at || (*doc)->kind != DocumentKind::Source) return nullptr;
+  std::optional<size_t> offset = (*doc)->lines->offset(*at, encoding_);
+  return offset ? wordAt((*doc)->analysis, *offset) : nullptr;
+}
+
+Json Server::primitiveLocation(const Document& doc, int index) const {
+  const Primitive& p = doc.analysis.primitives[static_cast<size_t>(index)];
+  return {{"uri", doc.headerUri}, {"range", range(*doc.headerLines, p.offset, p.offset + p.length)}};
+}
+
+Reply Server::documentSymbol(const Json& params) {
+  Document* doc = document(params);
+  if (!doc) return failure(kInvalidParams, "the document is not open");
+  Json symbols = Json::array();
+  if (doc->kind == DocumentKind::Header) {
+    // A header's outline: its primitives, each with the text of its cell.
+    for (const Primitive& p : readPrimitives(doc->text)) {
+      Json r = range(*doc->lines, p.offset, p.offset + p.length);
+      symbols.push_back({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
+                         {"range", r}, {"selectionRange", r}});
+    }
+    return {symbols};
+  }
+  if (doc->kind != DocumentKind::Source) return {symbols};
+  for (const Definition& d : doc->analysis.definitions) {
+    symbols.push_back({{"name", d.name},
+                       {"detail", cellRange(d)},
+                       {"kind", kSymbolFunction},
+                       {"range", range(*doc->lines, d.start, d.end)},
+                       {"selectionRange", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}});
+  }
+  return {symbols};
+}
+
+Reply Server::definition(const Json& params) {
+  Document* doc = nullptr;
+  const Word* w = wordAtPosition(params, &doc);
+  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!w) return {nullptr};
+  if (w->kind == WordKind::Call || w->kind == WordKind::DefinitionName) {
+    const Definition& d = doc->analysis.definitions[static_cast<size_t>(w->target)];
+    return {{{"uri", doc->uri},
+             {"range", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}}};
+  }
+  if (w->kind == WordKind::Primitive && !doc->headerUri.empty()) {
+    return {primitiveLocation(*doc, w->target)};
+  }
+  return {nullptr};
+}
+
+Reply Server::references(const Json& params) {
+  Document* doc = nullptr;
+  const Word* w = wordAtPosition(params, &doc);
+  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  Json list = Json::array();
+  if (!w) return {list};
+  const Json* context = member(params, "context");
+  bool declaration = context && boolMember(*context, "includeDeclaration");
+  bool isDefinition = w->kind == WordKind::Call || w->kind == WordKind::DefinitionName;
+  if (!isDefinition && w->kind != WordKind::Primitive) return {list};
+  if (declaration && w->kind == WordKind::Primitive && !doc->headerUri.empty()) {
+    list.push_back(primitiveLocation(*doc, w->target));
+  }
+  for (const Word& u : doc->analysis.words) {
+    bool same = u.target == w->target &&
+                (isDefinition ? u.kind == WordKind::Call ||
+                                    (declaration && u.kind == WordKind::DefinitionName)
+                              : u.kind == WordKind::Primitive);
+    if (same) {
+      list.push_back({{"uri", doc->uri},
+                      {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
+    }
+  }
+  return {list};
+}
+
+Reply Server::hover(const Json& params) {
+  Document* doc = nullptr;
+  const Word* w = wordAtPosition(params, &doc);
+  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!w) return {nullptr};
+  std::string text = hoverText(*doc, *w);
+  if (text.empty()) return {nullptr};
+  return {{{"contents", {{"kind", "markdown"}, {"value", text}}},
+           {"range", range(*doc->lines, w->offset, size_t{w->offset} + w->length)}}};
+}
+
+Reply Server::completion(const Json& params) {
+  Document* doc = document(params);
+  std::optional<LspPosition> at = positionMember(params, "position");
+  std::optional<size_t> offset = doc && at ? doc->lines->offset(*at, encoding_) : std::nullopt;
+  if (!offset) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  Json items = Json::array();
+  if (doc->kind != DocumentKind::Source) return {items};
+  const Analysis& a = doc->analysis;
+  // Each name once, as its newest entry before the cursor knows it.
+  std::set<std::string> seen;
+  auto add = [&](const std::string& label, int kind, const std::string& detail) {
+    std::string folded = label;
+    for (char& c : folded) c = foldCase(c);
+    if (!seen.insert(folded).second) return;
+    items.push_back({{"label", label}, {"kind", kind}, {"detail", detail}});
+  };
+  for (auto d = a.definitions.rbegin(); d != a.definitions.rend(); ++d) {
+    if (d->nameOffset + d->nameLength <= *offset) {
+      add(d->name, kCompletionFunction, "definition, " + cellRange(*d));
+    }
+  }
+  for (auto p = a.primitives.rbegin(); p != a.primitives.rend(); ++p) {
+    add(p->name, kCompletionOperator, "primitive " + p->text);
+  }
+  for (int k = 0; k < 51; ++k) {
+    std::string_view name = keywordName(k);
+    if (name != "\n") add(std::string(name), kCompletionKeyword, "keyword");
+  }
+  return {items};
+}
+
+Reply Server::semanticTokens(const Json& params) {
+  Document* doc = document(params);
+  if (!doc) return failure(kInvalidParams, "the document is not open");
+  Json data = Json::array();
+  if (doc->kind != DocumentKind::Source) return {{{"data", data}}};
+  LspPosition last;
+  auto emit = [&](LspPosition start, uint32_t length, int type, int modifiers) {
+    if (length == 0) return;
+    uint32_t deltaLine = start.line - last.line;
+    uint32_t deltaStart = deltaLine == 0 ? start.character - last.character : start.character;
+    for (uint32_t v : {deltaLine, deltaStart, length, static_cast<uint32_t>(type),
+                       static_cast<uint32_t>(modifiers)}) {
+      data.push_back(v);
+    }
+    last = start;
+  };
+  for (const Word& w : doc->analysis.words) {
+    int type = -1;
+    int modifiers = 0;
+    switch (w.kind) {
+      case WordKind::DefinitionName: type = kTokenFunction; modifiers = kModifierDeclaration; break;
+      case WordKind::Call: type = kTokenFunction; break;
+      case WordKind::Primitive: type = kTokenMacro; break;
+      case WordKind::Keyword: type = kTokenKeyword; break;
+      case WordKind::Number: type = kTokenNumber; break;
+      case WordKind::Comment: type = kTokenComment; break;
+      case WordKind::Unknown: break;
+    }
+    if (type < 0) continue;
+    // A token ends at the end of its line: a lone CR inside a word ends
+    // the line for the editor, though not for zarn.
+    LspPosition start = doc->lines->position(w.offset, encoding_);
+    LspPosition end = doc->lines->position(size_t{w.offset} + w.length, encoding_);
+    while (start.line < end.line) {
+      std::optional<size_t> lineEnd = doc->lines->offset({start.line, UINT32_MAX >> 1}, encoding_);
+      LspPosition e = doc->lines->position(*lineEnd, encoding_);
+      emit(start, e.character - start.character, type, modifiers);
+      start = {start.line + 1, 0};
+    }
+    emit(start, end.character - start.character, type, modifiers);
+  }
+  return {{{"data", data}}};
+}
+
+}  // namespace zarn::lsp

@@ -1,0 +1,85 @@
+// Binds zarn-lsp to this process: the protocol on standard input and
+// output, in binary on every host, and the host's files for the headers.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "lsp/message_reader.h"
+#include "lsp/server.h"
+#include "platform/whole_file.h"
+
+namespace {
+
+// A document of 100 MB comes as a message of a little more.
+constexpr size_t kMaxMessage = size_t{256} << 20;
+
+// Whatever standard input holds now, up to size bytes: a pipe gives what
+// has been written to it, so a message is handled as soon as it is whole.
+size_t readInput(char* data, size_t size) {
+  for (;;) {
+#ifdef _WIN32
+    int n = _read(0, data, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
+#else
+    ssize_t n = ::read(0, data, size);
+#endif
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+void writeOutput(const std::string& body) {
+  std::string frame = zarn::lsp::frameMessage(body);
+  std::fwrite(frame.data(), 1, frame.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--version") {
+      std::printf("zarn-lsp %s\n", ZARN_VERSION);
+      return 0;
+    }
+    if (a != "--stdio") {
+      std::fprintf(stderr, "usage: zarn-lsp [--stdio]\n"
+                           "The zarn language server speaks the Language Server Protocol\n"
+                           "on standard input and output; an editor starts it.\n");
+      return 2;
+    }
+  }
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+#ifdef SIGPIPE
+  // A client gone away shows as the end of the input, not as a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  auto readFile = [](const std::string& path, std::string* reason) {
+    bool atOpen = false;
+    return zarn::readWholeFile(path, reason, &atOpen);
+  };
+  zarn::lsp::Server server(writeOutput, readFile);
+  zarn::lsp::MessageReader reader(readInput, kMaxMessage);
+  while (!server.exited()) {
+    std::optional<zarn::lsp::Frame> frame = reader.next();
+    if (!frame) break;
+    if (frame->problem.empty()) {
+      server.handle(frame->body);
+    } else {
+      server.refused(frame->problem);
+    }
+  }
+  return server.exited() ? server.exitCode() : 1;
+}

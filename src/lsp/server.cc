@@ -1,0 +1,394 @@
+#include "lsp/server.h"
+
+#include "lsp/check_adapter.h"
+#include "lsp/uri.h"
+
+namespace zarn::lsp {
+
+namespace {
+
+constexpr char kHeaderName[] = "ZARN.HED";
+
+// The protocol's MessageType.
+constexpr int kLogError = 1;
+constexpr int kLogWarning = 2;
+
+// The types and modifiers of the semantic tokens, in the legend's order.
+const char* const kTokenTypes[] = {"function", "macro", "keyword", "number", "comment"};
+const char* const kTokenModifiers[] = {"declaration"};
+
+bool isRequestId(const Json& id) { return id.is_string() || id.is_number_integer(); }
+
+Encoding chooseEncoding(const Json& params) {
+  const Json* general = member(params, "capabilities");
+  general = general ? member(*general, "general") : nullptr;
+  const Json* offered = general ? member(*general, "positionEncodings") : nullptr;
+  bool utf8 = false;
+  bool utf32 = false;
+  if (offered && offered->is_array()) {
+    for (const Json& e : *offered) {
+      utf8 = utf8 || e == "utf-8";
+      utf32 = utf32 || e == "utf-32";
+    }
+  }
+  // UTF-8 is the compiler's own count; UTF-16 is what every client has.
+  return utf8 ? Encoding::Utf8 : utf32 ? Encoding::Utf32 : Encoding::Utf16;
+}
+
+const char* encodingName(Encoding e) {
+  switch (e) {
+    case Encoding::Utf8: return "utf-8";
+    case Encoding::Utf16: return "utf-16";
+    case Encoding::Utf32: return "utf-32";
+  }
+  return "utf-16";
+}
+
+DocumentKind kindOf(const std::string& languageId, const std::string& path) {
+  if (languageId == "zsf") return DocumentKind::Source;
+  if (languageId == "zarn-header") return DocumentKind::Header;
+  std::string_view base = baseName(path);
+  if (base == kHeaderName) return DocumentKind::Header;
+  if (base.size() > 4 && base.substr(base.size() - 4) == ".zsf") return DocumentKind::Source;
+  return DocumentKind::Other;
+}
+
+// The program's name as zarn-check takes it: the file's name without .zsf,
+// or a stand-in where that would read as an option or as nothing.
+std::string programName(const std::string& path) {
+  std::string name(baseName(path));
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".zsf") name.resize(name.size() - 4);
+  if (name.empty() || name[0] == '-') name = "program";
+  return name;
+}
+
+}  // namespace
+
+Server::Server(SendMessage send, ReadDiskFile read)
+    : send_(std::move(send)), read_(std::move(read)) {}
+
+void Server::respond(const Json& id, const Reply& reply) {
+  Json m = {{"jsonrpc", "2.0"}, {"id", id}};
+  if (reply.error != 0) {
+    m["error"] = {{"code", reply.error}, {"message", reply.message}};
+  } else {
+    m["result"] = reply.result;
+  }
+  send_(dumpJson(m));
+}
+
+void Server::notify(const char* method, Json params) {
+  send_(dumpJson({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
+}
+
+void Server::log(int type, const std::string& text) {
+  notify("window/logMessage", {{"type", type}, {"message", "zarn-lsp: " + text}});
+}
+
+void Server::refused(const std::string& problem) {
+  log(kLogError, problem);
+  respond(nullptr, failure(kInvalidRequest, problem));
+}
+
+void Server::handle(const std::string& body) {
+  Json m = Json::parse(body, nullptr, false);
+  if (m.is_discarded()) {
+    respond(nullptr, failure(kParseError, "the message is not JSON"));
+    return;
+  }
+  const std::string* method = stringMember(m, "method");
+  const Json* id = member(m, "id");
+  if (!method) {
+    // A response to the server, which asks nothing, or no message at all.
+    if (id && (member(m, "result") || member(m, "error"))) return;
+    respond(id && isRequestId(*id) ? *id : Json(nullptr),
+            failure(kInvalidRequest, "a message without a method"));
+    return;
+  }
+  static const Json kNoParams = Json::object();
+  const Json* params = member(m, "params");
+  if (!params) params = &kNoParams;
+  if (!id) {
+    notification(*method, *params);
+  } else if (!isRequestId(*id)) {
+    respond(nullptr, failure(kInvalidRequest, "a request id is a number or a string"));
+  } else {
+    request(*id, *method, *params);
+  }
+}
+
+void Server::request(const Json& id, const std::string& method, const Json& params) {
+  if (method == "initialize") {
+    respond(id, initialized_ ? failure(kInvalidRequest, "initialize was already received")
+                             : initialize(params));
+    return;
+  }
+  if (!initialized_) {
+    respond(id, failure(kServerNotInitialized, "initialize comes first"));
+    return;
+  }
+  if (shutdown_) {
+    respond(id, failure(kInvalidRequest, "the server is shut down"));
+    return;
+  }
+  if (method == "shutdown") {
+    shutdown_ = true;
+    respond(id, {});
+    return;
+  }
+  static const std::map<std::string, Reply (Server::*)(const Json&)> kRequests = {
+      {"textDocument/documentSymbol", &Server::documentSymbol},
+      {"textDocument/definition", &Server::definition},
+      {"textDocument/references", &Server::references},
+      {"textDocument/hover", &Server::hover},
+      {"textDocument/completion", &Server::completion},
+      {"textDocument/semanticTokens/full", &Server::semanticTokens},
+  };
+  auto it = kRequests.find(method);
+  if (it == kRequests.end()) {
+    respond(id, failure(kMethodNotFound, "zarn-lsp has no method " + method));
+    return;
+  }
+  respond(id, (this->*(it->second))(params));
+}
+
+void Server::notification(const std::string& method, const Json& params) {
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  if (!initialized_ || shutdown_) return;
+  if (method == "textDocument/didOpen") {
+    didOpen(params);
+  } else if (method == "textDocument/didChange") {
+    didChange(params);
+  } else if (method == "textDocument/didClose") {
+    didClose(params);
+  } else if (method == "workspace/didChangeWatchedFiles") {
+    // A header may have changed on disk: every source reads its own again.
+    for (auto& [uri, d] : documents_) {
+      if (d->kind == DocumentKind::Source) compileSource(*d);
+    }
+  }
+  // Any other notification, $/ ones included, asks for nothing.
+}
+
+Reply Server::initialize(const Json& params) {
+  initialized_ = true;
+  encoding_ = chooseEncoding(params);
+  if (const Json* folders = member(params, "workspaceFolders"); folders && folders->is_array()) {
+    for (const Json& f : *folders) {
+      const std::string* uri = stringMember(f, "uri");
+      if (auto path = uri ? pathFromUri(*uri) : std::nullopt) roots_.push_back(*path);
+    }
+  }
+  if (roots_.empty()) {
+    const std::string* uri = stringMember(params, "rootUri");
+    if (auto path = uri ? pathFromUri(*uri) : std::nullopt) roots_.push_back(*path);
+  }
+  if (const Json* options = member(params, "initializationOptions")) {
+    if (const std::string* header = stringMember(*options, "header")) headerOption_ = *header;
+  }
+  Json types = Json::array();
+  for (const char* t : kTokenTypes) types.push_back(t);
+  Json modifiers = Json::array();
+  for (const char* t : kTokenModifiers) modifiers.push_back(t);
+  Json capabilities = {
+      {"positionEncoding", encodingName(encoding_)},
+      {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+      {"documentSymbolProvider", true},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"hoverProvider", true},
+      {"completionProvider", Json::object()},
+      {"semanticTokensProvider",
+       {{"legend", {{"tokenTypes", types}, {"tokenModifiers", modifiers}}}, {"full", true}}},
+  };
+  return {{{"capabilities", capabilities},
+           {"serverInfo", {{"name", "zarn-lsp"}, {"version", ZARN_VERSION}}}}};
+}
+
+Document* Server::document(const Json& params) {
+  const Json* text = member(params, "textDocument");
+  const std::string* uri = text ? stringMember(*text, "uri") : nullptr;
+  if (!uri) return nullptr;
+  auto it = documents_.find(*uri);
+  return it == documents_.end() ? nullptr : it->second.get();
+}
+
+void Server::didOpen(const Json& params) {
+  const Json* item = member(params, "textDocument");
+  const std::string* uri = item ? stringMember(*item, "uri") : nullptr;
+  const std::string* text = item ? stringMember(*item, "text") : nullptr;
+  if (!uri || !text) {
+    log(kLogError, "didOpen without a document's uri and text");
+    return;
+  }
+  auto doc = std::make_unique<Document>();
+  doc->uri = *uri;
+  doc->path = pathFromUri(*uri).value_or("");
+  const std::string* languageId = stringMember(*item, "languageId");
+  doc->kind = kindOf(languageId ? *languageId : "", doc->path);
+  doc->setText(*text);
+  Document& d = *doc;
+  documents_[*uri] = std::move(doc);
+  documentChanged(d);
+}
+
+void Server::didChange(const Json& params) {
+  Document* doc = document(params);
+  const Json* changes = member(params, "contentChanges");
+  if (!doc || !changes || !changes->is_array()) {
+    log(kLogError, "didChange of a document that is not open, or without its changes");
+    return;
+  }
+  for (const Json& change : *changes) {
+    std::string problem;
+    if (!applyChange(*doc, change, encoding_, &problem)) {
+      log(kLogError, problem + ": " + doc->uri + " keeps its text before it");
+      break;
+    }
+  }
+  documentChanged(*doc);
+}
+
+void Server::didClose(const Json& params) {
+  Document* doc = document(params);
+  if (!doc) return;
+  DocumentKind kind = doc->kind;
+  std::string uri = doc->uri;
+  if (kind == DocumentKind::Source || kind == DocumentKind::Header) {
+    notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
+  }
+  documents_.erase(uri);
+  // The sources that used its buffer now read the file.
+  if (kind == DocumentKind::Header) {
+    for (auto& [u, d] : documents_) {
+      if (d->kind == DocumentKind::Source && d->headerUri == uri) compileSource(*d);
+    }
+  }
+}
+
+void Server::documentChanged(Document& doc) {
+  if (doc.kind == DocumentKind::Source) {
+    compileSource(doc);
+  } else if (doc.kind == DocumentKind::Header) {
+    publishHeader(doc);
+    for (auto& [uri, d] : documents_) {
+      if (d->kind == DocumentKind::Source) compileSource(*d);
+    }
+  }
+}
+
+Json Server::range(const LineIndex& lines, size_t from, size_t to) const {
+  LspPosition a = lines.position(from, encoding_);
+  LspPosition b = lines.position(to, encoding_);
+  return {{"start", {{"line", a.line}, {"character", a.character}}},
+          {"end", {{"line", b.line}, {"character", b.character}}}};
+}
+
+void Server::publish(const Document& doc, Json diagnostics) {
+  notify("textDocument/publishDiagnostics",
+         {{"uri", doc.uri}, {"diagnostics", std::move(diagnostics)}});
+}
+
+namespace {
+
+Json diagnostic(Json range, bool error, const std::string& text) {
+  return {{"range", std::move(range)},
+          {"severity", error ? 1 : 2},
+          {"source", "zarn-check"},
+          {"message", text}};
+}
+
+}  // namespace
+
+void Server::publishHeader(Document& doc) {
+  Json list = Json::array();
+  if (doc.text.size() > kMaxCompiled) {
+    log(kLogWarning, doc.uri + " is too large to be checked as you type");
+  } else {
+    for (const CheckDiagnostic& d : checkProgram(doc.text, "", "program")) {
+      if (d.file != CheckFile::Header) continue;
+      list.push_back(diagnostic(range(*doc.lines, d.offset, d.offset + d.length), d.error, d.text));
+    }
+  }
+  publish(doc, std::move(list));
+}
+
+void Server::compileSource(Document& doc) {
+  Json list = Json::array();
+  if (doc.text.size() > kMaxCompiled) {
+    std::string text = "zarn-lsp checks files of up to " + std::to_string(kMaxCompiled >> 20) +
+                       " MiB as you type; this one has " + std::to_string(doc.text.size()) +
+                       " bytes: run zarn-check on it";
+    log(kLogWarning, doc.uri + ": " + text);
+    doc.analysis = {};
+    list.push_back(diagnostic(range(*doc.lines, 0, 0), false, text));
+    publish(doc, std::move(list));
+    return;
+  }
+  HeaderFound header = findHeader(doc);
+  doc.headerUri = header.uri;
+  doc.headerText = header.text.value_or("");
+  doc.headerLines = std::make_unique<LineIndex>(doc.headerText);
+  if (!header.text) {
+    list.push_back(diagnostic(range(*doc.lines, 0, 0), true, header.problem));
+  } else {
+    for (const CheckDiagnostic& d : checkProgram(*header.text, doc.text, programName(doc.path))) {
+      if (d.file != CheckFile::Source) continue;
+      list.push_back(diagnostic(range(*doc.lines, d.offset, d.offset + d.length), d.error, d.text));
+    }
+  }
+  doc.analysis = analyse(doc.headerText, doc.text);
+  publish(doc, std::move(list));
+}
+
+// An open buffer of the header at path, else the file.
+std::optional<std::string> Server::headerAt(const std::string& path, std::string* uri,
+                                            std::string* reason) {
+  std::string p = normalPath(path);
+  for (auto& [u, d] : documents_) {
+    if (d->kind == DocumentKind::Header && !d->path.empty() && normalPath(d->path) == p) {
+      *uri = u;
+      return d->text;
+    }
+  }
+  *uri = uriFromPath(p);
+  return read_(p, reason);
+}
+
+// The header named by initializationOptions.header (from the workspace's
+// first folder when relative), or the nearest ZARN.HED in the document's
+// folder or above it, up to the workspace folder that holds it.
+Server::HeaderFound Server::findHeader(const Document& doc) {
+  HeaderFound found;
+  std::string reason;
+  if (!headerOption_.empty()) {
+    std::string path = normalPath(headerOption_);
+    bool absolute = path[0] == '/' || (path.size() > 1 && path[1] == ':');
+    if (!absolute) {
+      std::string base = roots_.empty() ? parentFolder(doc.path) : roots_[0];
+      path = joinPath(base, path);
+    }
+    found.text = headerAt(path, &found.uri, &reason);
+    if (!found.text) found.problem = "cannot open " + path + ": " + reason;
+    return found;
+  }
+  std::string root;
+  for (const std::string& r : roots_) {
+    if (isWithin(doc.path, r) && r.size() > root.size()) root = normalPath(r);
+  }
+  for (std::string folder = parentFolder(doc.path); !folder.empty();
+       folder = parentFolder(folder)) {
+    found.text = headerAt(joinPath(folder, kHeaderName), &found.uri, &reason);
+    if (found.text) return found;
+    if (root.empty() || folder == root || !isWithin(folder, root)) break;
+  }
+  found.uri.clear();
+  found.problem = std::string("no ") + kHeaderName + " in the folder of this file" +
+                  (root.empty() ? "" : " or above it in the workspace");
+  return found;
+}
+
+}  // namespace zarn::lsp

@@ -1,0 +1,114 @@
+// The language server: the protocol's life cycle, the open documents, and
+// for each request the feature that answers it. Everything goes through
+// the two functions it is given, so tests and the fuzzer run it in memory.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lsp/documents.h"
+#include "lsp/json.h"
+
+namespace zarn::lsp {
+
+// Sends one message body to the client.
+using SendMessage = std::function<void(const std::string& body)>;
+// The bytes of a file on disk; none when it cannot be read, with the reason.
+using ReadDiskFile = std::function<std::optional<std::string>(const std::string& path,
+                                                              std::string* reason)>;
+
+// The error codes of JSON-RPC and of the protocol.
+enum ErrorCode : int {
+  kParseError = -32700,
+  kInvalidRequest = -32600,
+  kMethodNotFound = -32601,
+  kInvalidParams = -32602,
+  kServerNotInitialized = -32002,
+};
+
+// What a request is answered with: a result, or an error.
+struct Reply {
+  Reply() = default;
+  Reply(Json r) : result(std::move(r)) {}  // NOLINT: a result reads as a reply
+  Reply(int code, std::string text) : error(code), message(std::move(text)) {}
+
+  Json result;
+  int error = 0;
+  std::string message;
+};
+
+inline Reply failure(int code, std::string message) { return Reply(code, std::move(message)); }
+
+class Server {
+ public:
+  Server(SendMessage send, ReadDiskFile read);
+
+  // One message body as it came from the client.
+  void handle(const std::string& body);
+  // A frame the reader refused.
+  void refused(const std::string& problem);
+
+  bool exited() const { return exited_; }
+  // 0 after shutdown then exit, 1 for an exit without shutdown.
+  int exitCode() const { return shutdown_ ? 0 : 1; }
+
+  // Documents larger than this are held but not compiled: what the
+  // compile keeps of each word grows with the document, and a source of
+  // 8 MiB is a hundred times the largest program that fits the ROM.
+  static constexpr size_t kMaxCompiled = 8u << 20;
+
+ private:
+  void request(const Json& id, const std::string& method, const Json& params);
+  void notification(const std::string& method, const Json& params);
+  void respond(const Json& id, const Reply& reply);
+  void notify(const char* method, Json params);
+  void log(int type, const std::string& text);
+
+  // server.cc: the life cycle and the documents.
+  Reply initialize(const Json& params);
+  void didOpen(const Json& params);
+  void didChange(const Json& params);
+  void didClose(const Json& params);
+  void documentChanged(Document& doc);
+  void compileSource(Document& doc);
+  void publishHeader(Document& doc);
+  void publish(const Document& doc, Json diagnostics);
+  // The header a source is compiled with: its URI and text, or none with
+  // a diagnostic's text that says why.
+  struct HeaderFound {
+    std::string uri;
+    std::optional<std::string> text;
+    std::string problem;
+  };
+  HeaderFound findHeader(const Document& doc);
+  std::optional<std::string> headerAt(const std::string& path, std::string* uri,
+                                      std::string* reason);
+  Document* document(const Json& params);
+  Json range(const LineIndex& lines, size_t from, size_t to) const;
+
+  // features.cc: what is asked about a source.
+  Reply documentSymbol(const Json& params);
+  Reply definition(const Json& params);
+  Reply references(const Json& params);
+  Reply hover(const Json& params);
+  Reply completion(const Json& params);
+  Reply semanticTokens(const Json& params);
+  const Word* wordAtPosition(const Json& params, Document** doc);
+  Json primitiveLocation(const Document& doc, int index) const;
+
+  SendMessage send_;
+  ReadDiskFile read_;
+  bool initialized_ = false;
+  bool shutdown_ = false;
+  bool exited_ = false;
+  Encoding encoding_ = Encoding::Utf16;
+  std::vector<std::string> roots_;  // the workspace folders' paths
+  std::string headerOption_;        // initializationOptions.header
+  std::map<std::string, std::unique_ptr<Document>> documents_;  // by URI
+};
+
+}  // namespace zarn::lsp

@@ -1,0 +1,69 @@
+// What zarn-lsp makes of each word against what the compile itself said,
+// on the inputs of every golden case: the words it finds unknown are the
+// words of zarn-check's "unknown word" errors, its definitions are the
+// compile's, and every word lies in the source where its text stands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "lsp/analysis.h"
+#include "lsp/check_adapter.h"
+
+namespace zarn::lsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void checkCase(const std::string& header, const std::string& source) {
+  Analysis a = analyse(header, source);
+  std::set<size_t> unknown;
+  for (const Word& w : a.words) {
+    ASSERT_LE(size_t{w.offset} + w.length, source.size());
+    if (w.kind == WordKind::Unknown) unknown.insert(w.offset);
+    if (w.kind == WordKind::DefinitionName) {
+      EXPECT_EQ(source.substr(w.offset, w.length), a.definitions[w.target].name);
+    }
+  }
+  std::set<size_t> reported;
+  for (const CheckDiagnostic& d : checkProgram(header, source, "prog")) {
+    if (d.file == CheckFile::Source && d.text.rfind("unknown word '", 0) == 0) {
+      reported.insert(d.offset);
+    }
+  }
+  EXPECT_EQ(unknown, reported);
+  for (size_t k = 1; k < a.definitions.size(); ++k) {
+    EXPECT_LE(a.definitions[k - 1].end, a.definitions[k].start);
+    EXPECT_LE(a.definitions[k - 1].first, a.definitions[k].first);
+  }
+}
+
+TEST(LspAnalysis, AgreesWithTheCompileOnEveryGoldenCase) {
+  int cases = 0;
+  for (const char* dir : {ZARN_SOURCE_DIR "/tests/golden", ZARN_SOURCE_DIR "/tests/golden-check"}) {
+    for (const fs::directory_entry& c : fs::directory_iterator(dir)) {
+      fs::path in = c.path() / "in";
+      if (!fs::is_regular_file(in / "ZARN.HED")) continue;
+      for (const fs::directory_entry& f : fs::directory_iterator(in)) {
+        if (f.path().extension() != ".zsf" || !f.is_regular_file()) continue;
+        SCOPED_TRACE(f.path().string());
+        checkCase(slurp(in / "ZARN.HED"), slurp(f.path()));
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 50);
+}
+
+}  // namespace
+}  // namespace zarn::lsp
