@@ -52,13 +52,13 @@ needs() {
   [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
 }
 
-# zarn and zarn-check with warnings as errors and no tests, in build-tools/:
+# zarn, zarn-check and zarn-sim with warnings as errors and no tests, in build-tools/:
 # the one configuration the hardware suites share, so that one run of
 # tests/all.sh builds it once. Sets ZARN to the zarn built. ZARN_JOBS, when
 # set, is the number of build jobs of these helpers.
 build_tools() {
   cmake -S . -B build-tools -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-tools --target zarn zarn-check -j "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+  cmake --build build-tools --target zarn zarn-check zarn-sim -j "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
     >/dev/null
   export ZARN=$PWD/build-tools/zarn
 }

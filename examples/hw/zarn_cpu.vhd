@@ -60,16 +60,35 @@ architecture rtl of zarn_cpu is
     return bits;
   end function;
 
+  -- The bits that some word of the ROM sets.
+  function bits_set(r : rom_array) return word is
+    variable w : word := (others => '0');
+  begin
+    for i in r'range loop
+      w := w or r(i);
+    end loop;
+    return w;
+  end function;
+
+  -- GHDL's synthesis turns a ROM whose words set no bit but bits 0 and 1
+  -- (a program of JMP, CALL, RET and HALT to cells below 4, such as
+  -- ": main ;") into a constant of zeros. Such a ROM gets a cell more, of
+  -- a word that sets bit 2.
+  constant NARROW   : boolean  := (bits_set(rom) and not X"0003") = X"0000";
   constant ROM_HIGH : natural  := rom'length - 1;
-  constant AW       : positive := bits_for(rom'length);
+  constant AW       : positive := bits_for(rom'length + boolean'pos(NARROW));
   constant DW       : positive := bits_for(STACK_DEPTH + 1);
 
   -- The ROM padded to a power of two with HALT, so that every address of
-  -- AW bits reads a cell; the cells past the end are never executed.
+  -- AW bits reads a cell; the cells past the end are never executed. The
+  -- cell after a narrow ROM holds X"0004".
   type rom_image_t is array (0 to 2**AW - 1) of word;
   function pad(r : rom_array) return rom_image_t is
     variable image : rom_image_t := (others => HALT);
   begin
+    if NARROW then
+      image(r'length) := X"0004";
+    end if;
     for i in 0 to r'length - 1 loop
       image(i) := r(r'low + i);
     end loop;
@@ -554,7 +573,8 @@ begin
             cycles := cycles + 1;
           end if;
           clocks := clocks + 1;
-          if opnd_next = '0' and TRACE then  -- its last clock
+          -- its last clock, or the one in which it faults
+          if (opnd_next = '0' or error_now = '1') and TRACE then
             write(l, cycles - 1, right, 8);
             write(l, first, right, 9);
             write(l, hex(to_unsigned(at, 16)), right, 6);

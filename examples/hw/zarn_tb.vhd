@@ -6,10 +6,13 @@
 --
 -- Cycle c is the c-th instruction executed after reset, counted from 0.
 -- The inputs may be driven from a stimuli file: each line holds a cycle and
--- four bits b3 b2 b1 b0, e.g. "120 0001"; from that cycle on the inputs hold
--- those bits: they change in the first clock of instruction c. Cycles go up
--- from line to line; blank lines and lines that begin with # are skipped.
--- Without a file the inputs stay at 0000.
+-- four bits b3 b2 b1 b0, e.g. "120 0001", with blanks (spaces, tabs, CRs)
+-- before, between and after them and a comment from # after them; from
+-- that cycle on the inputs hold those bits: they change in the first clock
+-- of instruction c. Cycles do not go down from line to line; empty lines
+-- and lines whose first character other than a blank is # are skipped.
+-- Any other line is an error, found before the run. Without a file the
+-- inputs stay at 0000.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -53,12 +56,13 @@ begin
     variable l : line;
   begin
     wait until falling_edge(clk);
+    -- A faulting instruction writes no value: the run fails first.
+    assert fault /= '1'
+      report "the processor stopped on a fault" severity failure;
     if out_valid = '1' then
       write(l, to_integer(unsigned(out_data)));
       writeline(output, l);
     end if;
-    assert fault /= '1'
-      report "the processor stopped on a fault" severity failure;
     if halted = '1' then
       std.env.finish;
     end if;
@@ -70,12 +74,102 @@ begin
     variable st     : file_open_status;
     variable cycle  : natural := 0;  -- the instruction that begins now
     variable at     : natural;       -- of the line read ahead
-    variable last   : natural := 0;
     variable bits   : bit_vector(3 downto 0);
     variable ahead  : boolean := false;
     variable more   : boolean := stimuli'length > 0;
+    variable skip   : boolean;
     variable ok     : boolean;
-    variable ch     : character;
+
+    function blank(c : character) return boolean is
+    begin
+      return c = ' ' or c = HT or c = CR;
+    end function;
+
+    -- One line of the file: it sets the inputs, or it is skipped; ok is
+    -- false when it is neither.
+    procedure parse(s : in string; skipped, good : out boolean;
+                    cycle_of : out natural;
+                    bits_of : out bit_vector(3 downto 0)) is
+      variable i : integer := s'low;
+      variable n : natural := 0;
+      variable d : natural;
+      variable b : bit_vector(3 downto 0) := "0000";
+    begin
+      skipped := false;
+      good    := false;
+      cycle_of := 0;
+      bits_of := "0000";
+      while i <= s'high and blank(s(i)) loop
+        i := i + 1;
+      end loop;
+      if i > s'high or s(i) = '#' then
+        skipped := true;
+        good    := true;
+        return;
+      end if;
+      if s(i) < '0' or s(i) > '9' then
+        return;
+      end if;
+      while i <= s'high and s(i) >= '0' and s(i) <= '9' loop
+        d := character'pos(s(i)) - character'pos('0');
+        if n > (natural'high - d) / 10 then
+          return;
+        end if;
+        n := n * 10 + d;
+        i := i + 1;
+      end loop;
+      if i > s'high or not blank(s(i)) then
+        return;
+      end if;
+      while i <= s'high and blank(s(i)) loop
+        i := i + 1;
+      end loop;
+      for k in 3 downto 0 loop
+        if i > s'high or (s(i) /= '0' and s(i) /= '1') then
+          return;
+        end if;
+        if s(i) = '1' then
+          b(k) := '1';
+        end if;
+        i := i + 1;
+      end loop;
+      if i <= s'high and not blank(s(i)) then
+        return;
+      end if;
+      while i <= s'high and blank(s(i)) loop
+        i := i + 1;
+      end loop;
+      if i <= s'high and s(i) /= '#' then
+        return;
+      end if;
+      cycle_of := n;
+      bits_of := b;
+      good    := true;
+    end procedure;
+
+    -- Every line of the file, before the run: a bad one ends it.
+    procedure check_file is
+      variable number : natural := 0;
+      variable last   : natural := 0;
+    begin
+      file_open(st, f, stimuli, read_mode);
+      assert st = open_ok
+        report "cannot open the stimuli file " & stimuli severity failure;
+      while not endfile(f) loop
+        readline(f, l);
+        number := number + 1;
+        parse(l.all, skip, ok, at, bits);
+        assert ok and (skip or at >= last)
+          report "bad line " & integer'image(number) & " in " & stimuli &
+                 ": want a cycle, not below the one before, and four bits"
+          severity failure;
+        if not skip then
+          last := at;
+        end if;
+        deallocate(l);
+      end loop;
+      file_close(f);
+    end procedure;
 
     -- Reads the next line that sets the inputs, if there is one.
     procedure read_ahead is
@@ -86,31 +180,16 @@ begin
           more := false;
         else
           readline(f, l);
-          while l'length > 0 and (l(l'left) = ' ' or l(l'left) = HT or
-                                  l(l'left) = CR) loop
-            read(l, ch);
-          end loop;
-          if l'length > 0 and l(l'left) /= '#' then
-            read(l, at, ok);
-            if ok then
-              read(l, bits, ok);
-            end if;
-            assert ok and at >= last
-              report "bad line in " & stimuli & ": want a cycle, not below "
-                     & integer'image(last) & ", and four bits"
-              severity failure;
-            last  := at;
-            ahead := true;
-          end if;
+          parse(l.all, skip, ok, at, bits);
+          ahead := not skip;
           deallocate(l);
         end if;
       end loop;
     end procedure;
   begin
     if more then
+      check_file;
       file_open(st, f, stimuli, read_mode);
-      assert st = open_ok
-        report "cannot open the stimuli file " & stimuli severity failure;
     end if;
     loop
       wait until falling_edge(clk);

@@ -59,33 +59,23 @@ void warnCtrlZ(Diagnostics& d, const std::string& bytes, MessageFile file) {
 
 }  // namespace
 
-int runCheck(const std::vector<std::string>& args, const ReadFile& read,
-             const WriteFile& write, std::string* errors) {
-  Options o = parseArgs(args);
-  if (!o.problem.empty() || o.name.empty()) {
-    *errors += o.problem + kUsage;
-    return 2;
-  }
-  const std::string sourceName = o.name + ".zsf";
-  MemoryFileSystem files;
-  for (const std::string& name : {std::string(kHeaderName), sourceName}) {
+bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
+                  const std::string& name, const ReadFile& read,
+                  const std::string& program, std::string* errors) {
+  const std::string sourceName = name + ".zsf";
+  for (const std::string& file : {std::string(kHeaderName), sourceName}) {
     std::string reason;
     bool atOpen = false;
-    std::optional<std::string> bytes = read(name, &reason, &atOpen);
+    std::optional<std::string> bytes = read(file, &reason, &atOpen);
     if (!bytes) {
-      *errors += "zarn-check: cannot " + std::string(atOpen ? "open " : "read ") + name +
+      *errors += program + ": cannot " + std::string(atOpen ? "open " : "read ") + file +
                  ": " + reason + "\n";
-      return 2;
+      return false;
     }
-    files.files[name] = std::move(*bytes);
+    files.files[file] = std::move(*bytes);
   }
 
-  Diagnostics d;
-  NoKeyboard keyboard;
-  Compiler c(d, keyboard);
-  ListingRecord record;
-  if (o.listing) c.listing = &record;
-  compileWithoutRom(c, files, o.name);
+  compileWithoutRom(c, files, name);
   const std::string& header = files.files[kHeaderName];
   const std::string& source = files.files[sourceName];
   if (!d.headerEnded()) warnCtrlZ(d, header, MessageFile::Header);
@@ -98,6 +88,23 @@ int runCheck(const std::vector<std::string>& args, const ReadFile& read,
   }
   std::string summary = summaryLine(d.errors(), d.warnings());
   if (!summary.empty()) *errors += summary + "\n";
+  return true;
+}
+
+int runCheck(const std::vector<std::string>& args, const ReadFile& read,
+             const WriteFile& write, std::string* errors) {
+  Options o = parseArgs(args);
+  if (!o.problem.empty() || o.name.empty()) {
+    *errors += o.problem + kUsage;
+    return 2;
+  }
+  MemoryFileSystem files;
+  Diagnostics d;
+  NoKeyboard keyboard;
+  Compiler c(d, keyboard);
+  ListingRecord record;
+  if (o.listing) c.listing = &record;
+  if (!checkCompile(c, d, files, o.name, read, "zarn-check", errors)) return 2;
   if (o.listing) {
     const std::string listingName = o.name + ".lst";
     std::string reason;

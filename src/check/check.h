@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check/diagnostics.h"
+#include "words/compiler.h"
+#include "platform/file_system.h"
+
 namespace zarn {
 
 // Reads a file whole; none when it cannot be opened or read, with the
@@ -26,5 +30,15 @@ using WriteFile = std::function<bool(const std::string& name, std::string_view b
 // when the check could not run or the listing could not be written.
 int runCheck(const std::vector<std::string>& args, const ReadFile& read,
              const WriteFile& write, std::string* errors);
+
+// The compile of runCheck for a companion that goes on with its image:
+// reads ZARN.HED and name.zsf through read into files, compiles them into c
+// (whose messages go to d, and to c.listing when set) and appends to
+// *errors what zarn-check writes, a line for each problem and the summary
+// line; or, when a file cannot be read, a line that begins with program and
+// false.
+bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
+                  const std::string& name, const ReadFile& read,
+                  const std::string& program, std::string* errors);
 
 }  // namespace zarn

@@ -9,6 +9,7 @@
 #include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/limits.h"
+#include "image/instruction_set.h"
 
 namespace zarn {
 
@@ -20,10 +21,6 @@ constexpr size_t kTextAt = kGutter + 2;  // where texts start
 constexpr size_t kCellText = 7;          // a number cell; instructions are shorter
 constexpr size_t kNameWidth = 24;        // at most, in the tables
 
-// The instructions whose next cell holds the address they go to.
-constexpr std::array<std::string_view, 12> kBranches = {
-    "JMP",   "JZ",    "drjne", "CALL",  "JB0HI", "JB0LO",
-    "JB1HI", "JB1LO", "JB2HI", "JB2LO", "JB3HI", "JB3LO"};
 
 std::string padLeft(std::string s, size_t width) {
   if (s.size() < width) s.insert(0, width - s.size(), ' ');
@@ -91,7 +88,10 @@ class Listing {
       return std::nullopt;
     }
     std::string_view text = image_.text(i);
-    if (std::find(kBranches.begin(), kBranches.end(), text) == kBranches.end()) {
+    // The instructions whose next cell holds the address they go to, named
+    // as zarn writes them.
+    const InstructionInfo* instruction = findInstruction(text);
+    if (!instruction || instruction->name != text || instruction->operand != Operand::Target) {
       return std::nullopt;
     }
     return image_.number(i + 1);

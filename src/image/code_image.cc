@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "common/hex.h"
+#include "image/instruction_set.h"
 
 namespace zarn {
 
@@ -14,11 +15,12 @@ NumberCell formatNumberCell(uint16_t value) {
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
   cells_.reserve(kRomCells);
-  // In the order of Instruction: the first texts are those numbers.
-  for (std::string_view text : {"JMP", "CALL", "RET", "JZ", "drjne", "JB0HI", "JB0LO",
-                                "JB1HI", "JB1LO", "JB2HI", "JB2LO", "JB3HI", "JB3LO"}) {
-    textNumber(text);
+  // The compiled instructions of the set, in the order of Instruction: the
+  // first texts are those numbers.
+  for (const InstructionInfo& i : instructionSet()) {
+    if (i.compiled) textNumber(i.name);
   }
+  assert(texts_.size() == static_cast<size_t>(Instruction::Jb3Lo) + 1);
 }
 
 bool CodeImage::roomForCell() {

@@ -2,7 +2,8 @@
 # zarn.exe for Windows: cross-built with MinGW-w64 and run under Wine on
 # every golden case, at a console in a tmux pane, on links and runs that
 # share a ROM, and on the demo, whose ROM must be byte for byte the Linux
-# build's, which is built in build-mingw-linux.
+# build's, which is built in build-mingw-linux; zarn-sim.exe on the
+# examples, with the Linux zarn-sim's output.
 # Needs x86_64-w64-mingw32-g++, -gcc and -objdump (g++-mingw-w64-x86-64), wine
 # and wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
@@ -18,13 +19,14 @@ if [ ! -f build-mingw/CMakeCache.txt ]; then
   cmake -S . -B build-mingw -DZARN_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 fi
-cmake --build build-mingw -j "$jobs" --target zarn zarn-check zarn-lsp
+cmake --build build-mingw -j "$jobs" --target zarn zarn-check zarn-sim zarn-lsp
 exe=$root/build-mingw/zarn.exe
 check=$root/build-mingw/zarn-check.exe
+sim=$root/build-mingw/zarn-sim.exe
 lsp=$root/build-mingw/zarn-lsp.exe
 
 # Linked statically: only DLLs that come with Windows itself.
-for program in "$exe" "$check" "$lsp"; do
+for program in "$exe" "$check" "$sim" "$lsp"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
   for dll in $dlls; do
     case ${dll,,} in
@@ -36,8 +38,9 @@ done
 
 # The Linux build, for the ROMs that both must make alike.
 cmake -S . -B build-mingw-linux -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-mingw-linux -j "$jobs" --target zarn
+cmake --build build-mingw-linux -j "$jobs" --target zarn zarn-sim
 linux=$root/build-mingw-linux/zarn
+linux_sim=$root/build-mingw-linux/zarn-sim
 
 # One Wine prefix for the whole suite, headless, removed at the end.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarn-wine.XXXXXX")
@@ -92,6 +95,43 @@ done
 (cd "$scratch/demo-linux" && "$linux" demo </dev/null >/dev/null)
 cmp "$scratch/demo-windows/demo.rom" "$scratch/demo-linux/demo.rom"
 echo "demo.rom identical"
+
+echo "-- zarn-sim.exe runs the examples as the Linux zarn-sim does"
+# Each run: a folder, the program, its options; the same lines (CR LF at
+# the Windows console aside) and the same exit status on both.
+hw=examples/hw
+sim_runs=(
+  "demo examples/demo.zsf --clocks"
+  "demo-trace examples/demo.zsf --trace --clock 48MHz"
+  "leds examples/leds.zsf --stimuli $root/$hw/stimuli/leds.stim"
+  "nested $hw/programs/nested.zsf --clocks"
+  "primitives $hw/programs/primitives.zsf"
+  "waits $hw/programs/waits.zsf --trace --stimuli $root/$hw/stimuli/waits.stim"
+  "full $hw/programs/full.zsf --clocks"
+  "blink $hw/board/blink.zsf --max-cycles 100000"
+)
+for run in "${sim_runs[@]}"; do
+  read -r folder source options <<<"$run"
+  name=$(basename "$source" .zsf)
+  for side in windows linux; do
+    mkdir -p "$scratch/sim-$side/$folder"
+    cp examples/ZARN.HED "$source" "$scratch/sim-$side/$folder/"
+  done
+  # shellcheck disable=SC2086
+  (cd "$scratch/sim-windows/$folder" &&
+     { status=0; wine "$sim" $options "$name" </dev/null >out 2>err || status=$?
+       echo "$status" >status; })
+  # shellcheck disable=SC2086
+  (cd "$scratch/sim-linux/$folder" &&
+     { status=0; "$linux_sim" $options "$name" </dev/null >out 2>err || status=$?
+       echo "$status" >status; })
+  for f in out err status; do
+    tr -d '\r' <"$scratch/sim-windows/$folder/$f" |
+      cmp -s - "$scratch/sim-linux/$folder/$f" ||
+      { echo "FAIL: zarn-sim.exe $options $name: its $f differs"; exit 1; }
+  done
+done
+echo "zarn-sim.exe writes what zarn-sim writes"
 
 echo "-- a closed pipe on standard output ends no run"
 mkdir "$scratch/pipe"

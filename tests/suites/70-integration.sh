@@ -9,7 +9,8 @@
 #                      an edited source or header builds again; a mistake
 #                      fails at its file:line:column and leaves no VHDL;
 #                      zarn and zarn-check come from the package's own bin/;
-#                      WERROR, HEAD and TAIL, a mistake in the header
+#                      WERROR, HEAD and TAIL, a mistake in the header;
+#                      zarn_add_rom_test's tests pass and fail as they should
 #   the Make rule      the same steps
 #   vim and VS Code    the errorformat, :compiler zarn-check and the
 #                      problem matchers read zarn-check's diagnostics, and
@@ -51,7 +52,7 @@ build_release
 cmake --install "$build" --prefix "$work/staged" >/dev/null
 prefix=$work/zarn
 mv "$work/staged" "$prefix"
-for f in bin/zarn bin/zarn-check lib/cmake/zarn/zarnConfig.cmake \
+for f in bin/zarn bin/zarn-check bin/zarn-sim lib/cmake/zarn/zarnConfig.cmake \
          lib/cmake/zarn/zarnConfigVersion.cmake \
          share/zarn/vim/syntax/zsf.vim share/zarn/vim/ftdetect/zsf.vim \
          share/zarn/vim/compiler/zarn-check.vim \
@@ -66,7 +67,7 @@ done
 # Programs of the same names on the PATH, at configure and build time, that
 # must never run: the package uses its own.
 mkdir "$work/impostors"
-for p in zarn zarn-check; do
+for p in zarn zarn-check zarn-sim; do
   printf '#!/bin/sh\necho "the %s on the PATH ran" >&2\nexit 3\n' "$p" \
     >"$work/impostors/$p"
   chmod +x "$work/impostors/$p"
@@ -203,6 +204,61 @@ grep -qE "^$options/noend\.hed:[0-9]+:[0-9]+: error: " "$b.log" ||
   fail_log "$b.log" "the header's mistake is not shown at noend.hed"
 cp "$b.log" "$work/noend.log"
 
+echo "-- zarn_add_rom_test"
+# A test passes when zarn-sim halts with the expected output: one that
+# does, one with other values, one with stimuli, one that never halts.
+for generator in "Unix Makefiles" Ninja; do
+  project=$work/romtest-${generator// /-}
+  mkdir -p "$project/data"
+  cp "$prefix/share/doc/zarn/examples/ZARN.HED" "$project/"
+  printf '%s\n' ': main  1 OUT 2 OUT ;' >"$project/two.zsf"
+  printf '%s\n' ': main  IN OUT ;' >"$project/inputs.zsf"
+  printf '%s\n' ': main  BEGIN AGAIN ;' >"$project/loop.zsf"
+  printf '1\n2\n' >"$project/data/two.out"
+  printf '1\n3\n' >"$project/data/wrong.out"
+  printf '5\n' >"$project/data/five.out"
+  printf '0 0101\n' >"$project/data/five.stim"
+  cat >"$project/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.22)
+project(romtest NONE)
+enable_testing()
+find_package(zarn 1 REQUIRED)
+zarn_add_rom(TARGET two SOURCE two.zsf HEADER ZARN.HED)
+zarn_add_rom(TARGET inputs SOURCE inputs.zsf HEADER ZARN.HED)
+zarn_add_rom(TARGET loop SOURCE loop.zsf HEADER ZARN.HED)
+zarn_add_rom_test(NAME two-ok ROM_TARGET two EXPECTED data/two.out)
+zarn_add_rom_test(NAME two-wrong ROM_TARGET two EXPECTED data/wrong.out)
+zarn_add_rom_test(NAME inputs-ok ROM_TARGET inputs EXPECTED data/five.out
+                  STIMULI data/five.stim)
+zarn_add_rom_test(NAME loop-stops ROM_TARGET loop EXPECTED data/two.out MAX_CYCLES 100)
+CMAKE
+  b=$project/build
+  PATH="$work/impostors:$PATH" \
+    cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the ROM tests"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the project of the ROM tests does not build"
+  for t in two-ok inputs-ok; do
+    ctest --test-dir "$b" -R "^$t\$" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: $t fails"
+  done
+  for t in two-wrong loop-stops; do
+    ! ctest --test-dir "$b" -R "^$t\$" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: $t passes"
+  done
+  grep -q "no halt within 100 cycles" <(ctest --test-dir "$b" -R '^loop-stops$' -V 2>&1) ||
+    fail "$generator: the test that never halts does not say so"
+
+  # The docs' project with the docs' test.
+  project=$work/doctest-${generator// /-}
+  new_project "$project"
+  { block cmake 1; block cmake 2; } >"$project/CMakeLists.txt"
+  mkdir "$project/tests"
+  printf '1\n0\n1\n0\n1\n0\n1\n0\n1\n0\n' >"$project/tests/blink.out"
+  b=$project/build
+  PATH="$work/impostors:$PATH" \
+    cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the docs' test"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the docs' project with its test does not build"
+  ctest --test-dir "$b" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: the docs' test fails"
+
 echo "-- the bitstream in the CMake package"
 # zarn_add_bitstream with both generators: the bitstream that zarn-fpga
 # makes of the ROM, nothing built again when nothing changed, and the
@@ -217,7 +273,7 @@ cp "$work/reference/src/blink.rom" "$work/blink.rom"
 for generator in "Unix Makefiles" Ninja; do
   project=$work/board-${generator// /-}
   new_project "$project"
-  { block cmake 1; block cmake 2; } >"$project/CMakeLists.txt"
+  { block cmake 1; block cmake 3; } >"$project/CMakeLists.txt"
   b=$project/build
   PATH="$work/impostors:$PATH" \
     cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \

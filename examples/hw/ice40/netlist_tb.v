@@ -28,27 +28,79 @@ module zarn_netlist_tb;
   integer clocks = 0;  // clocks run
   reg reset_done = 1'b0;
 
-  // Stimuli: lines "<cycle> <b3b2b1b0>"; any other line is skipped.
+  // Stimuli: lines "<cycle> <b3b2b1b0>" as zarn_tb reads them: blanks
+  // (spaces, tabs, CRs) before, between and after, a comment from # after
+  // the bits; empty lines and lines of a comment are skipped, any other line
+  // is an error, found before the run, as is a cycle below the one before.
   integer fd = 0;
-  integer got;
   integer at;
   reg [3:0] bits;
   reg ahead = 1'b0;
-  reg [8*256:1] text;
   reg [8*1024:1] stimuli;
+  integer kind;  // of the line just read: 0 skipped, 1 a change, 2 bad, 3 none
+  integer number = 0;
+  integer last = 0;
+
+  function blank(input integer c);
+    blank = c == " " || c == 9 || c == 13;
+  endfunction
+
+  // Reads one line, a character at a time.
+  task read_line;
+    integer c, state, n, k;
+    begin
+      // 0 before the cycle, 1 in it, 2 before the bits, 3 in them, 4 after
+      // them, 5 in a comment, 6 bad
+      state = 0;
+      n = 0;
+      k = 0;
+      c = $fgetc(fd);
+      kind = c == -1 ? 3 : 0;
+      while (c != -1 && c != 10) begin
+        case (state)
+          0: if (c >= "0" && c <= "9") begin n = c - "0"; state = 1; end
+             else if (c == "#") state = 5;
+             else if (!blank(c)) state = 6;
+          1: if (c >= "0" && c <= "9") begin
+               if (n > (2147483647 - (c - "0")) / 10) state = 6;
+               else n = n * 10 + c - "0";
+             end else if (blank(c)) state = 2;
+             else state = 6;
+          2: if (c == "0" || c == "1") begin
+               bits[3] = c == "1";
+               k = 1;
+               state = 3;
+             end else if (!blank(c)) state = 6;
+          3: if ((c == "0" || c == "1") && k < 4) begin
+               bits[3 - k] = c == "1";
+               k = k + 1;
+             end else if (blank(c) && k == 4) state = 4;
+             else state = 6;
+          4: if (c == "#") state = 5;
+             else if (!blank(c)) state = 6;
+          default: ;
+        endcase
+        c = $fgetc(fd);
+      end
+      if (kind != 3) begin
+        if (state == 1 || state == 2 || state == 6 || (state == 3 && k < 4))
+          kind = 2;
+        else if (state == 3 || state == 4 || (state == 5 && k == 4))
+          kind = 1;
+        at = n;
+      end
+    end
+  endtask
 
   task read_ahead;
     begin
       while (!ahead && fd != 0) begin
-        if ($feof(fd)) begin
+        read_line;
+        if (kind == 3) begin
           $fclose(fd);
           fd = 0;
-        end else begin
-          text = 0;
-          got = $fgets(text, fd);
-          if (got > 0 && $sscanf(text, "%d %b", at, bits) == 2)
-            ahead = 1'b1;
-        end
+        end else if (kind == 1)
+          ahead = 1'b1;
       end
     end
   endtask
@@ -62,18 +114,33 @@ module zarn_netlist_tb;
         $display("cannot open the stimuli file %0s", stimuli);
         $finish_and_return(1);
       end
+      // Every line first, before the run.
+      kind = 0;
+      while (kind != 3) begin
+        read_line;
+        if (kind != 3) number = number + 1;
+        if (kind == 2 || (kind == 1 && at < last)) begin
+          $display("bad line %0d in %0s: want a cycle, not below the one before, and four bits",
+                   number, stimuli);
+          $finish_and_return(1);
+        end
+        if (kind == 1) last = at;
+      end
+      $fclose(fd);
+      fd = $fopen(stimuli, "r");
     end
   end
 
   always @(posedge clk) reset_done <= 1'b1;
 
   always @(negedge clk) if (reset_done) begin
-    if (out_valid)
-      $display("%0d", out_data);
+    // A faulting instruction writes no value: the run fails first.
     if (fault) begin
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
+    if (out_valid)
+      $display("%0d", out_data);
     if (halted) begin
       $display("halted after %0d cycles, %0d clocks", cycles, clocks);
       $finish;

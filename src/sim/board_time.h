@@ -1,0 +1,18 @@
+// The time on the board: a count of clocks at the board's clock frequency.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+// "48MHz", "12 MHz", "32768Hz", "1.5GHz", "100kHz": a positive number and
+// a unit, in Hz; none for anything else.
+std::optional<double> parseFrequency(std::string_view text);
+
+// clocks / hz in seconds with six decimals: "1.000000 s".
+std::string boardTime(uint64_t clocks, double hz);
+
+}  // namespace zarn

@@ -1,0 +1,126 @@
+// The reference processor of examples/hw (zarn_cpu.vhd) in software: the
+// same instructions with the same clocks, stacks of the same depth, and the
+// same faults with the same priority, one instruction at a time. Cycle c is
+// the c-th instruction begun after reset, counted from 0, as the testbench
+// counts it; clocks are those of the hardware.
+//
+// A caller drives it: step() runs one instruction, run() many at full
+// speed; between the two it reads the registers and the stacks, sets the
+// inputs and sets breakpoints.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zarn {
+
+// Why a run stopped.
+enum class Stop : uint8_t {
+  Ran,         // it reached the cycle it was asked to run to
+  Halted,      // HALT ran
+  Faulted,     // an instruction faulted; fault() tells which
+  Breakpoint,  // the next instruction is at a breakpoint and has not run
+  OutputFull,  // outputs() holds kOutputBatch values: take them and go on
+};
+
+// The faults in the order of their priority when one instruction has more.
+enum class FaultKind : uint8_t {
+  Unknown,          // a word that is no instruction
+  DataUnderflow,
+  ReturnUnderflow,
+  DataOverflow,
+  ReturnOverflow,
+  Outside,          // the next cell lies outside the ROM
+};
+
+// The stacks as an instruction finds them.
+struct Stacks {
+  uint32_t dataDepth = 0;
+  uint32_t returnDepth = 0;
+  uint16_t t = 0;  // each valid only when its stack is deep enough
+  uint16_t n = 0;
+  uint16_t r = 0;
+};
+
+struct Fault {
+  FaultKind kind = FaultKind::Unknown;
+  uint16_t cell = 0;          // of the faulting instruction
+  uint16_t word = 0;          // the instruction
+  bool operandRead = false;   // it faulted in its second clock, with:
+  uint16_t operand = 0;
+  uint32_t nextCell = 0;      // where it would have gone
+  Stacks found;
+};
+
+// A value written to the output port by the OUTP of cycle `cycle`, which
+// began in clock `clock`.
+struct Output {
+  uint64_t cycle;
+  uint64_t clock;
+  uint16_t value;
+};
+
+class Processor {
+ public:
+  static constexpr uint32_t kStackDepth = 32;  // each stack, its top included
+  static constexpr size_t kOutputBatch = 4096;
+
+  // rom holds 1 to 65536 words; the processor is just out of reset.
+  explicit Processor(std::vector<uint16_t> rom);
+
+  Stop step();
+  // Runs until cycle() is untilCycle, or a stop.
+  Stop run(uint64_t untilCycle);
+
+  void setInputs(uint8_t bits) { inputs_ = bits & 0xf; }
+  // A breakpoint stops run() before the instruction at cell; step() runs it.
+  void setBreakpoint(uint16_t cell, bool on);
+
+  uint16_t pc() const { return static_cast<uint16_t>(pc_); }
+  uint64_t cycle() const { return cycle_; }
+  uint64_t clock() const { return clock_; }
+  uint8_t inputs() const { return inputs_; }
+  std::span<const uint16_t> rom() const { return {rom_.data(), high_ + 1}; }
+  Stacks stacks() const;
+  // Entry i of a stack from its top (0 is T or R), i below its depth.
+  uint16_t dataEntry(uint32_t i) const { return data_[dsp_ - 1 - i]; }
+  uint16_t returnEntry(uint32_t i) const { return ret_[rsp_ - 1 - i]; }
+  // The instruction at pc reads the cell after it as its operand.
+  bool readsOperand() const;
+  const Fault& fault() const { return fault_; }
+  bool stopped() const { return halted_ || faulted_; }
+
+  // The values written since the last take, oldest first.
+  std::vector<Output>& outputs() { return outputs_; }
+
+ private:
+  Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
+  Stop stepOperand(uint16_t word);
+  Stop stepPlain(uint16_t word);
+  void output(uint16_t value);
+  uint8_t opAt(uint32_t cell) const;
+
+  std::vector<uint16_t> rom_;  // and one word more, read as the operand of none
+  // What run() does at each cell: the instruction's code, or kSlow where
+  // step() has to decide (a word that is no instruction, a cell whose next
+  // one lies outside the ROM), or kBreak.
+  std::vector<uint8_t> ops_;
+  std::vector<bool> breakpoints_;
+  uint32_t high_;  // the last cell
+  uint32_t pc_ = 0;
+  std::array<uint16_t, kStackDepth> data_{};
+  std::array<uint16_t, kStackDepth> ret_{};
+  uint32_t dsp_ = 0;
+  uint32_t rsp_ = 0;
+  uint64_t cycle_ = 0;
+  uint64_t clock_ = 0;
+  uint8_t inputs_ = 0;
+  bool halted_ = false;
+  bool faulted_ = false;
+  Fault fault_;
+  std::vector<Output> outputs_;
+};
+
+}  // namespace zarn

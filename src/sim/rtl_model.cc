@@ -1,0 +1,380 @@
+#include "sim/rtl_model.h"
+
+#include <utility>
+
+#include "sim/processor.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr uint32_t kDepth = Processor::kStackDepth;
+constexpr uint32_t kDepthBits = 6;  // for 0 to kDepth
+constexpr uint32_t kRamBits = 5;    // the addresses of kDepth words
+
+uint32_t bitsFor(uint32_t n) {
+  uint32_t bits = 1;
+  while ((1u << bits) < n) ++bits;
+  return bits;
+}
+
+bool isInstruction(uint16_t w) {
+  return w <= 0x06 || (w >> 3) == (0x10 >> 3) || (w >= 0x20 && w <= 0x23) ||
+         ((w >> 4) == 0x3 && (w & 0xf) <= 8) || (w >= 0x40 && w <= 0x42) || w == 0x50 ||
+         w == 0x51;
+}
+
+// A ROM whose words set no bit but bits 0 and 1 gets a cell more, X"0004",
+// in the design: GHDL's synthesis would make it a constant of zeros.
+bool narrow(std::span<const uint16_t> rom) {
+  uint16_t bits = 0;
+  for (uint16_t w : rom) bits |= w;
+  return (bits & ~3u) == 0;
+}
+
+}  // namespace
+
+// What the instruction of this clock does: the process decode and the
+// error signals of zarn_cpu.
+struct RtlModel::Decode {
+  uint32_t nextCell = 0;
+  uint16_t tNext = 0, rNext = 0;
+  bool tWe = false, rWe = false;
+  bool dPush = false, dPop = false, dPut = false, rPush = false, rPop = false;
+  bool opndNext = false, outpNow = false, haltNow = false;
+  bool dNeed1 = false, dNeed2 = false, rNeed1 = false;
+  bool error = false;
+};
+
+RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
+                   uint64_t maxCycles)
+    : romHigh_(static_cast<uint32_t>(rom.size() - 1)),
+      aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
+      ram_(stackRam),
+      changes_(std::move(changes)),
+      maxCycles_(maxCycles) {
+  rom_.assign(rom.begin(), rom.end());
+  if (narrow(rom)) rom_.push_back(0x0004);
+  rom_.resize(size_t{1} << aw_, 0);
+  for (Stack* s : {&data_, &return_}) {
+    s->mem.assign(ram_ ? (1u << kRamBits) : kDepth - 1, 0);
+    s->qDefined = !ram_;  // the RAM's registered output is undefined at first
+  }
+}
+
+uint16_t RtlModel::top(const Stack& s) const { return ram_ ? s.q : s.mem[0]; }
+
+RtlModel::Decode RtlModel::decode() const {
+  Decode d;
+  uint16_t n = top(data_), rn = top(return_);
+  uint32_t pc1 = (pc_ + 1) & 0xffff;
+  d.nextCell = pc1;
+  d.tNext = t_;
+  d.rNext = r_;
+  uint32_t c = romQ_ & 0x7f, o = op_ & 0x7f;
+  if (opnd_) {
+    if (o == 0x01) {
+      d.nextCell = romQ_;
+    } else if (o == 0x02) {
+      d.nextCell = romQ_;
+      d.rNext = static_cast<uint16_t>(pc1);
+      d.rWe = d.rPush = true;
+    } else if (o == 0x04) {
+      d.dNeed1 = true;
+      d.tNext = n;
+      d.tWe = d.dPop = true;
+      if (t_ == 0) d.nextCell = romQ_;
+    } else if (o == 0x05) {
+      d.rNeed1 = d.rWe = true;
+      if (r_ == 1) {
+        d.rNext = rn;
+        d.rPop = true;
+      } else {
+        d.rNext = static_cast<uint16_t>(r_ - 1);
+        d.nextCell = romQ_;
+      }
+    } else if (o == 0x06) {
+      d.tNext = romQ_;
+      d.tWe = d.dPush = true;
+    } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
+      d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
+    }
+  } else if (c == 0x00) {
+    d.haltNow = true;
+    d.nextCell = pc_;
+  } else if (c == 0x03) {
+    d.rNeed1 = true;
+    d.nextCell = r_;
+    d.rNext = rn;
+    d.rWe = d.rPop = true;
+  } else if ((c >> 4) <= 1) {
+    d.opndNext = true;
+  } else if ((c >> 4) == 2) {
+    if (c == 0x20) {
+      d.dNeed1 = d.dPush = true;
+    } else if (c == 0x21) {
+      d.dNeed1 = true;
+      d.tNext = n;
+      d.tWe = d.dPop = true;
+    } else if (c == 0x22) {
+      d.dNeed2 = true;
+      d.tNext = n;
+      d.tWe = d.dPut = true;
+    } else if (c == 0x23) {
+      d.dNeed2 = true;
+      d.tNext = n;
+      d.tWe = d.dPush = true;
+    }
+  } else if ((c >> 4) == 3) {
+    if ((c & 0xf) <= 4) {
+      d.dNeed2 = d.dPop = true;
+    } else {
+      d.dNeed1 = true;
+    }
+    uint16_t a = 0;
+    switch (c) {
+      case 0x30: a = static_cast<uint16_t>(n + t_); break;
+      case 0x31: a = static_cast<uint16_t>(n - t_); break;
+      case 0x32: a = n & t_; break;
+      case 0x33: a = n | t_; break;
+      case 0x34: a = n ^ t_; break;
+      case 0x35: a = static_cast<uint16_t>(~t_); break;
+      case 0x36: a = static_cast<uint16_t>(t_ << 1); break;
+      case 0x37: a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
+      default: a = t_ == 0 ? 0xffff : 0; break;  // ZEQ, and the codes after it
+    }
+    d.tNext = a;
+    d.tWe = true;
+  } else if ((c >> 4) == 4) {
+    if (c == 0x40) {
+      d.dNeed1 = true;
+      d.tNext = n;
+      d.tWe = d.dPop = true;
+      d.rNext = t_;
+      d.rWe = d.rPush = true;
+    } else if (c == 0x41) {
+      d.rNeed1 = true;
+      d.tNext = r_;
+      d.tWe = d.dPush = true;
+      d.rNext = rn;
+      d.rWe = d.rPop = true;
+    } else if (c == 0x42) {
+      d.rNeed1 = true;
+      d.tNext = r_;
+      d.tWe = d.dPush = true;
+    }
+  } else if ((c >> 4) == 5) {
+    if (c == 0x50) {
+      d.dNeed1 = d.outpNow = true;
+      d.tNext = n;
+      d.tWe = d.dPop = true;
+    } else if (c == 0x51) {
+      d.tNext = inputs_;
+      d.tWe = d.dPush = true;
+    }
+  }
+  bool unknown = !opnd_ && !isInstruction(romQ_);
+  bool outside = d.nextCell > romHigh_;
+  bool dUnder = (d.dNeed1 && dsp_ == 0) || (d.dNeed2 && dsp_ < 2);
+  bool dOver = d.dPush && dsp_ == kDepth;
+  bool rUnder = d.rNeed1 && rsp_ == 0;
+  bool rOver = d.rPush && rsp_ == kDepth;
+  d.error = unknown || outside || dUnder || dOver || rUnder || rOver;
+  return d;
+}
+
+// zarn_stack at a rising edge, its enables already gated by run.
+void RtlModel::clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d) {
+  if (ram) {
+    uint32_t mask = (1u << kRamBits) - 1;
+    uint32_t addr = push ? (s.p + 1) & mask : pop ? (s.p - 1) & mask : s.p;
+    s.p = addr;
+    if (push || put) {
+      s.mem[addr] = d;
+      s.q = d;
+    } else {
+      s.q = s.mem[addr];
+    }
+    s.qDefined = true;
+    return;
+  }
+  if (push) {
+    for (size_t i = s.mem.size() - 1; i > 0; --i) s.mem[i] = s.mem[i - 1];
+    s.mem[0] = d;
+  } else if (pop) {
+    for (size_t i = 0; i + 1 < s.mem.size(); ++i) s.mem[i] = s.mem[i + 1];
+  } else if (put) {
+    s.mem[0] = d;
+  }
+}
+
+void RtlModel::rising() {
+  Decode d = decode();
+  uint32_t mask = (1u << aw_) - 1;
+  uint32_t romAddr = rst_ ? 0 : d.nextCell & mask;
+  uint16_t oldT = t_, oldR = r_;
+  bool wasRun = run_;
+  bool oldOpnd = opnd_;
+  uint16_t oldRomQ = romQ_;
+  // output_port, read before the registers change
+  outValid_ = false;
+  outValidDefined_ = true;
+  if (rst_) {
+    outData_ = 0;
+    outDataDefined_ = true;
+  } else if (wasRun && d.outpNow) {
+    outData_ = oldT;
+    outDataDefined_ = true;
+    outValid_ = dsp_ != 0;
+  }
+  // the stacks, with the enables of this clock
+  clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, oldT);
+  clockStack(return_, ram_, d.rPush && wasRun, d.rPop && wasRun, false, oldR);
+  if (rst_) {
+    run_ = true;
+    opnd_ = false;
+    pc_ = 0;
+    halted_ = fault_ = false;
+    t_ = r_ = 0;
+    dsp_ = rsp_ = 0;
+    cycles_ = 0;
+  } else if (wasRun) {
+    if (!oldOpnd) ++cycles_;
+    opnd_ = d.opndNext;
+    if (!oldOpnd) op_ = oldRomQ;
+    pc_ = d.nextCell & mask;
+    if (d.haltNow) {
+      halted_ = true;
+      run_ = false;
+    }
+    if (d.error) {
+      fault_ = true;
+      run_ = false;
+    }
+    if (d.tWe) t_ = d.tNext;
+    if (d.rWe) r_ = d.rNext;
+    if (d.dPush) {
+      dsp_ = (dsp_ + 1) & ((1u << kDepthBits) - 1);
+    } else if (d.dPop) {
+      dsp_ = (dsp_ - 1) & ((1u << kDepthBits) - 1);
+    }
+    if (d.rPush) {
+      rsp_ = (rsp_ + 1) & ((1u << kDepthBits) - 1);
+    } else if (d.rPop) {
+      rsp_ = (rsp_ - 1) & ((1u << kDepthBits) - 1);
+    }
+  }
+  romQ_ = rom_[romAddr];
+  romQDefined_ = true;
+}
+
+// The testbench and the processor's checks at a falling edge; false when
+// the run ends here.
+bool RtlModel::falling() {
+  if (fault_ || halted_) return false;
+  if (run_ && !opnd_ && maxCycles_ > 0 && cycles_ == maxCycles_) return false;
+  if (run_ && !opnd_) {  // step
+    while (nextChange_ < changes_.size() && changes_[nextChange_].cycle <= stepCycle_) {
+      inputs_ = changes_[nextChange_++].bits;
+    }
+    ++stepCycle_;
+  }
+  if (time_ == 10) rst_ = false;
+  return true;
+}
+
+bool RtlModel::advance() {
+  time_ += 5;
+  clk_ = !clk_;
+  if (clk_) {
+    rising();
+    return true;
+  }
+  return falling();
+}
+
+uint32_t RtlModel::width(Wave w) const {
+  switch (w) {
+    case Wave::Inputs: return 4;
+    case Wave::OutData: case Wave::Ir: case Wave::T: case Wave::N: case Wave::R:
+    case Wave::Rn: case Wave::RomQ: return 16;
+    case Wave::Pc: return aw_;
+    case Wave::Dsp: case Wave::Rsp: return kDepthBits;
+    default: return 1;
+  }
+}
+
+Level RtlModel::level(Wave w) const {
+  auto bit = [](bool b) { return Level{b ? 1u : 0u, true}; };
+  switch (w) {
+    case Wave::Clk: return bit(clk_);
+    case Wave::Rst: return bit(rst_);
+    case Wave::Inputs: return {inputs_, true};
+    case Wave::OutData: return {outData_, outDataDefined_};
+    case Wave::OutValid: return {outValid_, outValidDefined_};
+    case Wave::Halted: return bit(halted_);
+    case Wave::Fault: return bit(fault_);
+    case Wave::Step: return bit(run_ && !opnd_);
+    case Wave::Pc: return {pc_, true};
+    case Wave::Ir: return opnd_ ? Level{op_, true} : Level{romQ_, romQDefined_};
+    case Wave::T: return {t_, true};
+    case Wave::N: return {top(data_), data_.qDefined};
+    case Wave::R: return {r_, true};
+    case Wave::Rn: return {top(return_), return_.qDefined};
+    case Wave::Dsp: return {dsp_, true};
+    case Wave::Rsp: return {rsp_, true};
+    case Wave::Opnd: return bit(opnd_);
+    case Wave::RomQ: return {romQ_, romQDefined_};
+  }
+  return {};
+}
+
+namespace {
+
+constexpr const char* kNames[kWaves] = {
+    "clk", "rst", "inputs", "out_data", "out_valid", "halted", "fault", "step", "pc",
+    "ir",  "t",   "n",      "r",        "rn",        "dsp",    "rsp",   "opnd", "rom_q"};
+constexpr size_t kPorts = 8;  // the first, in the testbench's scope
+
+std::string valueText(Level v, uint32_t width, char id) {
+  std::string bits;
+  for (uint32_t i = width; i-- > 0;) {
+    bits += v.defined ? static_cast<char>('0' + ((v.bits >> i) & 1)) : 'U';
+  }
+  if (width == 1) return bits + id + "\n";
+  return "b" + bits + " " + id + "\n";
+}
+
+}  // namespace
+
+std::string writeVcd(RtlModel& model) {
+  std::string vcd = "$timescale\n  1 fs\n$end\n$scope module zarn_tb $end\n";
+  auto declare = [&](size_t i) {
+    uint32_t width = model.width(static_cast<Wave>(i));
+    std::string name = kNames[i];
+    if (width > 1) name += "[" + std::to_string(width - 1) + ":0]";
+    vcd += "$var reg " + std::to_string(width) + " " + static_cast<char>('!' + i) + " " + name +
+           " $end\n";
+  };
+  for (size_t i = 0; i < kPorts; ++i) declare(i);
+  vcd += "$scope module cpu $end\n";
+  for (size_t i = kPorts; i < kWaves; ++i) declare(i);
+  vcd += "$upscope $end\n$upscope $end\n$enddefinitions $end\n";
+  Level shown[kWaves];
+  bool first = true;
+  do {
+    std::string changes;
+    for (size_t i = 0; i < kWaves; ++i) {
+      Level v = model.level(static_cast<Wave>(i));
+      if (first || !(v == shown[i])) {
+        changes += valueText(v, model.width(static_cast<Wave>(i)), static_cast<char>('!' + i));
+        shown[i] = v;
+      }
+    }
+    if (!changes.empty()) vcd += "#" + std::to_string(model.timeFs()) + "\n" + changes;
+    first = false;
+  } while (model.advance());
+  return vcd;
+}
+
+}  // namespace zarn

@@ -1,0 +1,85 @@
+// The reference processor clock by clock, register by register, as
+// zarn_cpu.vhd and zarn_stack.vhd describe it, in zarn_tb's clock, reset
+// and stimuli: for the waveforms of a run. Slower than Processor, which
+// runs whole instructions; the two agree on everything that a run shows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/stimuli.h"
+
+namespace zarn {
+
+// A signal's value as a waveform shows it: its bits, or undefined ('U',
+// before the first rising edge).
+struct Level {
+  uint32_t bits = 0;
+  bool defined = true;
+  bool operator==(const Level&) const = default;
+};
+
+// The signals of the waveforms, in this order.
+enum class Wave : uint8_t {
+  Clk, Rst, Inputs, OutData, OutValid, Halted, Fault, Step,
+  Pc, Ir, T, N, R, Rn, Dsp, Rsp, Opnd, RomQ,
+};
+inline constexpr size_t kWaves = 18;
+
+class RtlModel {
+ public:
+  RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
+           uint64_t maxCycles);
+
+  // The width of each signal and its value now.
+  uint32_t width(Wave w) const;
+  Level level(Wave w) const;
+  // Runs to the next edge of the clock, 5 ns on; false once the run has
+  // ended at the last one (which the waveforms do not show).
+  bool advance();
+  uint64_t timeFs() const { return time_ * 1000000; }
+
+ private:
+  struct Stack {
+    std::vector<uint16_t> mem;  // in RAM: 2^k words; in flip-flops: DEPTH - 1
+    uint32_t p = 0;
+    uint16_t q = 0;
+    bool qDefined;
+  };
+  struct Decode;
+  Decode decode() const;
+  void rising();
+  bool falling();
+  static void clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d);
+  uint16_t top(const Stack& s) const;
+
+  std::vector<uint16_t> rom_;  // padded with HALT to 2^aw_
+  uint32_t romHigh_;
+  uint32_t aw_;
+  bool ram_;
+  std::vector<Stimulus> changes_;
+  size_t nextChange_ = 0;
+  uint64_t maxCycles_;
+
+  uint64_t time_ = 0;  // ns
+  bool clk_ = false, rst_ = true;
+  uint8_t inputs_ = 0;
+  bool run_ = false, opnd_ = false;
+  uint16_t op_ = 0, t_ = 0, r_ = 0;
+  uint32_t pc_ = 0, dsp_ = 0, rsp_ = 0;
+  uint16_t romQ_ = 0;
+  bool romQDefined_ = false;
+  uint16_t outData_ = 0;
+  bool outDataDefined_ = false, outValid_ = false, outValidDefined_ = false;
+  bool halted_ = false, fault_ = false;
+  Stack data_, return_;
+  uint64_t cycles_ = 0;       // begun, as the processor's reports count them
+  uint64_t stepCycle_ = 0;    // as the testbench's stimuli count them
+};
+
+// The waveforms of a run as VCD text.
+std::string writeVcd(RtlModel& model);
+
+}  // namespace zarn

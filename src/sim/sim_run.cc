@@ -1,0 +1,276 @@
+#include "sim/sim_run.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "check/diagnostics.h"
+#include "platform/keyboard.h"
+#include "sim/board_time.h"
+#include "sim/processor.h"
+#include "sim/rom_words.h"
+#include "sim/rtl_model.h"
+#include "sim/sim_text.h"
+#include "sim/stimuli.h"
+#include "words/compiler.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: zarn-sim [--stimuli FILE] [--max-cycles N] [--vcd FILE] [--trace]\n"
+    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] NAME\n"
+    "       zarn-sim [options] --rom FILE\n"
+    "\n"
+    "  NAME              the program NAME.zsf (written with or without .zsf),\n"
+    "                    compiled with the ZARN.HED of the current folder\n"
+    "  --rom FILE        run a ROM that zarn wrote instead\n"
+    "  --stimuli FILE    input bits over time: lines \"<cycle> <b3b2b1b0>\"\n"
+    "  --max-cycles N    fail when the program has not halted after N\n"
+    "                    instructions (default 1000000)\n"
+    "  --vcd FILE        also write the waveforms to FILE\n"
+    "  --trace           print a line for every instruction, the output values\n"
+    "                    among them\n"
+    "  --clocks          count the clocks too on the closing line\n"
+    "  --clock FREQUENCY the board's clock, such as 48MHz: each output value\n"
+    "                    is shown with the time at which it is written\n"
+    "  --stacks KIND     the stacks in RAM (ram, the default) or in flip-flops\n"
+    "                    (regs): a program runs the same on both, only the\n"
+    "                    waveforms differ\n";
+
+struct Options {
+  std::string name;
+  std::string rom;
+  std::string stimuli;
+  std::string vcd;
+  uint64_t maxCycles = 1000000;
+  bool trace = false;
+  bool clocks = false;
+  bool stackRam = true;  // only the waveforms differ
+  std::optional<double> clockHz;
+  std::string problem;  // a line for standard error, exit 1
+  bool usage = false;   // the usage, exit 2
+};
+
+// Like zarn-ghdl: a number of 1 to 9 digits that does not begin with 0.
+bool parseMaxCycles(const std::string& text, uint64_t* n) {
+  if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *n = value;
+  return true;
+}
+
+Options parseArgs(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size() && !o.usage && o.problem.empty(); ++i) {
+    const std::string& a = args[i];
+    bool valued = a == "--stimuli" || a == "--max-cycles" || a == "--vcd" || a == "--rom" ||
+                  a == "--clock" || a == "--stacks";
+    if (valued && i + 1 == args.size()) {
+      o.usage = true;
+      break;
+    }
+    if (a == "--stimuli") {
+      o.stimuli = args[++i];
+    } else if (a == "--max-cycles") {
+      if (!parseMaxCycles(args[++i], &o.maxCycles)) {
+        o.problem = "--max-cycles wants a number from 1";
+      }
+    } else if (a == "--vcd") {
+      o.vcd = args[++i];
+    } else if (a == "--rom") {
+      if (!o.rom.empty()) o.usage = true;
+      o.rom = args[++i];
+    } else if (a == "--clock") {
+      o.clockHz = parseFrequency(args[++i]);
+      if (!o.clockHz) o.problem = "--clock wants a frequency such as 48MHz";
+    } else if (a == "--stacks") {
+      const std::string& kind = args[++i];
+      if (kind != "ram" && kind != "regs") o.usage = true;
+      o.stackRam = kind == "ram";
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--clocks") {
+      o.clocks = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      o.usage = true;
+    } else if (o.name.empty()) {
+      o.name = a;
+    } else {
+      o.usage = true;
+    }
+  }
+  if (o.problem.empty() && o.name.empty() == o.rom.empty()) o.usage = true;
+  if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
+  return o;
+}
+
+// Standard output in pieces of some size: a trace has a line per cycle.
+class Buffered {
+ public:
+  explicit Buffered(const Sink& sink) : sink_(sink) {}
+  ~Buffered() { flush(); }
+  void line(std::string_view text) {
+    text_.append(text);
+    text_ += '\n';
+    if (text_.size() >= 1 << 16) flush();
+  }
+  void flush() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  const Sink& sink_;
+  std::string text_;
+};
+
+// The words of the program and the source lines of its cells; false when
+// it does not run, with what goes to standard error already there.
+bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* words,
+                 CellLines* lines, std::string* errors) {
+  std::string problem;
+  if (!o.rom.empty()) {
+    std::string reason;
+    bool atOpen = false;
+    std::optional<std::string> bytes = read(o.rom, &reason, &atOpen);
+    if (!bytes) {
+      *errors += "zarn-sim: cannot " + std::string(atOpen ? "open " : "read ") + o.rom + ": " +
+                 reason + "\n";
+      return false;
+    }
+    std::vector<std::string> texts;
+    if (!wordsOfRomFile(*bytes, words, &texts, &problem)) {
+      *errors += "zarn-sim: " + o.rom + ": " + problem + "\n";
+      return false;
+    }
+    // A listing beside the ROM names the source lines, as zarn-ghdl's do.
+    if (o.rom.size() > 4 && o.rom.ends_with(".rom")) {
+      std::string listingName = o.rom.substr(0, o.rom.size() - 4) + ".lst";
+      std::optional<std::string> listing = read(listingName, &reason, &atOpen);
+      if (listing) *lines = CellLines::fromListing(*listing, listingName, texts);
+    }
+    return true;
+  }
+  MemoryFileSystem files;
+  Diagnostics d;
+  NoKeyboard keyboard;
+  Compiler c(d, keyboard);
+  ListingRecord record;
+  c.listing = &record;
+  if (!checkCompile(c, d, files, o.name, read, "zarn-sim", errors)) return false;
+  if (d.errors() > 0) return false;
+  if (!wordsOfImage(c.image, words, &problem)) {
+    *errors += "zarn-sim: " + o.name + ".zsf: " + problem + "\n";
+    return false;
+  }
+  std::string source = o.name + ".zsf";
+  size_t slash = source.find_last_of("/\\");
+  if (slash != std::string::npos) source.erase(0, slash + 1);
+  *lines = CellLines(record, source);
+  return true;
+}
+
+// Runs p to its halt, a fault or o.maxCycles, the inputs set from changes
+// as their cycles come; standard output gets the values (and the trace).
+Stop runProgram(Processor& p, const Options& o, const std::vector<Stimulus>& changes,
+                Buffered& text) {
+  if (o.trace) text.line(traceHeading());
+  size_t next = 0;
+  Stop stop = Stop::Ran;
+  while (stop != Stop::Halted && stop != Stop::Faulted) {
+    while (next < changes.size() && changes[next].cycle <= p.cycle()) {
+      p.setInputs(changes[next++].bits);
+    }
+    if (p.cycle() == o.maxCycles) break;
+    uint64_t until = o.maxCycles;
+    if (next < changes.size() && changes[next].cycle < until) until = changes[next].cycle;
+    if (o.trace) {
+      text.line(traceLine(p));
+      stop = p.step();
+    } else {
+      stop = p.run(until);
+    }
+    for (const Output& v : p.outputs()) {
+      std::string value = std::to_string(v.value);
+      text.line(o.clockHz ? boardTime(v.clock + 1, *o.clockHz) + "  " + value : value);
+    }
+    p.outputs().clear();
+  }
+  text.flush();
+  return stop;
+}
+
+// The closing line: the halt, the fault or the time-out.
+std::string closingLine(const Processor& p, Stop stop, const Options& o, const CellLines& lines) {
+  if (stop == Stop::Halted) {
+    std::string closing = "zarn-sim: halted after " + std::to_string(p.cycle()) + " cycles";
+    if (o.clocks) closing += ", " + std::to_string(p.clock()) + " clocks";
+    return closing + "\n";
+  }
+  if (stop == Stop::Faulted) return "zarn-sim: " + faultText(p.fault(), lines) + "\n";
+  return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n";
+}
+
+}  // namespace
+
+int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
+           const Sink& out, const Sink& err) {
+  Options o = parseArgs(args);
+  if (!o.problem.empty()) {
+    err("zarn-sim: " + o.problem + "\n");
+    return 1;
+  }
+  if (o.usage) {
+    err(kUsage);
+    return 2;
+  }
+  std::optional<std::string> stimuliText;
+  if (!o.stimuli.empty()) {
+    std::string reason;
+    bool atOpen = false;
+    stimuliText = read(o.stimuli, &reason, &atOpen);
+    if (!stimuliText) {
+      err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
+      return 1;
+    }
+  }
+
+  std::string errors;
+  std::vector<uint16_t> words;
+  CellLines lines;
+  bool loaded = loadProgram(o, read, &words, &lines, &errors);
+  err(errors);
+  if (!loaded) return 1;
+  std::vector<Stimulus> changes;
+  if (stimuliText) {
+    uint32_t bad = 0;
+    if (!parseStimuli(*stimuliText, &changes, &bad)) {
+      err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
+          ": want a cycle, not below the one before, and four bits\n");
+      return 1;
+    }
+  }
+
+  Processor p(words);
+  Buffered text(out);
+  Stop stop = runProgram(p, o, changes, text);
+  err(closingLine(p, stop, o, lines));
+  if (!o.vcd.empty()) {
+    // The waveforms come from a run of the processor clock by clock.
+    RtlModel model(words, o.stackRam, changes, o.maxCycles);
+    std::string reason;
+    if (!write(o.vcd, writeVcd(model), &reason)) {
+      err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
+      return 1;
+    }
+  }
+  return stop == Stop::Halted ? 0 : 1;
+}
+
+}  // namespace zarn

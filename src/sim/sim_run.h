@@ -1,0 +1,25 @@
+// zarn-sim: compiles a program as zarn-check does, or reads a ROM that zarn
+// wrote, and runs it on the reference processor in software, writing what
+// examples/hw/zarn-ghdl writes for the same program and options.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+
+namespace zarn {
+
+// Where the run's text goes, as it comes.
+using Sink = std::function<void(std::string_view)>;
+
+// args are the command-line arguments after the program's name; out gets
+// standard output, err standard error. Returns the exit status: 0 when the
+// program halted, 1 when it did not or could not run, 2 for a command line
+// that is wrong.
+int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
+           const Sink& out, const Sink& err);
+
+}  // namespace zarn

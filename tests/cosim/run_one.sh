@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs the program prog.zsf of folder $1 with the options in $1/args
+# through zarn-sim ($ZARN_SIM) and zarn-ghdl ($SIMULATE), and compares what
+# they write: standard output byte for byte, the exit status, and the
+# closing line or the processor's report of a fault or time-out. $2 asks
+# for more: "netlist" runs zarn-ghdl --netlist too, "ram" and "regs" compare
+# the waveforms (--vcd) with the stacks in RAM or in flip-flops. Prints
+# one line, "ok DIR" or "FAIL DIR: why".
+set -uo pipefail
+dir=$1 netlist=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$dir" || exit 1
+read -r -a args <args
+case $netlist in
+  ram | regs) args+=(--stacks "$netlist" --vcd wave.vcd) ;;
+esac
+"$ZARN_CHECK" --listing prog 2>/dev/null
+"$ZARN_SIM" "${args[@]}" prog >sim.out 2>sim.err
+echo $? >sim.rc
+[ ! -e wave.vcd ] || mv wave.vcd sim.vcd
+"$SIMULATE" "${args[@]}" prog >ghdl.out 2>ghdl.err
+echo $? >ghdl.rc
+[ ! -e wave.vcd ] || mv wave.vcd ghdl.vcd
+why=""
+cmp -s sim.out ghdl.out || why="standard output differs"
+cmp -s sim.rc ghdl.rc || why="exit status $(cat sim.rc), zarn-ghdl's $(cat ghdl.rc)"
+closing=$(tail -n 1 sim.err)
+text=${closing#zarn-sim: }
+if [ -z "$why" ]; then
+  case $text in
+    halted*) [ "$(tail -n 1 ghdl.err)" = "zarn-ghdl: $text" ] ||
+               why="closing line '$closing', zarn-ghdl's '$(tail -n 1 ghdl.err)'" ;;
+    *) grep -qxF -- "zarn_cpu: $text" <(sed -n 's/.*(report [a-z]*): //p' ghdl.err) ||
+         why="report '$closing' not among zarn-ghdl's" ;;
+  esac
+fi
+if [ -z "$why" ] && { [ "$netlist" = ram ] || [ "$netlist" = regs ]; }; then
+  python3 "$here/vcd_compare.py" sim.vcd ghdl.vcd >vcd.diff 2>&1 ||
+    why="the waveforms differ: $(head -n 1 vcd.diff)"
+  rm -f sim.vcd ghdl.vcd
+fi
+if [ -z "$why" ] && [ "$netlist" = netlist ]; then
+  plain=()
+  for a in "${args[@]}"; do [ "$a" = --trace ] || plain+=("$a"); done
+  "$SIMULATE" --netlist "${plain[@]}" prog >net.out 2>net.err
+  echo $? >net.rc
+  { grep -E '^[0-9]+$' ghdl.out || true; } | cmp -s - net.out || why="the netlist's output differs"
+  cmp -s sim.rc net.rc || why="exit status $(cat sim.rc), the netlist's $(cat net.rc)"
+  case $text in
+    halted*) [ -n "$why" ] || [ "$(tail -n 1 net.err)" = "zarn-ghdl: $text" ] ||
+               why="closing line '$closing', the netlist's '$(tail -n 1 net.err)'" ;;
+  esac
+fi
+if [ -n "$why" ]; then
+  echo "FAIL $dir: $why"
+else
+  echo "ok $dir"
+fi
