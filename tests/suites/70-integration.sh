@@ -258,6 +258,7 @@ CMAKE
     >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the docs' test"
   cmake_build "$b" || fail_log "$b.log" "$generator: the docs' project with its test does not build"
   ctest --test-dir "$b" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: the docs' test fails"
+done
 
 echo "-- the bitstream in the CMake package"
 # zarn_add_bitstream with both generators: the bitstream that zarn-fpga
