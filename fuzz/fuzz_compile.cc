@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/escape.h"
 #include "driver/run.h"
 #include "platform/byte_stream.h"
 #include "platform/file_system.h"
@@ -259,14 +260,8 @@ class ConsoleErrors : public zarn::Messages {
  public:
   void echo(std::string_view) override {}
   void report(const zarn::Message& m) override {
-    using zarn::MessageKind;
-    switch (m.kind) {
-      case MessageKind::Usage: case MessageKind::NoHeaderFile: case MessageKind::NoSourceFile:
-      case MessageKind::NoRomFile: case MessageKind::Prompt: case MessageKind::RomCreated:
-      case MessageKind::NoRomCreated: return;
-      default:
-        if (!zarn::isHazard(m.kind)) texts.push_back(zarn::checkText(m));
-    }
+    zarn::MessageRow row = zarn::messageRow(m.kind);
+    if (row.audience == zarn::Audience::ConsoleError) texts.push_back(zarn::escaped(row.check(m)));
   }
   std::vector<std::string> texts;
 };
@@ -325,16 +320,29 @@ std::vector<ListedCell> listedCells(std::string_view listing) {
 }
 
 // A listing line passes 100 characters only for a long text or name of
-// the header.
+// the header, a long name whose bytes are spelled out, or a piece of a
+// source line whose bytes are (up to 4 characters for each of its 79).
 void checkListingWidth(std::string_view listing, const Input& in) {
+  const std::string header = zarn::escaped(in.header) + " " + zarn::escaped(in.source);
   for (size_t pos = 0, end; pos < listing.size(); pos = end + 1) {
     end = listing.find('\n', pos);
     std::string_view line = listing.substr(pos, end - pos);
     if (line.size() <= 100) continue;
+    if (line[0] >= '0' && line[0] <= '9') {
+      require(line.size() <= 13 + 4 * 79, "listing source line longer than its escaped piece");
+      continue;
+    }
     bool headerToken = false;
     for (size_t t = 0; t < line.size() && !headerToken;) {
       size_t stop = std::min(line.find(' ', t), line.size());
-      headerToken = stop - t > 20 && in.header.find(line.substr(t, stop - t)) != std::string::npos;
+      // A place in a definition is its name and "+" an offset.
+      std::string_view token = line.substr(t, stop - t);
+      size_t plus = token.rfind('+');
+      if (plus != std::string_view::npos && plus > 0 &&
+          token.find_first_not_of("0123456789abcdef", plus + 1) == std::string_view::npos) {
+        token = token.substr(0, plus);
+      }
+      headerToken = token.size() > 20 && header.find(token) != std::string::npos;
       t = stop + 1;
     }
     require(headerToken, "listing line longer than 100 characters");
@@ -360,7 +368,7 @@ void checkListing(const Input& in, std::string_view listing, std::string_view ro
   require(cells.size() == lines.size() - 3, "listing holds other cells than the ROM");
   for (size_t i = 0; i < cells.size(); ++i) {
     auto index = static_cast<int32_t>(i);
-    require(cells[i].text == cellText(lines[i + 2], index, i + 1 == cells.size()),
+    require(cells[i].text == zarn::escaped(cellText(lines[i + 2], index, i + 1 == cells.size())),
             "listing cell differs from the ROM");
   }
 }
@@ -376,20 +384,16 @@ void checkDiagnostics(const Input& in, std::string_view rom) {
   zarn::NoKeyboard keyboard;
   zarn::runZarn({"p"}, files, zarnErrors, keyboard);
 
-  auto read = [&](const std::string& name, std::string*, bool*) {
-    return std::optional<std::string>(name == kHeaderName ? in.header : in.source);
-  };
-  std::string listing;
-  bool listed = false;
-  auto write = [&](const std::string& name, std::string_view bytes, std::string*) {
-    require(name == "p.lst" && !listed, "listing written other than once as p.lst");
-    listing = bytes;
-    listed = true;
-    return true;
-  };
+  zarn::MemoryFileSystem checkFiles;
+  checkFiles.files[kHeaderName] = in.header;
+  checkFiles.files[kSourceName] = in.source;
+  zarn::FileFacts facts;
   std::string report;
-  int status = zarn::runCheck({"--listing", "p"}, read, write, &report);
-  require(listed, "no listing written");
+  zarn::MemorySink reportSink(report);
+  int status = zarn::runCheck({"--listing", "p"}, checkFiles, facts, reportSink);
+  require(checkFiles.files.size() == 3 && checkFiles.files.count("p.lst") == 1,
+          "listing not written as p.lst alone");
+  const std::string& listing = checkFiles.files.at("p.lst");
   checkListing(in, listing, rom);
   std::vector<long> headerLines = lineLengths(in.header);
   std::vector<long> sourceLines = lineLengths(in.source);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real binary in a hostile host: a ROM path that leads to the source or
 # the header, standard descriptors closed, read errors, a full file system,
-# a file-size limit, two runs on one ROM, a folder that may not be changed,
-# a failed close. No case may lose a file, and none may leave a wrong or
-# partial ROM behind a success. Read and close errors are injected with
-# strace.
+# a file-size limit, runs on one ROM one after another and at once, a folder
+# that may not be changed, a failed close, signals while the ROM is written,
+# interrupted reads and writes, too little memory. No case may lose a file,
+# and none may leave a wrong or partial ROM, or a file of its own, behind.
+# Faults, interruptions and signals are injected with strace.
 # Needs strace (strace); as root also setpriv, unshare and mount (util-linux,
 # mount), for the runs as another user and on a small file system.
 set -uo pipefail
@@ -43,6 +44,21 @@ long_source() {
   printf ': main\n'
   for _ in $(seq 1 "$1"); do printf '  DUP DUP DUP DUP\n'; done
   printf ';\n'
+}
+
+# Which write, counting every write in an strace log, is the nth to the
+# file whose first write there begins with the text. A sanitizer makes
+# writes of its own, so the ROM's are found by what they hold.
+nth_write() {
+  awk -v text="$2" -v n="$3" '
+    /^write\(/ { count++ }
+    !fd && /^write\(/ && index($0, text) { fd = substr($0, 1, index($0, ",")) }
+    fd && index($0, fd) == 1 && ++seen == n { print count; exit }' "$1"
+}
+
+# The names in the current folder, dot files too, on one line.
+files_here() {
+  LC_ALL=C ls -A | tr '\n' ' '
 }
 
 # The last 80 characters of a console text, to show in a failure.
@@ -250,6 +266,195 @@ if have_strace "read and close errors"; then
   [[ $console == *$'\n;\n\nCreated .rom file \n\nproblem writing .ROM file' ]] ||
     fail "failed close: console ends '$(tail_of "$console")'"
   [ ! -e prog.rom ] || fail "failed close: prog.rom left"
+fi
+
+# -- The ROM is replaced whole: its permissions stay, a link stays a link
+# and the file it leads to gets the ROM, a file with a second hard link is
+# written in place so that both names keep showing it.
+fresh replaced
+printf ': main DUP ;\n' > prog.zsf
+expected=$(reference_rom replaced | od -c)
+printf 'ROM of an earlier run\n' > prog.rom
+chmod 640 prog.rom
+"$zarn" prog < /dev/null > /dev/null || fail "replaced: status $?"
+[ "$(stat -c %a prog.rom)" = 640 ] || fail "replaced: permissions $(stat -c %a prog.rom), not 640"
+[ "$(od -c prog.rom)" = "$expected" ] || fail "replaced: the ROM differs"
+mkdir elsewhere
+mv prog.rom elsewhere/target.rom
+ln -s elsewhere/target.rom prog.rom
+"$zarn" prog < /dev/null > /dev/null || fail "through a link: status $?"
+[ -L prog.rom ] || fail "through a link: the link is gone"
+[ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "through a link: the target differs"
+rm prog.rom
+printf 'ROM of an earlier run\n' > elsewhere/target.rom
+ln elsewhere/target.rom prog.rom
+"$zarn" prog < /dev/null > /dev/null || fail "hard link: status $?"
+[ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "hard link: the other name differs"
+[ "$(files_here)" = "ZARN.HED elsewhere prog.rom prog.zsf " ] &&
+  [ "$(ls -A elsewhere)" = target.rom ] || fail "replaced: files left: $(ls -AR | tr '\n' ' ')"
+
+# -- Where the host refuses to put a new file in the ROM's place (here a
+# file that something is mounted on), the ROM is written in place.
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  fresh refused
+  printf ': main DUP ;\n' > prog.zsf
+  expected=$(reference_rom refused | od -c)
+  printf 'ROM of an earlier run, longer than the new one: %0300d\n' 0 > prog.rom
+  unshare -m bash -c 'mount --bind prog.rom prog.rom || exit 99
+    "$1" prog < /dev/null > /dev/null' bash "$zarn"
+  status=$?
+  if [ "$status" != 99 ]; then
+    [ "$status" = 0 ] || fail "replacement refused: status $status"
+    [ "$(od -c prog.rom)" = "$expected" ] || fail "replacement refused: the ROM differs"
+    [ "$(ls -A | wc -l)" = 3 ] || fail "replacement refused: files left: $(ls -A | tr '\n' ' ')"
+  fi
+fi
+
+# -- Runs at once on one ROM with different programs: whichever finishes
+# last, the ROM is one run's own, whole, never a mix.
+fresh at-once
+long_source 700 > prog.zsf
+for header in A B; do
+  mkdir "$header"
+  cp prog.zsf "$header/"
+done
+printf 'DUP D  DROP R  LIT L  END\n' > A/ZARN.HED
+printf 'DUP DUPLICATE  DROP DROPPING  LIT LITERAL  END\n' > B/ZARN.HED
+for header in A B; do (cd "$header" && "$zarn" prog < /dev/null > /dev/null); done
+mixed=0
+for _ in $(seq 1 100); do
+  for header in A B A B; do (cd "$header" && exec "$zarn" ../prog < /dev/null > /dev/null) & done
+  wait
+  cmp -s prog.rom A/prog.rom || cmp -s prog.rom B/prog.rom || mixed=$((mixed + 1))
+done
+[ "$mixed" = 0 ] || fail "runs at once: $mixed of 100 ROMs are no run's own"
+[ "$(ls -A | wc -l)" = 5 ] || fail "runs at once: files left: $(ls -A | tr '\n' ' ')"
+
+if have_strace "signals, interrupted calls and injected faults"; then
+  # -- A signal as the second block of the ROM is written: the process ends
+  # by it, the ROM is left empty as the run made it at its start, and no
+  # part of the ROM and no file of the run's own stays. The same where no
+  # new file can be made in the folder and the ROM is written in place.
+  fresh signals
+  long_source 700 > prog.zsf
+  as_nobody=()
+  [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null &&
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  for folder in open locked; do
+    if [ "$folder" = locked ] && [ "$(id -u)" = 0 ] && [ ${#as_nobody[@]} = 0 ]; then
+      echo "skipped: a signal in a locked folder (needs setpriv)"
+      continue
+    fi
+    run=("$zarn")
+    [ "$folder" = locked ] && run=("${as_nobody[@]}" "$zarn")
+    printf 'x' > prog.rom
+    chmod 666 prog.rom
+    [ "$folder" = locked ] && chmod 555 .
+    under_strace -o "$top/writes" -e trace=write "${run[@]}" prog < /dev/null > /dev/null
+    second=$(nth_write "$top/writes" '"type rom_array' 2)
+    for signal in INT TERM HUP; do
+      printf 'ROM of an earlier run\n' > prog.rom
+      under_strace -e trace=write -e "inject=write:signal=$signal:when=$second" \
+        "${run[@]}" prog < /dev/null > /dev/null 2>&1
+      status=$?
+      want=$((128 + $(kill -l "$signal")))
+      what="SIG$signal while the ROM is written ($folder folder)"
+      [ "$status" = "$want" ] || fail "$what: status $status, not $want"
+      [ -f prog.rom ] && [ ! -s prog.rom ] || fail "$what: prog.rom is not empty"
+      [ "$(files_here)" = "ZARN.HED prog.rom prog.zsf " ] ||
+        fail "$what: files left: $(files_here)"
+    done
+    chmod 755 .
+  done
+
+  # -- Reads and writes interrupted by a signal before they took anything
+  # (EINTR) are made again: the ROM and the console are as without it.
+  fresh interrupted
+  { printf ': main  DUP DUP\n'; for _ in $(seq 1 1500); do printf 'DUP DUP DUP DUP\n'; done
+    printf ';\n'; } > prog.zsf
+  expected=$(reference_rom interrupted | od -c)
+  (cd "$top/reference-interrupted" && "$zarn" prog < /dev/null > console)
+  for interrupted in "read of the source:-P $PWD/prog.zsf -e trace=read -e inject=read:error=EINTR:when=2" \
+                     "read of the header:-P $PWD/ZARN.HED -e trace=read -e inject=read:error=EINTR:when=1" \
+                     "every other write:-e trace=write -e inject=write:error=EINTR:when=1+2"; do
+    what=${interrupted%%:*}
+    read -ra options <<< "${interrupted#*:}"
+    rm -f prog.rom
+    under_strace "${options[@]}" "$zarn" prog < /dev/null > console
+    status=$?
+    [ "$status" = 0 ] || fail "interrupted $what: status $status"
+    [ "$(od -c prog.rom)" = "$expected" ] || fail "interrupted $what: the ROM differs"
+    cmp -s console "$top/reference-interrupted/console" ||
+      fail "interrupted $what: the console differs"
+  done
+
+  # -- Faults at the start: a ROM that the run made and cannot use is
+  # removed again; one that was there is left as it was.
+  fresh start-faults
+  printf ': main DUP ;\n' > prog.zsf
+  for fault in "fstat" "newfstatat" "ftruncate"; do
+    for before in missing present; do
+      rm -f prog.rom
+      [ "$before" = present ] && printf 'ROM of an earlier run\n' > prog.rom
+      console=$(under_strace -P "$PWD/prog.rom" -e trace="$fault" \
+                  -e inject="$fault":error=EIO "$zarn" prog < /dev/null 2>&1)
+      status=$?
+      # A host without this call makes the run as usual.
+      [ "$status" = 0 ] && continue
+      what="$fault fails, ROM $before before"
+      [ "$status" = 1 ] || fail "$what: status $status"
+      [ "$console" = "problem opening .ROM file" ] ||
+        fail "$what: console ends '$(tail_of "$console")'"
+      if [ "$before" = missing ]; then
+        [ ! -e prog.rom ] || fail "$what: an empty prog.rom is left"
+      else
+        [ "$(cat prog.rom)" = "ROM of an earlier run" ] || fail "$what: the ROM changed"
+      fi
+    done
+  done
+
+  # -- A failed write in a folder that may not be changed, where the ROM
+  # cannot be opened again either: it is cut through the descriptor that
+  # wrote it, to 0 bytes. The second block of the ROM fails, and every file
+  # opened after the ROM.
+  if [ "$(id -u)" = 0 ] && [ ${#as_nobody[@]} = 0 ]; then
+    echo "skipped: failed write, removal and reopen (needs setpriv)"
+  else
+    fresh locked-reopen
+    long_source 700 > prog.zsf
+    printf 'ROM of an earlier run\n' > prog.rom
+    chmod 666 prog.rom
+    chmod 555 .
+    under_strace -o "$top/calls" -e trace=write,openat "${as_nobody[@]}" "$zarn" prog \
+      < /dev/null > /dev/null
+    second=$(nth_write "$top/calls" '"type rom_array' 2)
+    rom=$(grep '^openat' "$top/calls" | grep -n '"prog.rom"' | head -n 1 | cut -d: -f1)
+    under_strace -e trace=write,openat -e "inject=write:error=ENOSPC:when=$second" \
+      -e "inject=openat:error=EACCES:when=$((rom + 1))+" "${as_nobody[@]}" "$zarn" prog \
+      < /dev/null > /dev/null 2>&1
+    status=$?
+    chmod 755 .
+    [ "$status" = 255 ] || fail "failed write, removal and reopen: status $status"
+    [ -f prog.rom ] && [ ! -s prog.rom ] ||
+      fail "failed write, removal and reopen: prog.rom keeps $(wc -c < prog.rom) bytes"
+  fi
+fi
+
+# -- Too little memory: the run ends with its own message and status 1,
+# its ROM removed as after any failed run. Sanitizers reserve more address
+# space than such a limit leaves.
+if grep -aq __asan "$zarn"; then
+  echo "skipped: out of memory (a sanitizer build)"
+else
+  fresh out-of-memory
+  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } > prog.zsf
+  printf 'ROM of an earlier run\n' > prog.rom
+  console=$(ulimit -v 4000; "$zarn" prog < /dev/null 2>&1)
+  status=$?
+  [ "$status" = 1 ] || fail "out of memory: status $status"
+  [[ $console == *$'BEGIN\n\nOut of memory' ]] ||
+    fail "out of memory: console ends '$(tail_of "$console")'"
+  [ ! -e prog.rom ] || fail "out of memory: prog.rom left"
 fi
 
 finish "no host fault loses a file or leaves a wrong ROM"

@@ -2,8 +2,13 @@
 # zarn-check --listing on the host's files: NAME.lst is written in place of
 # an older one and through a link as the user made it, never over the
 # source or the header, and a failed write (a folder of that name, a full
-# device, a file-size limit) ends with status 2 and leaves no partial file.
-# NAME.rom is never touched.
+# device, a file-size limit, also in a folder that may not be changed), a
+# signal while it is written or too little memory leave no part of it.
+# Reads and writes interrupted by a signal are made again. NAME.rom is never
+# touched, not even through a link named NAME.lst. Signals and interruptions
+# are injected with strace. The listing reads the source twice, so a source
+# that is a pipe is refused; without --listing zarn-check reads a pipe, or an
+# endless device, in pieces as zarn does.
 set -uo pipefail
 check=$(realpath "$1")
 top=$(mktemp -d)
@@ -43,6 +48,50 @@ for input in prog.zsf ZARN.HED; do
   [ -L prog.lst ] || fail "the link to $input is gone"
 done
 
+fresh link-to-rom
+printf 'a ROM\r\n' >prog.rom
+ln -s prog.rom prog.lst
+expect 2 "zarn-check: cannot write prog.lst: it is prog.rom"
+[ "$(cat prog.rom)" = $'a ROM\r' ] || fail "a link named prog.lst changed prog.rom"
+
+fresh pipe
+rm prog.zsf
+mkfifo prog.zsf
+expect 2 "zarn-check: cannot write prog.lst: prog.zsf is a pipe or a device, and the listing reads it twice"
+printf ': main DUPP ;\n' >prog.zsf &
+"$check" prog 2>err </dev/null
+status=$?
+wait
+[ "$status" = 1 ] && [ "$(head -n 1 err)" = "prog.zsf:1:8: error: unknown word 'DUPP'; nothing compiled for it" ] ||
+  fail "a source that is a pipe: status $status, '$(head -n 1 err)'"
+
+# An endless source runs in bounded memory until it is stopped.
+fresh endless
+rm prog.zsf
+ln -s /dev/zero prog.zsf
+"$check" prog 2>/dev/null </dev/null &
+pid=$!
+sleep 2
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+[ -n "$peak" ] || fail "an endless source: zarn-check did not keep reading"
+# (A sanitizer's build keeps what is freed in quarantine, some 256 MB.)
+if [ -n "$peak" ] && ! grep -q __asan_init "$check"; then
+  [ "$peak" -lt 65536 ] || fail "an endless source: $peak kB after 2 s"
+fi
+
+# Out of memory: its own message and status 2, never an abort. (A
+# sanitizer's build needs more address space than any limit here allows.)
+if ! grep -q __asan_init "$check"; then
+  fresh no-memory
+  awk 'BEGIN { print ": main"; for (i = 0; i < 400000; i++) print "BEGIN BEGIN BEGIN BEGIN BEGIN" }' >prog.zsf
+  (ulimit -v 20000 && exec "$check" prog 2>err </dev/null)
+  status=$?
+  [ "$status" = 2 ] && [ "$(tail -n 1 err)" = "zarn-check: out of memory" ] ||
+    fail "out of memory: status $status, '$(tail -n 1 err)'"
+fi
+
 fresh link-to-file
 printf 'old\n' >elsewhere.lst
 ln -s elsewhere.lst prog.lst
@@ -69,5 +118,81 @@ status=$?
 [ "$status" = 2 ] && [ "$(tail -n 1 err)" = "zarn-check: cannot write prog.lst: File too large" ] ||
   fail "size limit: status $status, '$(tail -n 1 err)'"
 [ ! -e prog.lst ] || fail "a listing cut at the size limit is left"
+
+# -- A failed write in a folder that may not be changed: the listing there
+# is cut to 0 bytes. Run as nobody when we are root, who may change any
+# folder.
+as_nobody=()
+[ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" = 0 ] && ! command -v setpriv > /dev/null; then
+  echo "skipped: locked folder (needs setpriv)"
+else
+  fresh locked
+  { printf ': main\n'; for _ in $(seq 400); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'; } >prog.zsf
+  printf 'an older listing\n' >prog.lst
+  chmod 666 prog.lst
+  chmod 555 .
+  (ulimit -f 8 && exec "${as_nobody[@]}" "$check" --listing prog 2>/dev/null </dev/null)
+  status=$?
+  chmod 755 .
+  [ "$status" = 2 ] || fail "locked folder: status $status"
+  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "locked folder: prog.lst keeps $(wc -c <prog.lst) bytes"
+fi
+
+if strace -qq -o /dev/null true 2>/dev/null; then
+  # -- Interrupted reads and writes (EINTR) are made again: the report and
+  # the listing are as without them.
+  fresh interrupted
+  { printf ': main\n'; for _ in $(seq 1500); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'; } >prog.zsf
+  "$check" --listing prog 2>err.expected </dev/null
+  mv prog.lst prog.lst.expected
+  for interrupted in "read of the source:-P $PWD/prog.zsf -e trace=read -e inject=read:error=EINTR:when=2" \
+                     "read of the header:-P $PWD/ZARN.HED -e trace=read -e inject=read:error=EINTR:when=1" \
+                     "every other write:-e trace=write -e inject=write:error=EINTR:when=1+2"; do
+    what=${interrupted%%:*}
+    read -ra options <<<"${interrupted#*:}"
+    rm -f prog.lst
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -qq -o /dev/null "${options[@]}" "$check" --listing prog 2>err </dev/null
+    status=$?
+    [ "$status" = 0 ] || fail "interrupted $what: status $status ($(head -n 1 err))"
+    cmp -s err err.expected || fail "interrupted $what: the report differs"
+    cmp -s prog.lst prog.lst.expected || fail "interrupted $what: the listing differs"
+  done
+
+  # -- A signal as the listing is written: the process ends by it, the
+  # listing is left empty as it was made at the start of the write, and no
+  # file of the run's own stays.
+  fresh signal
+  printf 'an older listing\n' >prog.lst
+  # Which write is the listing's: a sanitizer makes writes of its own.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
+  listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$listing" \
+    "$check" --listing prog 2>/dev/null </dev/null
+  status=$?
+  [ "$status" = 143 ] || fail "signal: status $status"
+  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal: prog.lst keeps $(wc -c <prog.lst) bytes"
+  [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
+    fail "signal: files left: $(ls -A | tr '\n' ' ')"
+elif [ "${CI:-}" = true ]; then
+  fail "strace is missing or cannot trace here"
+else
+  echo "skipped: interrupted calls and signals (needs strace)"
+fi
+
+# -- Too little memory: its own message and status 2, no listing. Sanitizers
+# reserve more address space than such a limit leaves.
+if ! grep -aq __asan "$check"; then
+  fresh out-of-memory
+  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } >prog.zsf
+  (ulimit -v 4000 && exec "$check" --listing prog 2>err </dev/null)
+  status=$?
+  [ "$status" = 2 ] && [ "$(cat err)" = "zarn-check: out of memory" ] ||
+    fail "out of memory: status $status, '$(head -c 200 err)'"
+  [ ! -e prog.lst ] || fail "out of memory: prog.lst left"
+fi
 
 finish "listing files: all cases passed"

@@ -1,14 +1,18 @@
 #include "check/check.h"
 
-#include "check/diagnostics.h"
+#include <cerrno>
+#include <cstring>
+
 #include "check/listing.h"
 #include "driver/run.h"
+#include "platform/keyboard.h"
+#include "platform/text_reader.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr char kUsage[] = "usage: zarn-check [--werror] [--listing] NAME\n";
+constexpr char kUsage[] = "usage: zarn-check [--werror] [--listing] [--] NAME\n";
 constexpr char kHeaderName[] = "ZARN.HED";
 
 struct Options {
@@ -18,46 +22,133 @@ struct Options {
   std::string problem;  // what is wrong with the command line
 };
 
+// Options may stand anywhere before a --; after it every argument is a
+// name. A lone - is a name too. Arguments after the name are ignored, as
+// zarn ignores them.
 Options parseArgs(const std::vector<std::string>& args) {
   Options o;
+  bool options = true;
   for (const std::string& a : args) {
-    if (a == "--werror") {
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a == "--werror") {
       o.werror = true;
-    } else if (a == "--listing") {
+    } else if (options && a == "--listing") {
       o.listing = true;
-    } else if (a.size() > 1 && a[0] == '-' && o.name.empty()) {
-      o.problem = "zarn-check: unknown option '" + a + "'\n";
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      if (o.problem.empty()) o.problem = "zarn-check: unknown option '" + a + "'\n";
     } else if (o.name.empty()) {
-      o.name = a;  // further arguments are ignored, as zarn ignores them
+      o.name = a;
     }
   }
   return o;
 }
 
-// Where byte `offset` of a file stands, in the file's own lines and bytes.
-Position placeIn(const std::string& bytes, size_t offset) {
-  Position p;
-  for (size_t i = 0; i < offset; ++i) {
-    if (bytes[i] == '\n') {
-      ++p.line;
-      p.column = 1;
-    } else {
-      ++p.column;
-    }
-  }
-  return p;
+std::string cannot(const char* what, const std::string& name, const std::string& reason) {
+  return "zarn-check: cannot " + std::string(what) + " " + name + ": " + reason;
 }
 
-// A byte 26 ends the file as text: what follows it is never read.
-void warnCtrlZ(Diagnostics& d, const std::string& bytes, MessageFile file) {
-  size_t at = bytes.find('\x1a');
-  if (at == std::string::npos || at + 1 == bytes.size()) return;
-  Message m(MessageKind::CutByCtrlZ, file, placeIn(bytes, at));
-  m.count = static_cast<uint32_t>(bytes.size() - at - 1);
-  d.add(m);
+// Why the compile ended before it had read both files, if it did.
+std::string readProblem(const ScannedFiles& files, const Diagnostics& d, bool opened,
+                        const std::string& sourceName) {
+  if (!opened && !files.unopened().empty()) {
+    return cannot(files.unopenedAtOpen() ? "open" : "read", files.unopened(),
+                  files.unopenedReason());
+  }
+  const FileScan& header = files.scan(MessageFile::Header);
+  if (header.failed) return cannot("read", kHeaderName, header.reason);
+  const FileScan& source = files.scan(MessageFile::Source);
+  if (source.failed || d.readFailed()) return cannot("read", sourceName, source.reason);
+  return {};
 }
+
+// The listing is written whole or not at all: what a failed write leaves
+// of it is removed.
+std::string listProgram(const Compiler& c, const ListingRecord& record, const std::string& name,
+                        FileSystem& files, FileFacts& facts) {
+  const std::string listingName = name + ".lst";
+  for (const std::string& other : {std::string(kHeaderName), name + ".zsf", name + ".rom"}) {
+    if (facts.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
+  }
+  errno = 0;
+  std::unique_ptr<ByteSink> out = files.create(listingName);
+  if (!out) return cannot("write", listingName, errno ? std::strerror(errno) : "cannot create it");
+  std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
+  if (!source) {
+    out.reset();
+    files.removeFile(listingName);
+    return cannot("read", name + ".zsf", "it is gone");
+  }
+  TextReader reader(*source);
+  errno = 0;
+  bool ok = writeListing(c.image, record, reader, name, kHeaderName, *out);
+  int error = errno;
+  if (ok && !out->close()) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok || reader.failed()) {
+    out.reset();
+    files.removeFile(listingName);
+    if (reader.failed()) return cannot("read", name + ".zsf", "a second reading failed");
+    return cannot("write", listingName, error ? std::strerror(error) : "write error");
+  }
+  return {};
+}
+
+// The report on standard error: each line as it is found, in blocks.
+class ReportSink : public DiagnosticSink {
+ public:
+  ReportSink(ByteSink& err, const std::string& sourceName) : err_(err), sourceName_(sourceName) {}
+  ~ReportSink() override { flush(); }
+
+  void take(const Diagnostic& d) override {
+    appendDiagnostic(text_, d, kHeaderName, sourceName_);
+    if (text_.size() >= kBlock) flush();
+  }
+  void line(const std::string& text) {
+    if (!text.empty()) text_ += text + "\n";
+  }
+  void flush() {
+    if (!text_.empty()) err_.write(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = 16 * 1024;
+  ByteSink& err_;
+  std::string sourceName_;
+  std::string text_;
+};
 
 }  // namespace
+
+CheckResult checkProgram(const std::string& name, bool listing, FileSystem& files,
+                         FileFacts& facts, DiagnosticSink& sink) {
+  CheckResult result;
+  const std::string sourceName = name + ".zsf";
+  // The listing reads the source again: a pipe or a device cannot be.
+  if (listing && !facts.readableTwice(sourceName)) {
+    result.problem = cannot("write", name + ".lst",
+                            sourceName + " is a pipe or a device, and the listing reads it twice");
+    return result;
+  }
+  ScannedFiles scanned(files, facts, kHeaderName, sourceName);
+  Diagnostics d(sink, scanned);
+  NoKeyboard keyboard;
+  Compiler c(d, keyboard);
+  ListingRecord record;
+  if (listing) c.listing = &record;
+  bool opened = compileWithoutRom(c, scanned, name);
+  result.problem = readProblem(scanned, d, opened, sourceName);
+  if (!result.problem.empty()) return result;
+  d.finish();
+  result.errors = d.errors();
+  result.warnings = d.warnings();
+  result.complete = true;
+  if (listing) result.problem = listProgram(c, record, name, files, facts);
+  return result;
+}
 
 bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
                   const std::string& name, const ReadFile& read,
@@ -68,52 +159,41 @@ bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
     bool atOpen = false;
     std::optional<std::string> bytes = read(file, &reason, &atOpen);
     if (!bytes) {
-      *errors += program + ": cannot " + std::string(atOpen ? "open " : "read ") + file +
-                 ": " + reason + "\n";
+      *errors += program + ": cannot " + std::string(atOpen ? "open " : "read ") + file + ": " +
+                 reason + "\n";
       return false;
     }
     files.files[file] = std::move(*bytes);
   }
-
-  compileWithoutRom(c, files, name);
-  const std::string& header = files.files[kHeaderName];
-  const std::string& source = files.files[sourceName];
-  if (!d.headerEnded()) warnCtrlZ(d, header, MessageFile::Header);
-  warnCtrlZ(d, source, MessageFile::Source);
-  d.moveToEnd(MessageFile::Header, placeIn(header, header.size()));
-  d.moveToEnd(MessageFile::Source, placeIn(source, source.size()));
-
-  for (const Diagnostic& diagnostic : d.sorted()) {
-    *errors += formatDiagnostic(diagnostic, kHeaderName, sourceName) + "\n";
+  FileFacts facts;
+  ScannedFiles scanned(files, facts, kHeaderName, sourceName);
+  MemorySink out(*errors);
+  {
+    ReportSink report(out, sourceName);
+    d.bind(&report, &scanned);
+    compileWithoutRom(c, scanned, name);
+    d.finish();
+    report.line(summaryLine(d.errors(), d.warnings()));
+    d.bind(nullptr, nullptr);
   }
-  std::string summary = summaryLine(d.errors(), d.warnings());
-  if (!summary.empty()) *errors += summary + "\n";
   return true;
 }
 
-int runCheck(const std::vector<std::string>& args, const ReadFile& read,
-             const WriteFile& write, std::string* errors) {
+int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
+             ByteSink& err) {
   Options o = parseArgs(args);
   if (!o.problem.empty() || o.name.empty()) {
-    *errors += o.problem + kUsage;
+    std::string text = o.problem + kUsage;
+    err.write(text.data(), text.size());
     return 2;
   }
-  MemoryFileSystem files;
-  Diagnostics d;
-  NoKeyboard keyboard;
-  Compiler c(d, keyboard);
-  ListingRecord record;
-  if (o.listing) c.listing = &record;
-  if (!checkCompile(c, d, files, o.name, read, "zarn-check", errors)) return 2;
-  if (o.listing) {
-    const std::string listingName = o.name + ".lst";
-    std::string reason;
-    if (!write(listingName, formatListing(c.image, record, o.name, kHeaderName), &reason)) {
-      *errors += "zarn-check: cannot write " + listingName + ": " + reason + "\n";
-      return 2;
-    }
-  }
-  if (d.errors() > 0 || (o.werror && d.warnings() > 0)) return 1;
+  ReportSink report(err, o.name + ".zsf");
+  CheckResult r = checkProgram(o.name, o.listing, files, facts, report);
+  if (r.complete) report.line(summaryLine(r.errors, r.warnings));
+  report.line(r.problem);
+  report.flush();
+  if (!r.problem.empty()) return 2;
+  if (r.errors > 0 || (o.werror && r.warnings > 0)) return 1;
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // zarn-check: the compile of zarn on the same files, with every problem
-// reported at its file, line and column, and nothing written.
+// reported at its file, line and column, and no ROM written.
 #pragma once
 
 #include <functional>
@@ -9,10 +9,36 @@
 #include <vector>
 
 #include "check/diagnostics.h"
-#include "words/compiler.h"
+#include "check/scanned_files.h"
+#include "platform/byte_stream.h"
 #include "platform/file_system.h"
+#include "words/compiler.h"
 
 namespace zarn {
+
+struct CheckResult {
+  int errors = 0;
+  int warnings = 0;
+  bool complete = false;  // both files were read to their ends
+  // Why the check could not run or the listing could not be written, as
+  // zarn-check says it ("zarn-check: cannot read p.zsf: Is a directory");
+  // empty when nothing went wrong.
+  std::string problem;
+};
+
+// Checks name.zsf with ZARN.HED, both read through files in pieces as zarn
+// reads them, and gives each diagnostic to sink as soon as it is known.
+// With listing, then writes name.lst through files, reading name.zsf a
+// second time; never over the header, the source or name.rom.
+CheckResult checkProgram(const std::string& name, bool listing, FileSystem& files,
+                         FileFacts& facts, DiagnosticSink& sink);
+
+// The command line: args are the arguments after the program's name; the
+// report goes to err line by line as it is found. Returns the exit status:
+// 0 with no error, 1 with one (or with a warning under --werror), 2 when
+// the check could not run or the listing could not be written.
+int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
+             ByteSink& err);
 
 // Reads a file whole; none when it cannot be opened or read, with the
 // reason and whether opening it failed.
@@ -23,20 +49,12 @@ using ReadFile = std::function<std::optional<std::string>(
 using WriteFile = std::function<bool(const std::string& name, std::string_view bytes,
                                      std::string* reason)>;
 
-// args are the command-line arguments after the program's name; what goes
-// to standard error is appended to *errors. With --listing, NAME.lst is
-// written through write once the files have been read. Returns the exit
-// status: 0 with no error, 1 with one (or with a warning under --werror), 2
-// when the check could not run or the listing could not be written.
-int runCheck(const std::vector<std::string>& args, const ReadFile& read,
-             const WriteFile& write, std::string* errors);
-
-// The compile of runCheck for a companion that goes on with its image:
-// reads ZARN.HED and name.zsf through read into files, compiles them into c
-// (whose messages go to d, and to c.listing when set) and appends to
-// *errors what zarn-check writes, a line for each problem and the summary
-// line; or, when a file cannot be read, a line that begins with program and
-// false.
+// The compile of zarn-check for a companion that goes on with its image
+// (zarn-sim): reads ZARN.HED and name.zsf through read into files, compiles
+// them into c (whose messages go to d, and to c.listing when set) and
+// appends to *errors what zarn-check writes, a line for each problem and
+// the summary line; or, when a file cannot be read, a line that begins
+// with program, and false.
 bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
                   const std::string& name, const ReadFile& read,
                   const std::string& program, std::string* errors);

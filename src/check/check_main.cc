@@ -2,11 +2,23 @@
 // standard error for the report.
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
-#include "platform/whole_file.h"
+#include "check/host_facts.h"
+
+namespace {
+
+class StderrSink : public zarn::ByteSink {
+ public:
+  bool write(const char* data, size_t n) override {
+    return std::fwrite(data, 1, n, stderr) == n && std::fflush(stderr) == 0;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -14,16 +26,17 @@ int main(int argc, char** argv) {
   // removes what was written, and not end the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  zarn::WholeFiles files;
-  auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-    return files.read(name, reason, atOpen);
-  };
-  auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-    return files.write(name, bytes, reason);
-  };
-  std::string report;
-  int status = zarn::runCheck(args, read, write, &report);
-  std::fwrite(report.data(), 1, report.size(), stderr);
-  return status;
+  StderrSink err;
+  try {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    zarn::HostFileSystem files;
+    zarn::HostFileFacts facts;
+    return zarn::runCheck(args, files, facts, err);
+  } catch (const std::bad_alloc&) {
+    // The library throws nothing of its own; memory that runs out unwinds
+    // the check: a listing it was writing is removed on the way. What the
+    // report had found so far is already written.
+    std::fputs("zarn-check: out of memory\n", stderr);
+    return 2;
+  }
 }

@@ -1,36 +1,13 @@
 #include "check/diagnostics.h"
 
-#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "check/escape.h"
 
 namespace zarn {
 
 namespace {
-
-// What the console shows besides the errors: the pause, the end of the
-// source and the run's own texts. zarn-check says nothing of them.
-bool isReport(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::UnknownWord:
-    case MessageKind::OutOfRange:
-    case MessageKind::NoLit:
-    case MessageKind::NoToR:
-    case MessageKind::OutsideDefinition:
-    case MessageKind::ListEmpty:
-    case MessageKind::MissingName:
-    case MessageKind::NoEnd:
-    case MessageKind::TooLarge: return true;
-    default: return isHazard(kind);
-  }
-}
-
-bool standsAtEnd(MessageKind kind) {
-  return kind == MessageKind::NoEnd || kind == MessageKind::NoMain ||
-         kind == MessageKind::EndsInDefinition;
-}
-
-int rank(MessageFile file) {
-  return file == MessageFile::Header ? 0 : file == MessageFile::Source ? 1 : 2;
-}
 
 std::string counted(int n, const char* one) {
   return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
@@ -39,47 +16,72 @@ std::string counted(int n, const char* one) {
 }  // namespace
 
 void Diagnostics::report(const Message& m) {
-  if (m.kind == MessageKind::NoEnd) headerEnded_ = false;
-  if (isReport(m.kind)) add(m);
-}
-
-void Diagnostics::add(const Message& m) {
-  list_.push_back({m.file, m.at, isHazard(m.kind) ? Severity::Warning : Severity::Error,
-                   checkText(m)});
-  atEnd_.push_back(standsAtEnd(m.kind));
-}
-
-void Diagnostics::moveToEnd(MessageFile file, Position end) {
-  for (size_t i = 0; i < list_.size(); ++i) {
-    if (atEnd_[i] && list_[i].file == file) list_[i].at = end;
+  const MessageRow row = messageRow(m.kind);
+  if (m.kind == MessageKind::HeaderReadFailed || m.kind == MessageKind::SourceReadFailed) {
+    readFailed_ = true;
   }
+  if (row.audience == Audience::ConsoleText) return;
+  if (m.kind == MessageKind::NoEnd) headerEnded_ = false;
+  // The header is done once the source speaks.
+  if (m.file == MessageFile::Source && !headerDone_) finishFile(MessageFile::Header);
+  if (row.atEnd) {
+    held_.push_back({m.kind, m.file, std::string(m.name)});
+    return;
+  }
+  pass(m, m.at, row);
 }
 
-std::vector<Diagnostic> Diagnostics::sorted() const {
-  std::vector<Diagnostic> out = list_;
-  std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    if (rank(a.file) != rank(b.file)) return rank(a.file) < rank(b.file);
-    if (a.at.line != b.at.line) return a.at.line < b.at.line;
-    return a.at.column < b.at.column;
-  });
-  return out;
+void Diagnostics::pass(const Message& m, Position at) { pass(m, at, messageRow(m.kind)); }
+
+void Diagnostics::pass(const Message& m, Position at, const MessageRow& row) {
+  bool warning = row.audience == Audience::Warning;
+  ++(warning ? warnings_ : errors_);
+  if (sink_ == nullptr) return;
+  sink_->take({m.kind, m.file, at, static_cast<uint32_t>(m.word.size()),
+              warning ? Severity::Warning : Severity::Error, row.check(m)});
 }
 
-int Diagnostics::errors() const {
-  return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const Diagnostic& d) {
-    return d.severity == Severity::Error;
-  }));
+// A byte 26 that ends the file's text, when something follows it, and then
+// what stands after the file's last byte. The header's text ends at its
+// END when it has one, and then no byte 26 after that cuts anything.
+void Diagnostics::finishFile(MessageFile file) {
+  if (file == MessageFile::Header) headerDone_ = true;
+  if (files_ == nullptr) return;
+  const FileScan& scan = files_->scan(file);
+  if (scan.ctrlZ && scan.afterCtrlZ > 0 && (file == MessageFile::Source || !headerEnded_)) {
+    Message m(MessageKind::CutByCtrlZ, file, *scan.ctrlZ);
+    m.bytes = static_cast<uint32_t>(std::min<uint64_t>(scan.afterCtrlZ, UINT32_MAX));
+    pass(m, m.at);
+  }
+  std::vector<Held> rest;
+  for (const Held& h : held_) {
+    if (h.file != file) {
+      rest.push_back(h);
+      continue;
+    }
+    Message m(h.kind, h.file, scan.end);
+    m.name = h.name;
+    pass(m, scan.end);
+  }
+  held_ = std::move(rest);
 }
 
-int Diagnostics::warnings() const {
-  return static_cast<int>(list_.size()) - errors();
+void Diagnostics::finish() {
+  if (!headerDone_) finishFile(MessageFile::Header);
+  finishFile(MessageFile::Source);
 }
 
-std::string formatDiagnostic(const Diagnostic& d, const std::string& headerName,
-                             const std::string& sourceName) {
-  const std::string& file = d.file == MessageFile::Header ? headerName : sourceName;
-  return file + ":" + std::to_string(d.at.line) + ":" + std::to_string(d.at.column) +
-         ": " + (d.severity == Severity::Error ? "error" : "warning") + ": " + d.text;
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
+                      std::string_view sourceName) {
+  char digits[16];
+  appendEscaped(out, d.file == MessageFile::Header ? headerName : sourceName);
+  out += ':';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.line).ptr);
+  out += ':';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.column).ptr);
+  out += d.severity == Severity::Error ? ": error: " : ": warning: ";
+  appendEscaped(out, d.text);
+  out += '\n';
 }
 
 std::string summaryLine(int errors, int warnings) {

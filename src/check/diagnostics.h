@@ -1,11 +1,15 @@
 // zarn-check's report: every message of the compile that zarn's console
-// would show, as an error, and every hazard, as a warning, each at its file,
-// line and column, in the form that editors and build logs read.
+// shows as an error, and every hazard as a warning, each at its file, line
+// and column. Each goes on to a sink as soon as its place is known, so that
+// the report of any source takes no more memory than a short one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "check/scanned_files.h"
 #include "common/messages.h"
 
 namespace zarn {
@@ -13,41 +17,72 @@ namespace zarn {
 enum class Severity { Error, Warning };
 
 struct Diagnostic {
+  MessageKind kind;
   MessageFile file;
   Position at;
+  uint32_t length;  // the bytes of the word it is about; 0 for none
   Severity severity;
-  std::string text;
+  std::string text;  // as the table words it, the bytes of the files unchanged
+};
+
+// Takes each diagnostic in the order they are known: a language server in
+// the same process, or the text on standard error.
+class DiagnosticSink {
+ public:
+  virtual ~DiagnosticSink() = default;
+  virtual void take(const Diagnostic& d) = 0;
 };
 
 class Diagnostics : public Messages {
  public:
+  Diagnostics(DiagnosticSink& sink, const ScannedFiles& files) : sink_(&sink), files_(&files) {}
+  // One whose sink and files are given later, by bind.
+  Diagnostics() = default;
+  void bind(DiagnosticSink* sink, const ScannedFiles* files) {
+    sink_ = sink;
+    files_ = files;
+  }
+
   void echo(std::string_view) override {}
   void report(const Message& m) override;
   bool wantsHazards() const override { return true; }
 
-  // Adds a diagnostic that the compile does not make itself.
-  void add(const Message& m);
-  // Moves every diagnostic that stands after no word of its file, such as
-  // a missing main, to the file's true end.
-  void moveToEnd(MessageFile file, Position end);
+  // The source has been read to its end: what stands after its last word
+  // is known now.
+  void finish();
 
-  // In the order of the files and of their lines and columns, the order of
-  // the compile where two stand at one place.
-  std::vector<Diagnostic> sorted() const;
-  int errors() const;
-  int warnings() const;
-  // False once the header was found to end before its END.
-  bool headerEnded() const { return headerEnded_; }
+  int errors() const { return errors_; }
+  int warnings() const { return warnings_; }
+  // A read failed: the file was not read to its end.
+  bool readFailed() const { return readFailed_; }
 
  private:
-  bool headerEnded_ = true;
-  std::vector<Diagnostic> list_;
-  std::vector<bool> atEnd_;  // stands after the file's last word
+  void pass(const Message& m, Position at);
+  void pass(const Message& m, Position at, const MessageRow& row);
+  void finishFile(MessageFile file);
+
+  DiagnosticSink* sink_ = nullptr;   // none: counted, not passed on
+  const ScannedFiles* files_ = nullptr;
+  // The messages that stand just after the last byte of their file (no END,
+  // no main, the end inside a definition), held until that file is done:
+  // at most one of each kind, so few.
+  struct Held {
+    MessageKind kind;
+    MessageFile file;
+    std::string name;
+  };
+  std::vector<Held> held_;
+  bool headerDone_ = false;
+  bool headerEnded_ = true;  // the header had its END
+  bool readFailed_ = false;
+  int errors_ = 0;
+  int warnings_ = 0;
 };
 
-// "FILE:LINE:COLUMN: KIND: TEXT".
-std::string formatDiagnostic(const Diagnostic& d, const std::string& headerName,
-                             const std::string& sourceName);
+// "FILE:LINE:COLUMN: KIND: TEXT" with a line end, the file's bytes in the
+// text made safe for a terminal (check/escape.h).
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
+                      std::string_view sourceName);
 // "1 error", "2 warnings", "1 error, 2 warnings"; empty for none.
 std::string summaryLine(int errors, int warnings);
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "check/escape.h"
 #include "common/hex.h"
 #include "common/letter_case.h"
+#include "common/line_count.h"
 #include "common/limits.h"
 #include "image/instruction_set.h"
 
@@ -42,16 +45,18 @@ size_t columnFor(const std::vector<Row>& rows) {
 
 class Listing {
  public:
-  Listing(const CodeImage& image, const ListingRecord& record)
-      : image_(image), record_(record), definitions_(record.definitions) {
+  Listing(const CodeImage& image, const ListingRecord& record, TextReader& source,
+          ByteSink& out)
+      : image_(image), record_(record), source_(source), sink_(out),
+        definitions_(record.definitions) {
     int32_t last = image.here() - 1;
     if (record.open) definitions_.back().last = last;
     for (DefinitionRecord& d : definitions_) d.last = std::min(d.last, last);
   }
 
-  std::string text(const std::string& name, const std::string& headerName) {
+  bool write(const std::string& name, const std::string& headerName) {
     bool finished = record_.lastCellWas.has_value();
-    put("Listing of " + name + ".zsf with " + headerName + ": " +
+    put("Listing of " + escaped(name) + ".zsf with " + headerName + ": " +
         std::to_string(image_.here()) + " cells" + (finished ? " of " + name + ".rom" : "") +
         ", 0 to " + hex(static_cast<uint32_t>(image_.here() - 1)));
     put("");
@@ -68,18 +73,24 @@ class Listing {
           " cells, 0 to " + hex(kRomCells - 1) + ", and the words after them");
       put("made none. zarn writes no " + name + ".rom for this program.");
     }
-    return std::move(out_);
+    drain();
+    return ok_;
   }
 
  private:
   void put(std::string_view line) {
     out_ += line;
     out_ += '\n';
+    if (out_.size() >= kBlock) drain();
+  }
+  void drain() {
+    if (ok_ && !out_.empty()) ok_ = sink_.write(out_.data(), out_.size());
+    out_.clear();
   }
 
   std::string cellText(int32_t i) const {
     if (image_.isNumber(i)) return std::string(formatNumberCell(image_.number(i)).view());
-    return std::string(image_.text(i));
+    return escaped(image_.text(i));
   }
 
   // Where the branch or call in cell i goes: the number in the next cell.
@@ -108,8 +119,8 @@ class Listing {
       --d;
       if (d->last < d->first) continue;
       if (target > d->last) return {};
-      if (target == d->first) return d->name;
-      return d->name + "+" + hex(static_cast<uint32_t>(target - d->first));
+      if (target == d->first) return escaped(d->name);
+      return escaped(d->name) + "+" + hex(static_cast<uint32_t>(target - d->first));
     }
     return {};
   }
@@ -122,7 +133,7 @@ class Listing {
       note = "-> " + hex(static_cast<uint32_t>(*target));
       place = placeOf(*target);
     } else if (record_.lastCellWas && i == image_.here() - 1) {
-      note = "replaces " + *record_.lastCellWas + " (the last cell)";
+      note = "replaces " + escaped(*record_.lastCellWas) + " (the last cell)";
     }
     if (note.empty()) {
       put(line);
@@ -147,19 +158,31 @@ class Listing {
     }
   }
 
-  // Each line's pieces, then the cells that its words made.
+  // Each line's pieces, as the compile read and echoed them (up to a byte
+  // 0), then the cells that its words made.
   void putSource() {
-    const std::vector<SourcePiece>& pieces = record_.pieces;
     size_t run = 0;
-    for (size_t p = 0; p < pieces.size(); ++p) {
-      const SourcePiece& piece = pieces[p];
-      uint32_t line = piece.at.line;
-      std::string label = std::to_string(line);
-      if (p > 0 && pieces[p - 1].at.line == line) label += ":" + std::to_string(piece.at.column);
-      std::string_view text = piece.text;
+    Position at;
+    while (auto piece = source_.readPiece(kPieceChars)) {
+      // Made in place in the output: this runs for every line of the source.
+      size_t start = out_.size();
+      char digits[16];
+      out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.line).ptr);
+      if (at.column > 1) {
+        out_ += ':';
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.column).ptr);
+      }
+      std::string_view text = piece->substr(0, piece->find('\0'));
       if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-      put(text.empty() ? label : padRight(label, kGutter) + "  " + std::string(text));
-      if (p + 1 == pieces.size() || pieces[p + 1].at.line != line) putCells(line, run);
+      if (!text.empty()) {
+        if (out_.size() - start < kGutter) out_.append(kGutter - (out_.size() - start), ' ');
+        out_ += "  ";
+        appendEscaped(out_, text);
+      }
+      out_ += '\n';
+      if (out_.size() >= kBlock) drain();
+      if (piece->back() == '\n') putCells(at.line, run);
+      at = advanceInLine(at, *piece);
     }
     putCells(UINT32_MAX, run);
   }
@@ -207,7 +230,7 @@ class Listing {
     for (const DefinitionRecord& d : definitions_) {
       std::string last = d.last < d.first ? "-" : hex(static_cast<uint32_t>(d.last));
       std::string row = padLeft(hex(static_cast<uint32_t>(d.first)), 5) + "  " +
-                        padLeft(last, 4) + "  " + padRight(d.name, width) + "  ";
+                        padLeft(last, 4) + "  " + padRight(escaped(d.name), width) + "  ";
       auto calls = from.find(d.first);
       putWrapped(row, kTextAt + width + 2,
                  calls == from.end() ? std::vector<std::string>{"never called"} : calls->second);
@@ -250,22 +273,26 @@ class Listing {
     size_t width = columnFor(used);
     put("cells  " + padRight("name", width) + "  text");
     for (const PrimitiveUse& p : used) {
-      put(padLeft(std::to_string(p.cells), 5) + "  " + padRight(std::string(p.name), width) +
-          "  " + std::string(p.text));
+      put(padLeft(std::to_string(p.cells), 5) + "  " + padRight(escaped(p.name), width) +
+          "  " + escaped(p.text));
     }
   }
 
+  static constexpr size_t kBlock = 16 * 1024;
   const CodeImage& image_;
   const ListingRecord& record_;
+  TextReader& source_;
+  ByteSink& sink_;
   std::vector<DefinitionRecord> definitions_;  // each with its last cell known
-  std::string out_;
+  std::string out_;  // what is not yet written
+  bool ok_ = true;
 };
 
 }  // namespace
 
-std::string formatListing(const CodeImage& image, const ListingRecord& record,
-                          const std::string& name, const std::string& headerName) {
-  return Listing(image, record).text(name, headerName);
+bool writeListing(const CodeImage& image, const ListingRecord& record, TextReader& source,
+                  const std::string& name, const std::string& headerName, ByteSink& out) {
+  return Listing(image, record, source, out).write(name, headerName);
 }
 
 }  // namespace zarn

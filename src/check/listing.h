@@ -13,21 +13,27 @@
 //             line that is blank up to column 14 goes on with the line
 //             above;
 //   other     a heading or a note.
-// The cells end at the first empty line; the tables follow.
+// The cells end at the first empty line; the tables follow. The bytes of
+// the files (source lines, cell texts, names) are made safe for a terminal
+// as in check/escape.h, so that the listing is one line per source line
+// for any reader of lines.
 #pragma once
 
 #include <string>
 
 #include "image/code_image.h"
 #include "image/listing_record.h"
+#include "platform/byte_stream.h"
+#include "platform/text_reader.h"
 
 namespace zarn {
 
-// The listing of name.zsf compiled with headerName. The image is finished
-// as zarn writes it when record.lastCellWas is set; otherwise it holds the
-// first cells of a program that outgrew the ROM, and the listing ends by
-// saying so.
-std::string formatListing(const CodeImage& image, const ListingRecord& record,
-                          const std::string& name, const std::string& headerName);
+// Writes the listing of name.zsf compiled with headerName to out, taking
+// the source's lines from source, a second reading of name.zsf from its
+// start. The image is finished as zarn writes it when record.lastCellWas
+// is set; otherwise it holds the first cells of a program that outgrew the
+// ROM, and the listing ends by saying so. False when a write failed.
+bool writeListing(const CodeImage& image, const ListingRecord& record, TextReader& source,
+                  const std::string& name, const std::string& headerName, ByteSink& out);
 
 }  // namespace zarn

@@ -5,44 +5,16 @@
 
 namespace zarn {
 
-std::string consoleText(const Message& m) {
-  switch (m.kind) {
-    case MessageKind::Usage:
-      return "At DOS prompt, type:  zarn <.zsf_filename> (No ext)";
-    case MessageKind::NoHeaderFile: return "problem opening .HED file";
-    case MessageKind::NoSourceFile: return "problem opening .ZSF file";
-    case MessageKind::NoRomFile: return "problem opening .ROM file";
-    case MessageKind::NoEnd: return "No END in .HED file";
-    case MessageKind::HeaderReadFailed: return "problem reading .HED file";
-    case MessageKind::UnknownWord: return std::string(m.word) + "  <--What? ";
-    case MessageKind::OutOfRange: return std::string(m.word) + "  <--Out of range";
-    case MessageKind::NoLit: return "Can't find LIT in dictionary";
-    case MessageKind::NoToR: return "Can't find >R in dictionary";
-    case MessageKind::OutsideDefinition:
-      return std::string(m.keyword) + " must be in colon definition";
-    case MessageKind::ListEmpty: return "List empty";
-    case MessageKind::MissingName: return "Missing name after :";
-    case MessageKind::TooLarge:
-      return "Program too large: ROM holds " + std::to_string(kRomCells) + " cells";
-    case MessageKind::Prompt: return "Press any key to continue ";
-    case MessageKind::SourceReadFailed: return "problem reading .ZSF file";
-    case MessageKind::RomCreated: return "Created .rom file ";
-    case MessageKind::NoRomCreated: return "No .rom file created";
-    case MessageKind::RomWriteFailed: return "problem writing .ROM file";
-    default: return {};  // the hazards: the console shows none of them
-  }
-}
-
-}  // namespace zarn
-
-namespace zarn {
-
 namespace {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string at(Position p) {
   return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
+}
+
+std::string bytesAfter(uint32_t n, const char* verb) {
+  return std::to_string(n) + (n == 1 ? " byte after it is " : " bytes after it are ") + verb;
 }
 
 // What the words that compile nothing would do elsewhere, and what to write.
@@ -60,92 +32,237 @@ std::string noEffectHint(std::string_view keyword) {
   return "the target has no such word";
 }
 
+// The construct a word took: the one its keyword opened, or the loop start
+// that a WHILE with no BEGIN put back in place of one.
+std::string construct(const Message& m) {
+  if (m.noBegin) return "the loop start put back by the WHILE at " + at(m.openedAt);
+  return "the " + std::string(m.keyword) + " at " + at(m.openedAt);
+}
+
 // The construct and the word that closes it.
+// Built in place: a million BEGINs left open make a million of them.
 std::string opening(const Message& m, std::string_view where) {
-  std::string text = quoted(m.keyword) + " has no " + std::string(m.other) +
-                     " before " + std::string(where);
-  if (m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE") {
-    return text + ": its jump goes to cell 0";
+  bool jump = m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE";
+  std::string text;
+  text.reserve(128);
+  text += '\'';
+  text += m.keyword;
+  text += "' has no ";
+  text += m.closer;
+  text += " before ";
+  text += where;
+  text += jump ? ": its jump goes to cell 0" : ": a later word that closes a construct takes it";
+  return text;
+}
+
+// The texts made from their message, each named after its row.
+std::string unknownWordConsole(const Message& m) { return std::string(m.word) + "  <--What? "; }
+std::string outOfRangeConsole(const Message& m) {
+  return std::string(m.word) + "  <--Out of range";
+}
+std::string outsideDefinitionConsole(const Message& m) {
+  return std::string(m.keyword) + " must be in colon definition";
+}
+std::string tooLargeConsole(const Message&) {
+  return "Program too large: ROM holds " + std::to_string(kRomCells) + " cells";
+}
+
+std::string unknownWordCheck(const Message& m) {
+  return "unknown word " + quoted(m.word) + "; nothing compiled for it";
+}
+std::string outOfRangeCheck(const Message& m) {
+  return "number " + quoted(m.word) + " is outside -32768 to 65535; nothing compiled for it";
+}
+std::string noLitCheck(const Message& m) {
+  return "number " + quoted(m.word) + " needs LIT in the header";
+}
+std::string outsideDefinitionCheck(const Message& m) {
+  return quoted(m.word) + " outside a colon definition does nothing";
+}
+std::string listEmptyCheck(const Message& m) {
+  return quoted(m.word) + " has no open construct to close";
+}
+std::string tooLargeCheck(const Message&) {
+  return "program too large: the ROM holds " + std::to_string(kRomCells) + " cells";
+}
+std::string openAtSemicolonCheck(const Message& m) {
+  return opening(m, "the ';' of its definition");
+}
+std::string openAtEndCheck(const Message& m) { return opening(m, "the end of the source"); }
+std::string mismatchedCheck(const Message& m) {
+  return quoted(m.word) + " closes " + construct(m) + ", not " + std::string(m.expected);
+}
+std::string closedElsewhereCheck(const Message& m) {
+  return quoted(m.word) + " closes " + construct(m) +
+         (m.outside ? ", outside any definition" : ", of another definition");
+}
+std::string colonInDefinitionCheck(const Message& m) {
+  return quoted(m.word) + " opens " + quoted(m.name) + " while " + quoted(m.openName) + " (" +
+         at(m.openedAt) + ") is open: " + quoted(m.openName) + " has no ';' and runs on into " +
+         quoted(m.name);
+}
+std::string endsInDefinitionCheck(const Message& m) {
+  return "the source ends inside the definition of " + quoted(m.name) +
+         ": it has no ';' and no RET";
+}
+// The last cell is the last definition's own when it made any cells;
+// otherwise it is whatever an earlier word made.
+std::string mainNotLastCheck(const Message& m) {
+  std::string text = "'main' is not the last definition: " + quoted(m.name) + " comes after it";
+  if (m.cellText.empty()) {
+    return text + ", and the last cell of " + quoted(m.name) + " becomes X\"0000\"";
   }
-  return text + ": a later word that closes a construct takes it";
+  return text + " and makes no cell: the last cell (" + hex(m.cell) + ", " +
+         std::string(m.cellText) + " made at " + at(m.openedAt) + ") becomes X\"0000\"";
+}
+std::string lastCellReplacedCheck(const Message& m) {
+  return "the last cell (" + hex(m.cell) + ") holds " + std::string(m.cellText) +
+         ", which is lost: the last cell becomes X\"0000\"";
+}
+std::string splitWordCheck(const Message& m) {
+  return quoted(m.word) + " and " + quoted(m.rest) +
+         " are one word cut at the 79-character edge of a piece: they are read as two";
+}
+std::string commentCutCheck(const Message& m) {
+  return quoted(m.word) +
+         " comes after a '\\' comment on its line but is not part of it: the "
+         "comment ends at the 79-character edge of its piece";
+}
+std::string parenCutCheck(const Message& m) {
+  return quoted(m.word) +
+         " comment is cut at the 79-character edge: the rest of its line is compiled";
+}
+std::string cutByNulCheck(const Message& m) {
+  return "byte 0 cuts off the rest of its piece: the " +
+         bytesAfter(m.bytes, "neither echoed nor compiled");
+}
+std::string cutByCtrlZCheck(const Message& m) {
+  return "byte 26 (Ctrl-Z) ends the file: " + bytesAfter(m.bytes, "not read");
+}
+std::string noEffectCheck(const Message& m) {
+  return quoted(m.word) + " is accepted but compiles nothing; " + noEffectHint(m.keyword);
+}
+std::string compilesNothingCheck(const Message& m) {
+  std::string text = quoted(m.word) + " outside a colon definition compiles nothing";
+  if (m.words == 0) return text;
+  if (m.words == 1) return text + " (nor does the word after it)";
+  return text + " (nor do the " + std::to_string(m.words) + " words after it)";
+}
+std::string hidesPrimitiveCheck(const Message& m) {
+  return "definition " + quoted(m.word) + " hides the header primitive of that name (" +
+         std::string(m.cellText) + ")";
+}
+std::string hidesKeywordCheck(const Message& m) {
+  return "definition " + quoted(m.word) + " hides the keyword " + std::string(m.keyword) +
+         ", which no longer acts";
+}
+std::string hidesDefinitionCheck(const Message& m) {
+  return "definition " + quoted(m.word) + " hides the one at cell " + hex(m.cell) +
+         "; calls compiled before it keep going there";
+}
+std::string namedLikeNumberCheck(const Message& m) {
+  return "definition " + quoted(m.word) + " is named like a number: every " + quoted(m.word) +
+         " after it calls it";
+}
+std::string mainPrimitiveCheck(const Message& m) {
+  return "header primitive " + quoted(m.word) +
+         " is no definition: the startup jump goes to cell 0";
+}
+std::string forColonToRCheck(const Message& m) {
+  return "'>R' is a colon definition: " + quoted(m.word) + " puts its name " + quoted(m.name) +
+         " into the ROM as an instruction";
+}
+std::string numberColonLitCheck(const Message& m) {
+  return "'LIT' is a colon definition: number " + quoted(m.word) + " puts its name " +
+         quoted(m.name) + " into the ROM as an instruction";
+}
+
+constexpr Audience kError = Audience::ConsoleError;
+constexpr Audience kText = Audience::ConsoleText;
+constexpr Audience kWarning = Audience::Warning;
+
+// A hazard: a warning of zarn-check's alone, at its word.
+MessageRow warning(std::string_view name, MessageText check, bool atEnd = false) {
+  return {name, kWarning, Shape::Never, atEnd, {}, check};
 }
 
 }  // namespace
 
-std::string checkText(const Message& m) {
-  const std::string w = quoted(m.word);
-  switch (m.kind) {
-    case MessageKind::Usage: return "usage: zarn-check [--werror] [--listing] NAME";
-    case MessageKind::NoHeaderFile: return "cannot open ZARN.HED";
-    case MessageKind::NoSourceFile: return "cannot open the source";
-    case MessageKind::NoRomFile: return "cannot create the ROM";
-    case MessageKind::NoEnd: return "no END in the header";
-    case MessageKind::UnknownWord: return "unknown word " + w + "; nothing compiled for it";
-    case MessageKind::OutOfRange:
-      return "number " + w + " is outside -32768 to 65535; nothing compiled for it";
-    case MessageKind::NoLit: return "number " + w + " needs LIT in the header";
-    case MessageKind::NoToR: return "FOR needs >R in the header";
-    case MessageKind::OutsideDefinition:
-      return w + " outside a colon definition does nothing";
-    case MessageKind::ListEmpty: return w + " has no open construct to close";
-    case MessageKind::MissingName: return "':' at the end of a line has no name";
-    case MessageKind::TooLarge:
-      return "program too large: the ROM holds " + std::to_string(kRomCells) + " cells";
-    case MessageKind::HeaderReadFailed:
-    case MessageKind::SourceReadFailed:
-    case MessageKind::RomWriteFailed:
-    case MessageKind::Prompt:
-    case MessageKind::RomCreated:
-    case MessageKind::NoRomCreated: return consoleText(m);
-    case MessageKind::OpenAtSemicolon:
-      return opening(m, "the ';' of its definition");
-    case MessageKind::OpenAtEnd: return opening(m, "the end of the source");
-    case MessageKind::Mismatched:
-      return w + " closes the " + std::string(m.other) + " at " + at(m.otherAt) +
-             ", not " + std::string(m.keyword);
-    case MessageKind::EndsInDefinition:
-      return "the source ends inside the definition of " + quoted(m.other) +
-             ": it has no ';' and no RET";
-    case MessageKind::NoMain:
-      return "no definition of 'main': the startup jump goes to cell 0";
-    case MessageKind::MainNotLast:
-      return "'main' is not the last definition: " + quoted(m.other) +
-             " comes after it, and the last cell of " + quoted(m.other) +
-             " becomes X\"0000\"";
-    case MessageKind::LastCellReplaced:
-      return "the last cell (" + hex(m.count) + ") holds " + std::string(m.other) +
-             ", which is lost: the last cell becomes X\"0000\"";
-    case MessageKind::SplitWord:
-      return w + " and " + quoted(m.other) +
-             " are one word cut at the 79-character edge of a piece: they are read as two";
-    case MessageKind::CommentCut:
-      return w + " comes after a '\\' comment on its line but is compiled: the comment "
-                 "ends at the 79-character edge of its piece";
-    case MessageKind::CutByNul:
-      return "byte 0 cuts off the rest of its piece: the " + std::to_string(m.count) +
-             (m.count == 1 ? " byte after it is" : " bytes after it are") +
-             " neither echoed nor compiled";
-    case MessageKind::CutByCtrlZ:
-      return "byte 26 (Ctrl-Z) ends the file: " + std::to_string(m.count) +
-             (m.count == 1 ? " byte after it is" : " bytes after it are") + " not read";
-    case MessageKind::NoEffect:
-      return w + " is accepted but compiles nothing; " + noEffectHint(m.keyword);
-    case MessageKind::HidesPrimitive:
-      return "definition " + w + " hides the header primitive of that name (" +
-             std::string(m.other) + ")";
-    case MessageKind::HidesKeyword:
-      return "definition " + w + " hides the keyword " + std::string(m.keyword) +
-             ", which no longer acts";
-    case MessageKind::HidesDefinition:
-      return "definition " + w + " hides the one at cell " + hex(m.count) +
-             "; calls compiled before it keep going there";
-    case MessageKind::MainPrimitive:
-      return "header primitive " + w + " is no definition: the startup jump goes to cell 0";
-    case MessageKind::ForColonToR:
-      return "'>R' is a colon definition: " + w + " puts its name " + quoted(m.other) +
-             " into the ROM as an instruction";
+MessageRow messageRow(MessageKind kind) {
+  using K = MessageKind;
+  switch (kind) {
+    case K::Usage:
+      return {"Usage", kText, Shape::Bare, false,
+              "At DOS prompt, type:  zarn <.zsf_filename> (No ext)", {}};
+    case K::NoHeaderFile:
+      return {"NoHeaderFile", kText, Shape::Early, false, "problem opening .HED file", {}};
+    case K::NoSourceFile:
+      return {"NoSourceFile", kText, Shape::Early, false, "problem opening .ZSF file", {}};
+    case K::NoRomFile:
+      return {"NoRomFile", kText, Shape::Early, false, "problem opening .ROM file", {}};
+    case K::NoEnd:
+      return {"NoEnd", kError, Shape::Framed, true, "No END in .HED file",
+              "no END in the header"};
+    case K::HeaderReadFailed:
+      return {"HeaderReadFailed", kText, Shape::Early, false, "problem reading .HED file", {}};
+    case K::UnknownWord:
+      return {"UnknownWord", kError, Shape::Framed, false, unknownWordConsole,
+              unknownWordCheck};
+    case K::OutOfRange:
+      return {"OutOfRange", kError, Shape::Framed, false, outOfRangeConsole, outOfRangeCheck};
+    case K::NoLit:
+      return {"NoLit", kError, Shape::Framed, false, "Can't find LIT in dictionary",
+              noLitCheck};
+    case K::NoToR:
+      return {"NoToR", kError, Shape::Framed, false, "Can't find >R in dictionary",
+              "FOR needs >R in the header"};
+    case K::OutsideDefinition:
+      return {"OutsideDefinition", kError, Shape::Framed, false, outsideDefinitionConsole,
+              outsideDefinitionCheck};
+    case K::ListEmpty:
+      return {"ListEmpty", kError, Shape::Inline, false, "List empty", listEmptyCheck};
+    case K::MissingName:
+      return {"MissingName", kError, Shape::Framed, false, "Missing name after :",
+              "':' at the end of a line has no name"};
+    case K::TooLarge:
+      return {"TooLarge", kError, Shape::Framed, false, tooLargeConsole, tooLargeCheck};
+    case K::Prompt:
+      return {"Prompt", kText, Shape::Prompt, false, "Press any key to continue ", {}};
+    case K::SourceReadFailed:
+      return {"SourceReadFailed", kText, Shape::Framed, false, "problem reading .ZSF file", {}};
+    case K::RomCreated:
+      return {"RomCreated", kText, Shape::Framed, false, "Created .rom file ", {}};
+    case K::NoRomCreated:
+      return {"NoRomCreated", kText, Shape::Framed, false, "No .rom file created", {}};
+    case K::RomWriteFailed:
+      return {"RomWriteFailed", kText, Shape::Framed, false, "problem writing .ROM file", {}};
+    case K::OpenAtSemicolon: return warning("OpenAtSemicolon", openAtSemicolonCheck);
+    case K::OpenAtEnd: return warning("OpenAtEnd", openAtEndCheck);
+    case K::Mismatched: return warning("Mismatched", mismatchedCheck);
+    case K::ClosedElsewhere: return warning("ClosedElsewhere", closedElsewhereCheck);
+    case K::ColonInDefinition: return warning("ColonInDefinition", colonInDefinitionCheck);
+    case K::EndsInDefinition:
+      return warning("EndsInDefinition", endsInDefinitionCheck, true);
+    case K::NoMain:
+      return warning("NoMain", "no definition of 'main': the startup jump goes to cell 0", true);
+    case K::MainNotLast: return warning("MainNotLast", mainNotLastCheck);
+    case K::LastCellReplaced: return warning("LastCellReplaced", lastCellReplacedCheck);
+    case K::SplitWord: return warning("SplitWord", splitWordCheck);
+    case K::CommentCut: return warning("CommentCut", commentCutCheck);
+    case K::ParenCut: return warning("ParenCut", parenCutCheck);
+    case K::CutByNul: return warning("CutByNul", cutByNulCheck);
+    case K::CutByCtrlZ: return warning("CutByCtrlZ", cutByCtrlZCheck);
+    case K::NoEffect: return warning("NoEffect", noEffectCheck);
+    case K::CompilesNothing: return warning("CompilesNothing", compilesNothingCheck);
+    case K::HidesPrimitive: return warning("HidesPrimitive", hidesPrimitiveCheck);
+    case K::HidesKeyword: return warning("HidesKeyword", hidesKeywordCheck);
+    case K::HidesDefinition: return warning("HidesDefinition", hidesDefinitionCheck);
+    case K::NamedLikeNumber: return warning("NamedLikeNumber", namedLikeNumberCheck);
+    case K::MainPrimitive: return warning("MainPrimitive", mainPrimitiveCheck);
+    case K::ForColonToR: return warning("ForColonToR", forColonToRCheck);
+    case K::NumberColonLit: return warning("NumberColonLit", numberColonLitCheck);
   }
-  return {};
+  return {"?", kText, Shape::Never, false, {}, {}};  // no kind comes here
 }
 
 }  // namespace zarn

@@ -1,7 +1,8 @@
-// Every console text of the compiler, as data: what happened, where, and
-// the word it concerns. zarn's console writes them in its own shapes
-// (console_messages.h); another reader of the same compile can write them
-// its own way.
+// Every message of a compile, as data: what happened, where, and the words
+// it concerns. One table (messageRow) says of each kind who sees it, in
+// which shape zarn's console shows it, and its texts; zarn's console
+// (console_messages.h) and zarn-check each write them their own way from
+// that table.
 #pragma once
 
 #include <cstdint>
@@ -39,24 +40,28 @@ enum class MessageKind : uint8_t {
   OpenAtSemicolon,   // a construct still open at the ; of its definition
   OpenAtEnd,         // a construct still open at the end of the source
   Mismatched,        // a word that closes a construct of another kind
+  ClosedElsewhere,   // a word that closes a construct opened before the
+                     // : of its own definition
+  ColonInDefinition,  // a : while a definition is open
   EndsInDefinition,  // the source ends before the ; of its last definition
   NoMain,            // no definition of main
   MainNotLast,       // a definition after main
   LastCellReplaced,  // the last cell, other than a RET, becomes X"0000"
   SplitWord,         // a word across the 79-character edge of a piece
   CommentCut,        // a word after a \ comment, in a later piece of its line
+  ParenCut,          // a ( comment that meets the edge of its piece
   CutByNul,          // a byte 0 ends the text of its piece
   CutByCtrlZ,        // a byte 26 ends the file
   NoEffect,          // a keyword that is accepted and compiles nothing
+  CompilesNothing,   // a known word or number outside a definition
   HidesPrimitive,    // a definition named like a header primitive
-  HidesKeyword,      // a definition named like a keyword
+  HidesKeyword,      // a definition named like a keyword that acts
   HidesDefinition,   // a definition named like an earlier one
+  NamedLikeNumber,   // a definition named like a number
   MainPrimitive,     // a header primitive named main
   ForColonToR,       // FOR while >R is a colon definition
+  NumberColonLit,    // a number while LIT is a colon definition
 };
-
-// The kinds that the console never shows.
-constexpr bool isHazard(MessageKind kind) { return kind >= MessageKind::OpenAtSemicolon; }
 
 // Where a message stands: line and column count from 1 in the file's own
 // lines and bytes. A message about no word stands just after the file's
@@ -68,7 +73,9 @@ struct Position {
   uint32_t column = 1;
 };
 
-// The views last only as long as the call that reports the message.
+// Each field means one thing, whatever the kind; a kind uses the few that
+// its texts name and leaves the rest empty. The views last only as long as
+// the call that reports the message.
 struct Message {
   explicit Message(MessageKind k, MessageFile f = MessageFile::None, Position p = {},
                    std::string_view w = {})
@@ -77,21 +84,73 @@ struct Message {
   MessageKind kind;
   MessageFile file = MessageFile::None;
   Position at;
-  std::string_view word;     // as written; empty when there is none
-  std::string_view keyword;  // a keyword as the table spells it: the one
-                             // that needs a definition, or that opened or
-                             // closes a construct
-  std::string_view other;    // a second text: what a definition hides, what
-                             // a construct lacks, a cell's text, a word's rest
-  Position otherAt;          // Mismatched: where the construct was opened
-  uint32_t count = 0;        // bytes cut off; a cell's address; a start cell
+  std::string_view word;      // the word it is about, as written
+  std::string_view keyword;   // a keyword as the table spells it: the one
+                              // that needs a definition or that compiles
+                              // nothing, or the one that opened a construct
+  std::string_view closer;    // the words that should close that construct
+  std::string_view expected;  // the construct the word should have closed
+  std::string_view name;      // the definition it concerns, its name as
+                              // written: the one left open, the one after
+                              // main, the one a : opens, a colon >R or LIT
+  std::string_view openName;  // the definition still open at that :
+  std::string_view cellText;  // a cell's text, as the ROM holds it
+  std::string_view rest;      // the second half of a word cut in two
+  Position openedAt;          // where that construct or definition opened,
+                              // or where the word of that cell stands
+  uint32_t cell = 0;          // that cell's address
+  uint32_t bytes = 0;         // the bytes cut off
+  uint32_t words = 0;         // further words of the same kind
+  bool noBegin = false;       // the construct is the loop start that a WHILE
+                              // with no BEGIN put back
+  bool outside = false;       // that construct was opened outside any definition
 };
 
-// The text zarn's console shows for the message, without its framing.
-std::string consoleText(const Message& m);
+// Who sees a message.
+enum class Audience : uint8_t {
+  ConsoleError,  // zarn's console shows it; zarn-check reports it as an error
+  ConsoleText,   // zarn's console shows it; zarn-check says it its own way
+  Warning,       // zarn's console never shows it; zarn-check warns of it
+};
 
-// The text zarn-check shows for the message: what happened, in plain words.
-std::string checkText(const Message& m);
+// How a message sits among the rest of zarn's console text.
+enum class Shape : uint8_t {
+  Framed,  // a line end that flushes, the text, a line end that flushes
+  Inline,  // a line end, the text and a line end, unflushed, in order
+  Early,   // the text and a line end: the first and last thing shown
+  Bare,    // the text alone, with no line end at all
+  Prompt,  // a line end that flushes, then the text, flushed
+  Never,   // not shown
+};
+
+// A text: fixed, or made from the message by a function.
+struct MessageText {
+  constexpr MessageText() = default;
+  constexpr MessageText(const char* text) : fixed(text) {}
+  constexpr MessageText(std::string (*function)(const Message&)) : make(function) {}
+  std::string operator()(const Message& m) const { return make ? make(m) : std::string(fixed); }
+  bool empty() const { return make == nullptr && fixed.empty(); }
+
+  std::string_view fixed;
+  std::string (*make)(const Message&) = nullptr;
+};
+
+struct MessageRow {
+  std::string_view name;  // the kind's name, for tests and tools
+  Audience audience;
+  Shape shape;            // on zarn's console
+  bool atEnd;             // stands just after the last byte of its file
+  MessageText console;    // zarn's text, without its framing; empty for warnings
+  MessageText check;      // zarn-check's, in plain words; empty for console texts
+};
+
+// The row of each kind: the one place that knows them all.
+MessageRow messageRow(MessageKind kind);
+
+// The texts of a message in the two programs' words.
+inline std::string consoleText(const Message& m) { return messageRow(m.kind).console(m); }
+inline std::string checkText(const Message& m) { return messageRow(m.kind).check(m); }
+inline bool isWarning(MessageKind kind) { return messageRow(kind).audience == Audience::Warning; }
 
 // Receives what a compile shows: the source as it is read, and messages.
 class Messages {

@@ -78,9 +78,11 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
     c.report.report(MessageKind::NoSourceFile, MessageFile::None, {});
     return 1;
   }
-  std::string romName = args[0] + ".rom";
+  const std::string romName = args[0] + ".rom";
+  FailedOutputRemoval removal{files, romName};
   std::unique_ptr<ByteSink> romFile = files.create(romName);
   if (!romFile) {
+    removal.keep = true;  // not this run's to remove
     c.report.report(MessageKind::NoRomFile, MessageFile::None, {});
     return 1;
   }
@@ -100,9 +102,7 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
     source.reset();
     rom.close();
   }
-  // Whatever the ROM file holds after a failure is not a program: leave no
-  // file behind that a build could take for one.
-  if (status != 0) files.removeFile(romName);
+  removal.keep = status == 0;
   return status;
 }
 

@@ -24,6 +24,9 @@ void warnAboutProgram(Compiler& c, Position end);
 
 // front/interpreter.cc: a known word, a keyword, a number, or unrecognised.
 void interpretWord(Compiler& c, std::string_view word);
+// front/interpreter.cc: the warning about a run of words that compile
+// nothing outside a definition, once the run has ended.
+void endIdleRun(Compiler& c);
 
 // front/numbers.cc: numbers and the literals they compile to. Values beyond
 // 32 bits are clamped to the nearest signed 32-bit value.

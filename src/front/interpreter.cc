@@ -22,19 +22,66 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   c.listing->noteCells(c.report.wordAt().line, before, c.image.here());
 }
 
+// A known word or number outside a definition: the first of a run, or one
+// more of it.
+[[gnu::noinline]] void noteIdleWord(Compiler& c, std::string_view word) {
+  if (c.idleWord.empty()) {
+    c.idleWord = word;
+    c.idleAt = c.report.wordAt();
+    c.idleWords = 0;
+  } else {
+    ++c.idleWords;
+  }
+}
+
+// What a word is to the run of idle words: one of them, one that a run
+// passes over (a comment), or one that ends it.
+void noteForIdleRun(Compiler& c, std::string_view word, bool idle) {
+  if (idle) {
+    noteIdleWord(c, word);
+  } else if (!c.idleWord.empty()) {
+    endIdleRun(c);
+  }
+}
+
+// A definition named like a number in the base of its place: every such
+// number after it is the definition instead.
+void warnNamedLikeNumber(Compiler& c) {
+  std::string_view name = c.freshName;
+  c.freshName = {};
+  if (!parseNumber(name, c.numberBase)) return;
+  Message m{MessageKind::NamedLikeNumber, MessageFile::Source, c.report.placeOf(name), name};
+  c.report.send(m);
+}
+
 }  // namespace
+
+void endIdleRun(Compiler& c) {
+  if (c.idleWord.empty()) return;
+  Message m{MessageKind::CompilesNothing, MessageFile::Source, c.idleAt, c.idleWord};
+  m.words = c.idleWords;
+  c.report.send(m);
+  c.idleWord.clear();
+}
 
 void interpretWord(Compiler& c, std::string_view word) {
   c.badWord = false;
   c.report.setWord(word);
   int32_t before = c.image.here();
   if (const DictEntry* entry = c.dictionary.find(word)) {
+    if (c.hazards) noteForIdleRun(c, word, !c.compiling);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
+    if (c.hazards && !isCommentKeyword(*keyword)) noteForIdleRun(c, word, false);
     runKeyword(c, *keyword);
+    if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
   } else if (auto value = parseNumber(word, c.numberBase)) {
+    if (c.hazards) {
+      noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
+    }
     compileLiteral(c, *value);
   } else {
+    if (c.hazards) noteForIdleRun(c, word, false);
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }

@@ -7,9 +7,9 @@ namespace zarn {
 
 namespace {
 
-void warnAtEnd(Compiler& c, Position end, MessageKind kind, std::string_view other) {
+void warnAtEnd(Compiler& c, Position end, MessageKind kind, std::string_view name) {
   Message m{kind, MessageFile::Source, end};
-  m.other = other;
+  m.name = name;
   c.report.send(m);
 }
 
@@ -20,8 +20,25 @@ void checkLastCell(Compiler& c) {
   if (last < 2 || (!c.image.isNumber(last) && c.image.text(last) == "RET")) return;
   Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt};
   NumberCell number = formatNumberCell(c.image.isNumber(last) ? c.image.number(last) : 0);
-  m.other = c.image.isNumber(last) ? number.view() : c.image.text(last);
-  m.count = static_cast<uint32_t>(last);
+  m.cellText = c.image.isNumber(last) ? number.view() : c.image.text(last);
+  m.cell = static_cast<uint32_t>(last);
+  c.report.send(m);
+}
+
+// main's RET is not the last cell: the last definition's last cell is,
+// or, where that definition made none, the last cell of whatever came
+// before it.
+void warnMainNotLast(Compiler& c) {
+  Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt};
+  m.name = c.definitionName;
+  const DictEntry* last = c.dictionary.find(c.definitionName);
+  int32_t cell = c.image.here() - 1;
+  NumberCell number = formatNumberCell(c.image.isNumber(cell) ? c.image.number(cell) : 0);
+  if (last != nullptr && last->value == c.image.here()) {
+    m.cellText = c.image.isNumber(cell) ? number.view() : c.image.text(cell);
+    m.cell = static_cast<uint32_t>(cell);
+    m.openedAt = c.lastCellAt;
+  }
   c.report.send(m);
 }
 
@@ -29,6 +46,7 @@ void checkLastCell(Compiler& c) {
 
 void warnAboutProgram(Compiler& c, Position end) {
   if (!c.hazards) return;
+  endIdleRun(c);
   warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
   if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);
   if (c.image.overflowed()) return;  // no ROM: no startup jump, no last cell
@@ -39,9 +57,7 @@ void warnAboutProgram(Compiler& c, Position end) {
     Message m{MessageKind::MainPrimitive, MessageFile::Header, *c.headerMainAt, "main"};
     c.report.send(m);
   } else if (main->value != 0 && !sameName(c.definitionName, "main")) {
-    Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt};
-    m.other = c.definitionName;
-    c.report.send(m);
+    warnMainNotLast(c);
     return;
   }
   checkLastCell(c);

@@ -21,11 +21,14 @@ std::string_view textOf(Compiler& c, std::string_view piece) {
   if (c.hazards && lost > 0) {
     Message m = c.report.about(MessageKind::CutByNul);
     m.at = c.report.placeOf(piece.substr(nul));
-    m.count = static_cast<uint32_t>(lost);
+    m.bytes = static_cast<uint32_t>(lost);
     c.report.send(m);
   }
   return piece.substr(0, nul);
 }
+
+// The text before the first byte 0 of a piece: all that is ever read of it.
+std::string_view beforeNul(std::string_view piece) { return piece.substr(0, piece.find('\0')); }
 
 // The last word of a piece that fills its 79 characters, when the line goes
 // on right after it: the next piece may begin with the rest of that word.
@@ -38,25 +41,44 @@ std::string cutWordAt(std::string_view piece, Position start, Position* at) {
 }
 
 void warnSplitWord(Compiler& c, const std::string& head, Position at,
-                   std::string_view piece) {
+                   std::string_view text) {
   size_t end = 0;
-  while (end < piece.size() && !isWordSeparator(piece[end])) ++end;
+  while (end < text.size() && !isWordSeparator(text[end])) ++end;
   if (end == 0) return;
   Message m{MessageKind::SplitWord, MessageFile::Source, at, head};
-  m.other = piece.substr(0, end);
+  m.rest = text.substr(0, end);
   c.report.send(m);
 }
 
+// The first word after a \ comment cut at the edge of its piece. A comment
+// there compiles nothing either: a \ ends the run of comments (and may
+// start a new one), and the word after a ( comment is the one compiled.
 void warnCommentCut(Compiler& c, std::string_view word) {
+  auto keyword = c.dictionary.find(word) ? std::nullopt : findKeyword(word);
+  if (keyword && isCommentKeyword(*keyword)) {
+    if (keywordName(*keyword) == "\\") c.commentCut = false;
+    return;
+  }
   c.report.setWord(word);
   c.report.report(MessageKind::CommentCut);
   c.commentCut = false;
 }
 
+// A ( comment that met the edge of the last piece: the line goes on, and
+// its rest is compiled.
+void warnParenCut(Compiler& c) {
+  Message m{MessageKind::ParenCut, MessageFile::Source, *c.parenCut, "("};
+  c.report.send(m);
+  c.parenCut.reset();
+}
+
 // What the hazards and the listing keep of a piece once its words are done.
 void notePiece(Compiler& c, std::string_view piece, std::string_view text, Position at,
                std::string* cutWord, Position* cutAt) {
-  if (c.pieceEndsLine) c.commentCut = false;
+  if (c.pieceEndsLine) {
+    c.commentCut = false;
+    c.parenCut.reset();
+  }
   *cutWord = text.size() == piece.size() ? cutWordAt(text, at, cutAt) : std::string();
   if (c.listing) c.listing->notePiece(at, text);
 }
@@ -70,7 +92,8 @@ Position compileSource(Compiler& c, TextReader& source) {
   while (auto piece = source.readPiece(kPieceChars)) {
     c.report.startPiece(*piece, at);
     c.pieceEndsLine = piece->back() == '\n';
-    if (!cutWord.empty()) warnSplitWord(c, cutWord, cutAt, *piece);
+    if (c.parenCut) warnParenCut(c);
+    if (!cutWord.empty()) warnSplitWord(c, cutWord, cutAt, beforeNul(*piece));
     std::string_view text = textOf(c, *piece);
     c.report.out().echo(text);
     c.cursor.reset(text);

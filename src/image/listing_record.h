@@ -1,7 +1,11 @@
-// What a listing of the ROM needs from a compile besides the image: the
-// source as read, which line made which cells, where each colon definition
-// begins and ends, and the header's primitives. The compile fills it only
-// when a listing is wanted (Compiler::listing is set); zarn never does.
+// What a listing of the ROM needs from a compile besides the image and the
+// source (which the listing reads again): which line made which cells,
+// where each colon definition begins and ends, and the header's primitives.
+// The compile fills it only when a listing is wanted (Compiler::listing is
+// set); zarn never does. The source's pieces as read are kept only where
+// keepPieces asks for them (a language server, whose source is in memory
+// anyway): zarn-check's listing reads the file again, so that its memory
+// does not grow with the source.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +44,7 @@ struct DefinitionRecord {
 
 struct ListingRecord {
   void notePiece(Position at, std::string_view text) {
-    pieces.push_back({at, std::string(text)});
+    if (keepPieces) pieces.push_back({at, std::string(text)});
   }
   void noteCells(uint32_t line, int32_t first, int32_t end) {
     if (!cells.empty() && cells.back().line == line && cells.back().end == first) {
@@ -63,7 +67,8 @@ struct ListingRecord {
   }
 
   std::vector<HeaderPair> primitives;  // in the header's order
-  std::vector<SourcePiece> pieces;
+  bool keepPieces = false;
+  std::vector<SourcePiece> pieces;  // only with keepPieces
   std::vector<CellRun> cells;
   std::vector<DefinitionRecord> definitions;
   bool open = false;  // the last definition has had no ; yet

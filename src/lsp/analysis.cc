@@ -214,6 +214,7 @@ Analysis analyse(std::string_view header, std::string_view source) {
   NoKeyboard keyboard;
   Compiler c(messages, keyboard);
   ListingRecord record;
+  record.keepPieces = true;
   c.listing = &record;
   compileWithoutRom(c, files, "program");
   // The walk's header must be the compile's, pair for pair.

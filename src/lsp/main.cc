@@ -66,9 +66,12 @@ int main(int argc, char** argv) {
   // A client gone away shows as the end of the input, not as a signal.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  // Each read on a file system of its own: the server writes no file, so
+  // nothing needs to know what was read before.
   auto readFile = [](const std::string& path, std::string* reason) {
+    zarn::HostFileSystem files;
     bool atOpen = false;
-    return zarn::readWholeFile(path, reason, &atOpen);
+    return zarn::readWholeFile(files, path, reason, &atOpen);
   };
   zarn::lsp::Server server(writeOutput, readFile);
   zarn::lsp::MessageReader reader(readInput, kMaxMessage);

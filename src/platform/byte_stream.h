@@ -15,6 +15,8 @@ class ByteSource {
   virtual size_t read(char* buf, size_t n) = 0;
   // A read has failed: the input ended before its end.
   virtual bool failed() const { return false; }
+  // Why it failed, in the host's words ("Input/output error").
+  virtual std::string reason() const { return "read error"; }
 };
 
 class ByteSink {
@@ -26,6 +28,9 @@ class ByteSink {
   virtual bool flush() { return true; }
   // Flushes and releases the device; false when anything written was lost.
   virtual bool close() { return flush(); }
+  // Why a write or the close failed, in the host's words ("No space left
+  // on device").
+  virtual std::string reason() const { return "write error"; }
 };
 
 // A source over bytes held in memory (tests, fuzzing).

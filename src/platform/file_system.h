@@ -21,11 +21,29 @@ class FileSystem {
   // no permission).
   virtual std::unique_ptr<ByteSource> openRead(const std::string& name) = 0;
   // Creates the file, or empties it if it exists; none on failure. Closing
-  // the sink cuts a regular file to the bytes written through it.
+  // the sink puts the bytes written through it in place as the whole file;
+  // a sink dropped unclosed, or whose close fails, leaves the file as
+  // created or emptied.
   virtual std::unique_ptr<ByteSink> create(const std::string& name) = 0;
   // Removes a regular file of that name, or cuts it to 0 bytes where it
   // cannot be removed; anything else is left alone.
   virtual void removeFile(const std::string& name) = 0;
+  // Why the last openRead or create that gave none failed, in the host's
+  // words ("No such file or directory").
+  virtual std::string reason() const { return "No such file or directory"; }
+};
+
+// Removes an output by the rules of removeFile as it goes out of scope,
+// unless it is kept: whatever a failed run leaves of its output is none,
+// and no file is left that a build could take for one, on every way out,
+// running out of memory included.
+struct FailedOutputRemoval {
+  FileSystem& files;
+  const std::string& name;
+  bool keep = false;
+  ~FailedOutputRemoval() {
+    if (!keep) files.removeFile(name);
+  }
 };
 
 // Which file a name leads to, however it is spelt and through whatever
@@ -37,20 +55,41 @@ struct FileId {
 };
 
 // The host's files, opened in binary; text mode is our own (TextReader,
-// RomSink). A file opened for reading is never created over: a ROM path
-// that leads to the source or the header fails to open, untouched.
+// RomSink). The rules for every program on this library:
+// - a file opened for reading is never written over: an output name that
+//   leads to an input, by a link or another spelling, fails to open, and
+//   the input is untouched;
+// - an output is created or emptied when it is opened, and at its close
+//   the bytes written go to a new file beside it (beside the file a link
+//   leads to), which then takes its place in one step: of two runs on one
+//   output the last to finish leaves its own bytes whole, and no reader
+//   sees a mix. Where no new file can take its place (a device or FIFO, a
+//   file with several links or of another user, a folder where no file can
+//   be made, a replacement the host refuses), the bytes are written in
+//   place and cut to their own length;
+// - an output that fails leaves no part of itself: the new file is removed
+//   and what was written in place is cut to 0 bytes, also when a signal
+//   ends the process while it is written.
 class HostFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> openRead(const std::string& name) override;
   std::unique_ptr<ByteSink> create(const std::string& name) override;
   void removeFile(const std::string& name) override;
+  std::string reason() const override { return reason_; }
 
  private:
-  bool isRead(const FileId& id) const {
-    return std::find(read_.begin(), read_.end(), id) != read_.end();
+  struct Input {
+    FileId id;
+    std::string name;
+  };
+  const Input* inputAt(const FileId& id) const {
+    auto it = std::find_if(read_.begin(), read_.end(),
+                           [&](const Input& input) { return input.id == id; });
+    return it == read_.end() ? nullptr : &*it;
   }
 
-  std::vector<FileId> read_;  // every file opened for reading so far
+  std::vector<Input> read_;  // every file opened for reading so far
+  std::string reason_;
 };
 
 // Files held in memory, by name.

@@ -2,6 +2,8 @@
 // the process-wide settings that the console stream relies on.
 #pragma once
 
+#include <string_view>
+
 #include "platform/byte_stream.h"
 
 namespace zarn {
@@ -12,6 +14,10 @@ class StdoutSink : public ByteSink {
   bool write(const char* data, size_t n) override;
   bool flush() override;
 };
+
+// Writes the text to standard error, in the host's text mode; false when
+// it could not all be written.
+bool writeStandardError(std::string_view text);
 
 // Called once at start, before anything is opened: standard input, output
 // and error are there (on the null device where the process had none), and

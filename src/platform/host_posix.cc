@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 
 #include "platform/host.h"
 
@@ -24,13 +23,28 @@ bool openOnNullDevice(int fd) {
   return false;
 }
 
-}  // namespace
-
-bool StdoutSink::write(const char* data, size_t n) {
-  return std::fwrite(data, 1, n, stdout) == n;
+// Straight to the descriptor, again where a signal interrupted a write
+// before it took anything: our own buffers are all there is.
+bool writeAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(fd, data, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
 }
 
-bool StdoutSink::flush() { return std::fflush(stdout) == 0; }
+}  // namespace
+
+bool StdoutSink::write(const char* data, size_t n) { return writeAll(STDOUT_FILENO, data, n); }
+
+bool StdoutSink::flush() { return true; }
+
+bool writeStandardError(std::string_view text) {
+  return writeAll(STDERR_FILENO, text.data(), text.size());
+}
 
 bool prepareHostProcess() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -41,7 +55,6 @@ bool prepareHostProcess() {
   // failure and removes the incomplete ROM.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
   return true;
 }
 

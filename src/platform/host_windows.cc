@@ -50,6 +50,12 @@ bool StdoutSink::write(const char* data, size_t n) {
 
 bool StdoutSink::flush() { return std::fflush(stdout) == 0; }
 
+// The C runtime's text mode puts CR before each LF, as the report's lines
+// end at the Windows console.
+bool writeStandardError(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+}
+
 bool prepareHostProcess() {
   if (!openOnNul(STD_INPUT_HANDLE, GENERIC_READ) ||
       !openOnNul(STD_OUTPUT_HANDLE, GENERIC_WRITE) ||

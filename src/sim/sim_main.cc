@@ -9,12 +9,12 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  zarn::WholeFiles files;
+  zarn::HostFileSystem files;
   auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-    return files.read(name, reason, atOpen);
+    return zarn::readWholeFile(files, name, reason, atOpen);
   };
   auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-    return files.write(name, bytes, reason);
+    return zarn::writeWholeFile(files, name, bytes, reason);
   };
   auto out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
   auto err = [](std::string_view text) {

@@ -19,7 +19,7 @@ bool inDefinition(Compiler& c, std::string_view keyword) {
 
 void open(Compiler& c, Construct kind, int32_t value) {
   ControlEntry entry{value, {}};
-  if (c.hazards) entry.tag = {kind, false, c.report.wordAt()};
+  if (c.hazards) entry.tag = {kind, false, c.report.wordAt(), false, !c.compiling};
   c.controlStack.push(entry);
 }
 
@@ -37,15 +37,23 @@ std::optional<ControlEntry> close(Compiler& c, std::initializer_list<Construct> 
     return std::nullopt;
   }
   if (!c.hazards) return entry;
-  if (c.controlStack.depth() < c.definitionDepth) c.definitionDepth = c.controlStack.depth();
   bool expectedKind = false;
   for (Construct kind : expected) expectedKind = expectedKind || kind == entry->tag.kind;
-  if (!expectedKind) {
-    Message m = c.report.about(MessageKind::Mismatched);
-    m.other = openerName(entry->tag.kind);
-    m.otherAt = entry->tag.at;
-    m.keyword = expectedName;
-    c.report.send(m);
+  Message m = c.report.about(MessageKind::Mismatched);
+  m.keyword = openerName(entry->tag.kind);
+  m.openedAt = entry->tag.at;
+  m.noBegin = entry->tag.noBegin;
+  m.outside = entry->tag.outside;
+  m.expected = expectedName;
+  if (!expectedKind) c.report.send(m);
+  // An entry below those of the definition being compiled was opened
+  // before its :.
+  if (c.controlStack.depth() < c.definitionDepth) {
+    c.definitionDepth = c.controlStack.depth();
+    if (c.compiling) {
+      m.kind = MessageKind::ClosedElsewhere;
+      c.report.send(m);
+    }
   }
   return entry;
 }
@@ -89,7 +97,7 @@ void doFor(Compiler& c) {
   if (!inDefinition(c, "FOR")) return;
   if (c.hazards && toR->value != 0) {
     Message m = c.report.about(MessageKind::ForColonToR);
-    m.other = toR->text;
+    m.name = toR->text;
     c.report.send(m);
   }
   c.image.emit(toR->text);
@@ -134,9 +142,10 @@ void doUntil(Compiler& c) {
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
   emitForward(c, Instruction::Jz);
-  ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position()};
+  ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position(), false,
+                 !c.compiling};
   ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
-                           .value_or(ControlEntry{0, {Construct::Begin, false, tag.at}});
+                           .value_or(ControlEntry{0, {Construct::Begin, false, tag.at, true}});
   c.controlStack.push({c.image.here(), tag});
   c.controlStack.push(start);
 }

@@ -14,16 +14,28 @@ void warnHiding(Compiler& c, std::string_view name) {
   if (const DictEntry* known = c.dictionary.find(name)) {
     if (known->value == 0) {
       m.kind = MessageKind::HidesPrimitive;
-      m.other = known->text;
+      m.cellText = known->text;
     } else {
-      m.count = static_cast<uint32_t>(known->value);
+      m.cell = static_cast<uint32_t>(known->value);
     }
   } else if (auto keyword = findKeyword(name)) {
+    // A keyword that compiles nothing loses nothing to a definition.
+    if (!keywordActs(*keyword)) return;
     m.kind = MessageKind::HidesKeyword;
     m.keyword = keywordName(*keyword);
   } else {
+    c.freshName = name;
     return;
   }
+  c.report.send(m);
+}
+
+// A : while a definition is open: that one gets no RET.
+void warnColonInDefinition(Compiler& c, std::string_view name) {
+  Message m = c.report.about(MessageKind::ColonInDefinition);
+  m.name = name;
+  m.openName = c.definitionName;
+  m.openedAt = c.definitionAt;
   c.report.send(m);
 }
 
@@ -37,7 +49,11 @@ void doColon(Compiler& c) {
     c.report.report(MessageKind::MissingName);
     return;
   }
-  if (c.hazards) warnHiding(c, *name);
+  if (c.hazards) {
+    if (c.compiling) warnColonInDefinition(c, *name);
+    warnHiding(c, *name);
+    if (sameName(*name, "LIT") && c.dictionary.find("LIT") == nullptr) c.litIsColon = true;
+  }
   c.compiling = true;
   c.definitionName = c.dictionary.add(*name, *name, c.image.here());
   if (c.hazards) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/reporter.h"
@@ -49,6 +50,18 @@ struct Compiler {
   bool pieceEndsLine = true;    // the current piece holds its line end
   bool commentCut = false;      // a \ comment met the end of a piece, not
                                 // of its line
+  std::optional<Position> parenCut;  // a ( comment met the end of a piece
+  bool litIsColon = false;      // LIT is a colon definition, and the header
+                                // has none
+  // The run of known words and numbers outside a definition, which compile
+  // nothing: its first word, where that stands, and how many follow it.
+  std::string idleWord;
+  Position idleAt;
+  uint32_t idleWords = 0;
+  // The name that the : of the current word gave a definition, where it
+  // hides nothing; the interpreter, which reads numbers, checks whether it
+  // reads as one.
+  std::string_view freshName;
   // Filled when a listing is wanted, in a compile that looks for the
   // hazards (zarn-check's): its notes are taken where theirs are, so that
   // zarn's compile tests no more than it did without them.
@@ -65,5 +78,8 @@ void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);
 std::optional<int> findKeyword(std::string_view word);
 void runKeyword(Compiler& c, int index);
 std::string_view keywordName(int index);
+// Whether the keyword does anything at all, and whether it is a comment.
+bool keywordActs(int index);
+bool isCommentKeyword(int index);
 
 }  // namespace zarn

@@ -111,4 +111,10 @@ void runKeyword(Compiler& c, int index) {
 
 std::string_view keywordName(int index) { return kKeywords[index].name; }
 
+bool keywordActs(int index) { return kKeywords[index].action != nullptr; }
+
+bool isCommentKeyword(int index) {
+  return kKeywords[index].action == doLineComment || kKeywords[index].action == doParenComment;
+}
+
 }  // namespace zarn

@@ -16,7 +16,13 @@ void doLineComment(Compiler& c) {
 }
 
 // ( skips up to and including the next ) of the same piece.
-void doParenComment(Compiler& c) { c.cursor.textUpToParen(); }
+// One that meets the end of a piece before its line ends leaves the rest
+// of the line to the next piece, whose words are compiled.
+void doParenComment(Compiler& c) {
+  Position at = c.hazards ? c.report.wordAt() : Position();
+  c.cursor.textUpToParen();
+  if (c.hazards && !c.pieceEndsLine && !c.cursor.afterParen()) c.parenCut = at;
+}
 
 namespace {
 

@@ -24,6 +24,8 @@ class WordCursor {
   // to the end of the piece.
   std::optional<std::string_view> textUpToParen();
   void skipRest() { pos_ = piece_.size(); }
+  // Whether the last character taken was a ')'.
+  bool afterParen() const { return pos_ > 0 && piece_[pos_ - 1] == ')'; }
 
  private:
   std::string_view piece_;

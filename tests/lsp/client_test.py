@@ -196,8 +196,9 @@ class Diagnostics(Session):
             (": main 2drop ;\n", "unknown word '2drop'", ((0, 7), (0, 12))),
             (": main 😀 ;\n", "unknown word '😀'", ((0, 7), (0, 9))),
             ("\\ é\r\n: main  ab\tcd ;\r\n", "unknown word 'ab'", ((1, 8), (1, 10))),
-            # A lone CR ends the line for the editor, not for zarn.
-            (": main x\ry z ;\n", "unknown word 'x\ry'", ((0, 7), (1, 1))),
+            # A lone CR ends the line for the editor, not for zarn; the
+            # text spells it out, as zarn-check does.
+            (": main x\ry z ;\n", "unknown word 'x\\ry'", ((0, 7), (1, 1))),
             # 79 characters make a piece: the word is cut at its end.
             (": main " + " " * 70 + "abcdef ;\n", "unknown word 'ab'", ((0, 77), (0, 79))),
             (": main 1 ;", None, None),

@@ -229,16 +229,16 @@ elif ! grep -qF "$tmp/typo.zsf:2:8: error: unknown word 'DUPP'" "$tmp/out"; then
   fail "zarn-check's report does not name $tmp/typo.zsf at the word"
 fi
 
-# Without a zarn-check, zarn's own console tells of the problem.
+# Without a zarn-check nothing is compiled: zarn's console alone lets
+# errors pass (an out-of-range number, a : with no name).
 mkdir "$tmp/bare"
 ln -s "$ZARN" "$tmp/bare/zarn"
-printf ': main DUPP ;\n' >"$tmp/unknown.zsf"
-if ZARN=$tmp/bare/zarn "$hw/zarn-ghdl" "$tmp/unknown.zsf" >"$tmp/out" 2>&1; then
-  fail "a source with an unknown word runs without zarn-check"
-elif ! grep -q 'DUPP  <--What?' "$tmp/out" ||
-     ! grep -q 'zarn reported problems in' "$tmp/out"; then
+printf ': main 70000 ;\n' >"$tmp/range.zsf"
+if ZARN=$tmp/bare/zarn "$hw/zarn-ghdl" "$tmp/range.zsf" >"$tmp/out" 2>&1; then
+  fail "a source runs without zarn-check"
+elif ! grep -q 'no zarn-check beside' "$tmp/out"; then
   cat "$tmp/out" >&2
-  fail "without zarn-check, an unknown word does not stop zarn-ghdl with zarn's console"
+  fail "a missing zarn-check does not stop zarn-ghdl with its message"
 fi
 
 echo "-- the source line of a fault, from a listing beside the program"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,26 +20,38 @@ struct Check {
   std::map<std::string, std::string> written;
 };
 
-// zarn-check on files in memory; a write fails with failWith when given.
+// A sink that takes nothing, as a full device.
+class FullSink : public ByteSink {
+ public:
+  bool write(const char*, size_t) override {
+    errno = ENOSPC;
+    return false;
+  }
+};
+
+class FullFileSystem : public MemoryFileSystem {
+ public:
+  std::unique_ptr<ByteSink> create(const std::string& name) override {
+    files[name];  // created, and then nothing goes in
+    return std::make_unique<FullSink>();
+  }
+};
+
+// zarn-check on files in memory; every write fails when full is set.
 Check check(const std::vector<std::string>& args, const std::string& source,
-            std::optional<std::string> failWith = std::nullopt) {
+            bool full = false) {
+  FullFileSystem fullFiles;
+  MemoryFileSystem plainFiles;
+  MemoryFileSystem& files = full ? fullFiles : plainFiles;
+  files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
+  files.files["p.zsf"] = source;
+  FileFacts facts;
   Check r;
-  auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-    if (name == "ZARN.HED") return std::optional<std::string>("DUP DUP LIT LIT END");
-    if (name == "p.zsf") return std::optional<std::string>(source);
-    *reason = "No such file or directory";
-    *atOpen = true;
-    return std::optional<std::string>();
-  };
-  auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-    if (failWith) {
-      *reason = *failWith;
-      return false;
-    }
-    r.written[name] = bytes;
-    return true;
-  };
-  r.status = runCheck(args, read, write, &r.errors);
+  MemorySink err(r.errors);
+  r.status = runCheck(args, files, facts, err);
+  files.files.erase("ZARN.HED");
+  files.files.erase("p.zsf");
+  r.written = files.files;
   return r;
 }
 
@@ -75,11 +88,12 @@ TEST(Listing, TooLargeProgramListsTheCellsThatFitAndSaysSoAtTheEnd) {
 }
 
 TEST(Listing, FailedWriteComesLastWithStatusTwo) {
-  Check r = check({"--listing", "p"}, ": main DUPP ;\n", "No space left on device");
+  Check r = check({"--listing", "p"}, ": main DUPP ;\n", true);
   EXPECT_EQ(2, r.status);
   EXPECT_EQ("p.zsf:1:8: error: unknown word 'DUPP'; nothing compiled for it\n1 error\n"
             "zarn-check: cannot write p.lst: No space left on device\n",
             r.errors);
+  EXPECT_TRUE(r.written.empty());  // what was written is removed
 }
 
 TEST(Listing, WrittenOnlyWhenAskedForAndTheFilesWereRead) {

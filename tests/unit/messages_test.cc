@@ -15,30 +15,22 @@ class Recorder : public Messages {
  public:
   void echo(std::string_view) override {}
   void report(const Message& m) override {
-    if (isHazard(m.kind) != hazards) return;
+    if (isWarning(m.kind) != hazards) return;
     static const char* const kFiles[] = {"-", "header", "source"};
-    std::string line = kindName(m.kind) + " " + kFiles[static_cast<int>(m.file)];
+    std::string line = std::string(messageRow(m.kind).name) + " " +
+                       kFiles[static_cast<int>(m.file)];
     if (m.file != MessageFile::None) {
       line += ":" + std::to_string(m.at.line) + ":" + std::to_string(m.at.column);
     }
     if (!m.word.empty()) line += " '" + std::string(m.word) + "'";
     if (!m.keyword.empty()) line += " " + std::string(m.keyword);
-    if (!m.other.empty()) line += " [" + std::string(m.other) + "]";
-    if (m.count != 0) line += " #" + std::to_string(m.count);
+    for (std::string_view text : {m.closer, m.expected, m.openName, m.name, m.cellText, m.rest}) {
+      if (!text.empty()) line += " [" + std::string(text) + "]";
+    }
+    if (m.cell != 0) line += " #" + std::to_string(m.cell);
+    if (m.bytes != 0) line += " +" + std::to_string(m.bytes);
+    if (m.words != 0) line += " *" + std::to_string(m.words);
     seen.push_back(line);
-  }
-  static std::string kindName(MessageKind kind) {
-    static const char* const kNames[] = {
-        "Usage",        "NoHeaderFile", "NoSourceFile", "NoRomFile",
-        "NoEnd",        "HeaderReadFailed", "Unknown",  "OutOfRange",
-        "NoLit",        "NoToR",        "Outside",      "ListEmpty",
-        "MissingName",  "TooLarge",     "Prompt",       "SourceReadFailed",
-        "RomCreated",   "NoRomCreated", "RomWriteFailed",
-        "OpenAtSemicolon", "OpenAtEnd", "Mismatched", "EndsInDefinition",
-        "NoMain", "MainNotLast", "LastCellReplaced", "SplitWord", "CommentCut",
-        "CutByNul", "CutByCtrlZ", "NoEffect", "HidesPrimitive", "HidesKeyword",
-        "HidesDefinition", "MainPrimitive", "ForColonToR"};
-    return kNames[static_cast<int>(kind)];
   }
   bool wantsHazards() const override { return hazards; }
   std::vector<std::string> seen;
@@ -73,7 +65,7 @@ TEST(Messages, EachKindStandsAtItsWord) {
     Lines expected;
   } cases[] = {
       {kHeader, ": main\n  DUPP ;",
-       {"Unknown source:2:3 'DUPP'", "Prompt -", "RomCreated -"}},
+       {"UnknownWord source:2:3 'DUPP'", "Prompt -", "RomCreated -"}},
       // A tab is one column; CR LF ends a line like LF.
       {kHeader, ": m\r\n\t70000 -32769 ;",
        {"OutOfRange source:2:2 '70000'", "OutOfRange source:2:8 '-32769'",
@@ -81,14 +73,14 @@ TEST(Messages, EachKindStandsAtItsWord) {
       {"DUP DUP END", ": m 5 ;", {"NoLit source:1:5 '5'", "RomCreated -"}},
       {"DUP DUP END", "FOR", {"NoToR source:1:1 'FOR'", "RomCreated -"}},
       // The keyword as the table spells it, the word as written.
-      {kHeader, "  if WaitB1 eLsE", {"Outside source:1:3 'if' IF",
-                                     "Outside source:1:13 'eLsE' ELSE", "RomCreated -"}},
+      {kHeader, "  if WaitB1 eLsE", {"OutsideDefinition source:1:3 'if' IF",
+                                     "OutsideDefinition source:1:13 'eLsE' ELSE", "RomCreated -"}},
       {kHeader, ": m\nthen NEXT ;",
        {"ListEmpty source:2:1 'then'", "ListEmpty source:2:6 'NEXT'", "RomCreated -"}},
       {kHeader, "DUP :\n: m ;", {"MissingName source:1:5 ':'", "RomCreated -"}},
       // A line longer than a piece keeps its line number and its columns.
       {kHeader, std::string(84, ' ') + "XX\nYY",
-       {"Unknown source:1:85 'XX'", "Prompt -", "Unknown source:2:1 'YY'", "Prompt -",
+       {"UnknownWord source:1:85 'XX'", "Prompt -", "UnknownWord source:2:1 'YY'", "Prompt -",
         "RomCreated -"}},
       // A header that ends before END: just after its last byte.
       {"DUP DUP\nLIT", "", {"NoEnd header:2:4", "RomCreated -"}},
@@ -139,24 +131,67 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {kHeader, "BEGIN : main BEGIN AGAIN ;",
        {"OpenAtEnd source:1:1 BEGIN [AGAIN, UNTIL or REPEAT]"}},
       {kHeader, ": main\n FOR IF\nNEXT THEN ;",
-       {"Mismatched source:3:1 'NEXT' a FOR [IF]",
-        "Mismatched source:3:6 'THEN' an IF or ELSE [FOR]"}},
+       {"Mismatched source:3:1 'NEXT' IF [a FOR]",
+        "Mismatched source:3:6 'THEN' FOR [an IF or ELSE]"}},
+      // A WHILE with no BEGIN: its own entry is open, not a BEGIN at it.
+      {kHeader, ": main DUP WHILE ;", {"OpenAtSemicolon source:1:12 WHILE [REPEAT]"}},
+      {kHeader, ": main DUP WHILE THEN ;",
+       {"Mismatched source:1:18 'THEN' BEGIN [an IF or ELSE]",
+        "OpenAtSemicolon source:1:12 WHILE [REPEAT]"}},
+      // A missing ; and a construct closed in the next definition.
+      {kHeader, ": wait FOR NEXT\n: main DUP ;", {"ColonInDefinition source:2:1 ':' [wait] [main]"}},
+      {kHeader, ": a 1 IF\n: main DUP THEN ;",
+       {"ColonInDefinition source:2:1 ':' [a] [main]",
+        "ClosedElsewhere source:2:12 'THEN' IF [an IF or ELSE]"}},
+      {kHeader, "BEGIN : main AGAIN ;", {"ClosedElsewhere source:1:14 'AGAIN' BEGIN [a BEGIN]"}},
       {kHeader, ": f DUP ;\n: main f",
        {"EndsInDefinition source:2:9 [main]", "LastCellReplaced source:2:8 [X\"0002\"] #5"}},
       {kHeader, ": f DUP ;", {"NoMain source:1:10"}},
       {kHeader, ": main DUP ;\n: later DUP ;", {"MainNotLast source:2:3 [later]"}},
-      {kHeader, ": main ; DUP 5", {}},  // outside a definition: nothing compiled
+      // Outside a definition: nothing compiled, said once for each run of
+      // words, a comment passed over, at its first word.
+      {kHeader, ": main ; DUP ( x ) 5 waitB1 7 main",
+       {"CompilesNothing source:1:10 'DUP' *1", "CompilesNothing source:1:29 '7' *1",
+        "LastCellReplaced source:1:22 [X\"0005\"] #6"}},
+      {"DUP DUP END", ": main ; 5", {}},  // no LIT: an error, not this warning
       {kHeader, ": main ; : x 5",
        {"EndsInDefinition source:1:15 [x]", "MainNotLast source:1:12 [x]"}},
+      // The last definition made no cell: main's RET is the cell lost.
+      {kHeader, ": main ; : x",
+       {"EndsInDefinition source:1:13 [x]", "MainNotLast source:1:12 [x] [RET] #2"}},
+      {kHeader, ": main ; : y 7 : x",
+       {"ColonInDefinition source:1:16 ':' [y] [x]", "EndsInDefinition source:1:19 [x]",
+        "MainNotLast source:1:18 [x] [X\"0007\"] #4"}},
       {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 [X\"0005\"] #6"}},
       {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
-      {kHeader, std::string(77, ' ') + "\\ DUP\n: main ;", {"CommentCut source:1:80 'DUP'"}},
-      {kHeader, ": main DUP ;\n DUP" + std::string(1, '\0') + "x yz\n",
-       {"CutByNul source:2:5 #4"}},
+      // The second half is what is read of the next piece: up to a byte 0.
+      {kHeader, l79 + "E" + std::string(1, '\0') + "F\n: main ;",
+       {"SplitWord source:1:76 'ABCD' [E]", "CutByNul source:1:81 +1"}},
+      {kHeader, l79 + std::string(1, '\0') + "EF\n: main ;", {"CutByNul source:1:80 +2"}},
+      {kHeader, ": main ;\n" + std::string(77, ' ') + "\\ DUP\n",
+       {"CommentCut source:2:80 'DUP'", "CompilesNothing source:2:80 'DUP'"}},
+      // A comment after the cut compiles nothing: the word after it is the one.
+      {kHeader, ": main ;\n" + std::string(77, ' ') + "\\ \\ DUP\n", {}},
+      {kHeader, ": main\n" + std::string(77, ' ') + "\\ ( x ) DUP ;\n",
+       {"CommentCut source:2:86 'DUP'"}},
+      {kHeader, ": main\n" + std::string(77, ' ') + "( DUP ) ;\n", {"ParenCut source:2:78 '('"}},
+      {kHeader, ": main\n" + std::string(70, ' ') + "( DUP\n;", {}},
+      {kHeader, ": main ; DUP" + std::string(1, '\0') + "x yz\n",
+       {"CutByNul source:1:13 +4", "CompilesNothing source:1:10 'DUP'"}},
       {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
       {kHeader, ": dup ; : If ; : dup ; : main ;",
        {"HidesPrimitive source:1:3 'dup' [DUP]", "HidesKeyword source:1:11 'If' IF",
         "HidesDefinition source:1:18 'dup' #2"}},
+      // An earlier definition is what a second one hides, not the keyword.
+      {kHeader, ": IF ; : IF ; : main ;",
+       {"HidesKeyword source:1:3 'IF' IF", "HidesDefinition source:1:10 'IF' #2"}},
+      // A keyword that compiles nothing loses nothing.
+      {kHeader, ": show ; : Step ; : main ;", {}},
+      {kHeader, ": 0 DUP ; HEX : 0A ; DECIMAL : 0B ; : main ;",
+       {"NamedLikeNumber source:1:3 '0'", "NamedLikeNumber source:1:17 '0A'"}},
+      {"DUP DUP END", ": lit DUP ; : main 5 ;",
+       {"NumberColonLit source:1:20 '5' [lit]"}},
+      {kHeader, ": lit DUP ; : main 5 ;", {"HidesPrimitive source:1:3 'lit' [LIT]"}},
       {"DUP DUP\nMAIN X >R TOR END", "", {"MainPrimitive header:2:1 'main'"}},
       {kHeader, ": >r DUP ; : main FOR DUP NEXT ;",
        {"HidesPrimitive source:1:3 '>r' [TOR]", "ForColonToR source:1:19 'FOR' [>r]"}},
@@ -176,7 +211,7 @@ TEST(Messages, FileFailuresStandAfterWhatWasRead) {
     Lines expected;
   } cases[] = {
       {"p.zsf", 11, false,
-       {"Unknown source:2:3 'DU'", "Prompt -", "SourceReadFailed source:2:5", "NoRomCreated -"}},
+       {"UnknownWord source:2:3 'DU'", "Prompt -", "SourceReadFailed source:2:5", "NoRomCreated -"}},
       {"p.zsf", 0, false, {"SourceReadFailed source:1:1", "NoRomCreated -"}},
       {"ZARN.HED", 10, false, {"HeaderReadFailed header:2:3"}},
       {"", 0, true, {"RomCreated -", "RomWriteFailed -"}},

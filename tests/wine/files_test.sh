@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The files of zarn.exe under Wine in a hostile host: a ROM path that is a
-# link to the source or the header is refused and nothing is touched; two
-# runs on one ROM leave the later one's ROM whole; a run started without
-# any standard handle makes its ROM as usual.
+# link to the source or the header is refused and nothing is touched; a
+# ROM path that is a link to another file stays a link; two runs on one ROM
+# leave the later one's ROM whole, also when they run at once; a run
+# started without any standard handle makes its ROM as usual; none leaves a
+# file of its own.
 #
 # usage: files_test.sh ZARN_EXE LINUX_ZARN SCRATCH_DIR  (WINEPREFIX set)
 set -uo pipefail
@@ -63,6 +65,27 @@ wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "two runs: status $status"
 cmp -s prog.rom reference/prog.rom || fail "two runs: the ROM is not the last run's alone"
+[ -L other/prog.rom ] || fail "two runs: the link other/prog.rom is gone"
+[ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED console keys other prog.rom prog.zsf reference " ] ||
+  fail "two runs: files left: $(ls -A | tr '\n' ' ')"
+
+# -- Runs at once with different programs on one ROM: the ROM is one run's
+# own, whole, never a mix.
+fresh at-once
+{ printf ': main\n'; for _ in $(seq 1 700); do printf '  DUP DROP DUP DUP\n'; done
+  printf ';\n'; } > prog.zsf
+for header in A B; do mkdir "$header" && cp prog.zsf "$header/"; done
+printf 'DUP D  DROP R  END\n' > A/ZARN.HED
+printf 'DUP DUPLICATE  DROP DROPPING  END\n' > B/ZARN.HED
+for header in A B; do (cd "$header" && "$linux" prog < /dev/null > /dev/null); done
+mixed=0
+for _ in $(seq 1 10); do
+  for header in A B; do (cd "$header" && wine "$exe" ../prog < /dev/null > /dev/null 2>&1) & done
+  wait
+  cmp -s prog.rom A/prog.rom || cmp -s prog.rom B/prog.rom || mixed=$((mixed + 1))
+done
+[ "$mixed" = 0 ] || fail "runs at once: $mixed of 10 ROMs are no run's own"
+[ "$(ls -A | wc -l)" = 5 ] || fail "runs at once: files left: $(ls -A | tr '\n' ' ')"
 
 # -- No standard handles at all: the pause meets no input, the ROM is made.
 fresh no-handles

@@ -1,0 +1,89 @@
+// One file of the host, held open by its descriptor (a handle on Windows)
+// and closed with this object, and the few calls on names that go with it.
+// Each call does what it says at the host and no more, retrying where the
+// host was merely interrupted (EINTR): which file may be written, and what a
+// failure leaves behind, is decided once, above this, in HostFileSystem.
+// Errors are errno values on every host, so that one strerror words them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace zarn {
+
+class HostFile {
+ public:
+  enum class Kind { Regular, Directory, Other };  // Other: a device, FIFO or pipe
+
+  // What the open file is. `shared` is true where renaming a new file over
+  // it would change more than its bytes: it has further hard links, or it
+  // belongs to another user.
+  struct Facts {
+    FileId id;
+    bool identified = false;  // a device such as NUL may have no file number
+    Kind kind = Kind::Other;
+    bool shared = false;
+    uint32_t permissions = 0;
+  };
+
+  HostFile() = default;
+  ~HostFile() { close(); }
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  bool openRead(const std::string& name);
+  // For writing, its bytes kept. Created when missing if `created` is
+  // given, and *created then says so.
+  bool openWrite(const std::string& name, bool* created);
+  // A new, empty file with `like`'s permissions in the folder of the file
+  // that `name` leads to, through any links; *path is the new file's name,
+  // *target the name that leads to the old file without a link.
+  bool createBeside(const std::string& name, const Facts& like, std::string* path,
+                    std::string* target);
+  bool facts(Facts* out);
+
+  // Up to n bytes; 0 at the end or on failure, which *failed tells apart.
+  size_t read(char* buf, size_t n, bool* failed);
+  // All n bytes, or false.
+  bool write(const char* data, size_t n);
+  // Cuts the file to `length` bytes.
+  bool cut(uint64_t length);
+  // False when the host reports that something written was lost.
+  bool close();
+  bool isOpen() const;
+  int error() const { return error_; }
+
+  // Puts the file `from` in the place of `to` in one step, replacing it.
+  static bool replace(const std::string& from, const std::string& to);
+  static bool remove(const std::string& name);
+  // What a name is, without following a last link, and what a link leads to.
+  enum class Entry { Missing, Regular, LinkToRegular, Other };
+  static Entry entryOf(const std::string& name);
+  // Which file a name leads to, through links; false when none.
+  static bool idOf(const std::string& name, FileId* id);
+  // The host's words for an error.
+  static std::string describe(int error);
+
+  // While an output is written, a signal or a console event that ends the
+  // process (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break or the console
+  // closing on Windows) first removes the new file `fresh` or cuts what was
+  // written in place through `inPlace` to 0 bytes, then ends the process as
+  // it would have ended. One output at a time; either may be null.
+  static void guardOutput(const std::string* fresh, HostFile* inPlace);
+  static void unguardOutput();
+
+ private:
+#ifdef _WIN32
+  void* handle_ = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+#else
+  int fd_ = -1;
+#endif
+  int error_ = 0;
+};
+
+}  // namespace zarn

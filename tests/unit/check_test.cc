@@ -1,0 +1,104 @@
+// zarn-check in process: the escaping of the files' bytes, the diagnostics
+// a caller such as a language server takes one by one, and the reads that
+// fail on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "check/escape.h"
+#include "faulty_files.h"
+
+namespace zarn {
+namespace {
+
+TEST(Escape, ControlBytesAndInvalidUtf8AreSpelledOut) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain \\ text\twith a tab", "plain \\ text\twith a tab"},
+      {"CR\r LF\n NUL" + std::string(1, '\0') + " ESC\x1b DEL\x7f", "CR\\r LF\\x0a NUL\\x00 ESC\\x1b DEL\\x7f"},
+      {"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},  // é € 😀
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"\xc3", "\\xc3"},                      // cut short at the end
+      {"\xc3(", "\\xc3("},                    // no continuation byte
+      {"\xc0\xaf", "\\xc0\\xaf"},             // overlong
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},    // overlong, three bytes
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},    // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\x80 lone", "\\x80 lone"},
+      // Past 8 plain bytes, tested a block at a time.
+      {"0123456789\x7f" "abcdefghij\x01" "klmnopqrstuv\xc3\xa9wxyz",
+       "0123456789\\x7f" "abcdefghij\\x01" "klmnopqrstuv\xc3\xa9wxyz"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.out, escaped(c.in)) << c.out;
+}
+
+class Collect : public DiagnosticSink {
+ public:
+  void take(const Diagnostic& d) override { seen.push_back(d); }
+  std::vector<Diagnostic> seen;
+};
+
+TEST(CheckProgram, EachDiagnosticComesWithItsPlaceLengthAndRawText) {
+  MemoryFileSystem files;
+  files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
+  files.files["p.zsf"] = ": main\r\n  DUPP\r IF ;\n: x";
+  FileFacts facts;
+  Collect sink;
+  CheckResult r = checkProgram("p", false, files, facts, sink);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ("", r.problem);
+  EXPECT_EQ(1, r.errors);
+  EXPECT_EQ(3, r.warnings);
+  ASSERT_EQ(4u, sink.seen.size());
+  const Diagnostic& unknown = sink.seen[0];
+  EXPECT_EQ(MessageKind::UnknownWord, unknown.kind);
+  EXPECT_EQ(MessageFile::Source, unknown.file);
+  EXPECT_EQ(2u, unknown.at.line);
+  EXPECT_EQ(3u, unknown.at.column);
+  EXPECT_EQ(5u, unknown.length);  // DUPP and its CR
+  EXPECT_EQ(Severity::Error, unknown.severity);
+  EXPECT_EQ("unknown word 'DUPP\r'; nothing compiled for it", unknown.text);
+  EXPECT_EQ(MessageKind::OpenAtSemicolon, sink.seen[1].kind);
+  EXPECT_EQ(MessageKind::MainNotLast, sink.seen[2].kind);
+  // After the file's last byte, about no word.
+  const Diagnostic& end = sink.seen[3];
+  EXPECT_EQ(MessageKind::EndsInDefinition, end.kind);
+  EXPECT_EQ(3u, end.at.line);
+  EXPECT_EQ(4u, end.at.column);
+  EXPECT_EQ(0u, end.length);
+  EXPECT_EQ(Severity::Warning, end.severity);
+}
+
+// A read that fails ends the check with status 2 and the reason, after what
+// was found before it; no summary, since the count is not the file's.
+TEST(CheckProgram, FailedReadsEndTheCheck) {
+  struct Case {
+    const char* failingFile;
+    size_t goodBytes;
+    std::string report;
+  } cases[] = {
+      {"p.zsf", 14,
+       "p.zsf:2:3: error: unknown word 'DUPP'; nothing compiled for it\n"
+       "zarn-check: cannot read p.zsf: read error\n"},
+      {"ZARN.HED", 4, "zarn-check: cannot read ZARN.HED: read error\n"},
+  };
+  for (const Case& c : cases) {
+    FaultyFiles files;
+    files.failingFile = c.failingFile;
+    files.goodBytes = c.goodBytes;
+    files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
+    files.files["p.zsf"] = ": main\n  DUPP DUP ;\n";
+    FileFacts facts;
+    std::string report;
+    MemorySink err(report);
+    EXPECT_EQ(2, runCheck({"--listing", "p"}, files, facts, err)) << c.failingFile;
+    EXPECT_EQ(c.report, report);
+    EXPECT_EQ(0u, files.files.count("p.lst")) << "a listing of a file not read whole";
+  }
+}
+
+}  // namespace
+}  // namespace zarn
