@@ -18,8 +18,10 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
 }
 
 // Out of line, so that the loop of a plain compile stays as it is.
-[[gnu::noinline]] void noteCells(Compiler& c, int32_t before) {
-  c.listing->noteCells(c.report.wordAt().line, before, c.image.here());
+[[gnu::noinline]] void noteCells(Compiler& c, std::string_view word, int32_t before) {
+  Position at = c.report.wordAt();
+  c.listing->noteCells(at.line, before, c.image.here());
+  c.listing->noteWord(at, word, before, c.image.here());
 }
 
 // A known word or number outside a definition: the first of a run, or one
@@ -87,7 +89,7 @@ void interpretWord(Compiler& c, std::string_view word) {
   }
   if (c.hazards && c.image.here() != before) {
     c.lastCellAt = c.report.wordAt();
-    if (c.listing) noteCells(c, before);
+    if (c.listing) noteCells(c, word, before);
   }
 }
 

@@ -32,6 +32,14 @@ struct CellRun {
   int32_t end;
 };
 
+// The cells first to end - 1 that one word made, and where it stands.
+struct WordCells {
+  Position at;
+  std::string word;  // as written
+  int32_t first;
+  int32_t end;
+};
+
 // A colon definition: its name as written, its start (the value of its
 // dictionary entry) and its last cell; last < first when it has no cell.
 // A definition runs up to the RET of its ;, or up to the cell before the
@@ -53,6 +61,9 @@ struct ListingRecord {
       cells.push_back({line, first, end});
     }
   }
+  void noteWord(Position at, std::string_view word, int32_t first, int32_t end) {
+    words.push_back({at, std::string(word), first, end});
+  }
   // A : with its name; it ends the definition still open, if any.
   void startDefinition(std::string_view name, int32_t first) {
     endDefinition(first - 1);
@@ -70,6 +81,7 @@ struct ListingRecord {
   bool keepPieces = false;
   std::vector<SourcePiece> pieces;  // only with keepPieces
   std::vector<CellRun> cells;
+  std::vector<WordCells> words;  // each word that made cells, in order
   std::vector<DefinitionRecord> definitions;
   bool open = false;  // the last definition has had no ; yet
   // The text of the last cell before it became X"0000"; none while the

@@ -1,11 +1,49 @@
 // Binds zarn-sim to this process: its arguments, the host's files, standard
-// output for the run and standard error for the report.
+// output for the run and standard error for the report, and standard input
+// for the commands of --debug.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "platform/whole_file.h"
 #include "sim/sim_run.h"
+
+namespace {
+
+// A console, not a file, a pipe or the null device (which _isatty would
+// also call a character device).
+bool inputIsTerminal() {
+#ifdef _WIN32
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+  return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+// A line of standard input without its line end; none at the end.
+std::optional<std::string> readLine() {
+  std::fflush(stdout);
+  std::string line;
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -21,7 +59,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
   };
-  int status = zarn::runSim(args, read, write, out, err);
+  zarn::DebugConsole console{readLine, inputIsTerminal()};
+  int status = zarn::runSim(args, read, write, out, err, console);
   std::fflush(stdout);
   return status;
 }

@@ -4,15 +4,13 @@
 #include <limits>
 #include <optional>
 
-#include "check/diagnostics.h"
-#include "platform/keyboard.h"
 #include "sim/board_time.h"
+#include "sim/debug_session.h"
 #include "sim/processor.h"
-#include "sim/rom_words.h"
 #include "sim/rtl_model.h"
+#include "sim/sim_program.h"
 #include "sim/sim_text.h"
 #include "sim/stimuli.h"
-#include "words/compiler.h"
 
 namespace zarn {
 
@@ -20,12 +18,15 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: zarn-sim [--stimuli FILE] [--max-cycles N] [--vcd FILE] [--trace]\n"
-    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] NAME\n"
+    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] [--debug] NAME\n"
     "       zarn-sim [options] --rom FILE\n"
     "\n"
     "  NAME              the program NAME.zsf (written with or without .zsf),\n"
     "                    compiled with the ZARN.HED of the current folder\n"
     "  --rom FILE        run a ROM that zarn wrote instead\n"
+    "  --debug           run under commands read from standard input: break,\n"
+    "                    delete, step, next, finish, continue, stack, input,\n"
+    "                    quit (not with --trace or --vcd)\n"
     "  --stimuli FILE    input bits over time: lines \"<cycle> <b3b2b1b0>\"\n"
     "  --max-cycles N    fail when the program has not halted after N\n"
     "                    instructions (default 1000000)\n"
@@ -47,6 +48,7 @@ struct Options {
   uint64_t maxCycles = 1000000;
   bool trace = false;
   bool clocks = false;
+  bool debug = false;
   bool stackRam = true;  // only the waveforms differ
   std::optional<double> clockHz;
   std::string problem;  // a line for standard error, exit 1
@@ -97,6 +99,8 @@ Options parseArgs(const std::vector<std::string>& args) {
       o.trace = true;
     } else if (a == "--clocks") {
       o.clocks = true;
+    } else if (a == "--debug") {
+      o.debug = true;
     } else if (a.size() > 1 && a[0] == '-') {
       o.usage = true;
     } else if (o.name.empty()) {
@@ -106,6 +110,10 @@ Options parseArgs(const std::vector<std::string>& args) {
     }
   }
   if (o.problem.empty() && o.name.empty() == o.rom.empty()) o.usage = true;
+  // A session's inputs and stops are its own: no waveform or trace of it.
+  if (o.problem.empty() && !o.usage && o.debug && (o.trace || !o.vcd.empty())) {
+    o.problem = "--debug goes with neither --trace nor --vcd";
+  }
   if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
   return o;
 }
@@ -129,52 +137,6 @@ class Buffered {
   const Sink& sink_;
   std::string text_;
 };
-
-// The words of the program and the source lines of its cells; false when
-// it does not run, with what goes to standard error already there.
-bool loadProgram(const Options& o, const ReadFile& read, std::vector<uint16_t>* words,
-                 CellLines* lines, std::string* errors) {
-  std::string problem;
-  if (!o.rom.empty()) {
-    std::string reason;
-    bool atOpen = false;
-    std::optional<std::string> bytes = read(o.rom, &reason, &atOpen);
-    if (!bytes) {
-      *errors += "zarn-sim: cannot " + std::string(atOpen ? "open " : "read ") + o.rom + ": " +
-                 reason + "\n";
-      return false;
-    }
-    std::vector<std::string> texts;
-    if (!wordsOfRomFile(*bytes, words, &texts, &problem)) {
-      *errors += "zarn-sim: " + o.rom + ": " + problem + "\n";
-      return false;
-    }
-    // A listing beside the ROM names the source lines, as zarn-ghdl's do.
-    if (o.rom.size() > 4 && o.rom.ends_with(".rom")) {
-      std::string listingName = o.rom.substr(0, o.rom.size() - 4) + ".lst";
-      std::optional<std::string> listing = read(listingName, &reason, &atOpen);
-      if (listing) *lines = CellLines::fromListing(*listing, listingName, texts);
-    }
-    return true;
-  }
-  MemoryFileSystem files;
-  Diagnostics d;
-  NoKeyboard keyboard;
-  Compiler c(d, keyboard);
-  ListingRecord record;
-  c.listing = &record;
-  if (!checkCompile(c, d, files, o.name, read, "zarn-sim", errors)) return false;
-  if (d.errors() > 0) return false;
-  if (!wordsOfImage(c.image, words, &problem)) {
-    *errors += "zarn-sim: " + o.name + ".zsf: " + problem + "\n";
-    return false;
-  }
-  std::string source = o.name + ".zsf";
-  size_t slash = source.find_last_of("/\\");
-  if (slash != std::string::npos) source.erase(0, slash + 1);
-  *lines = CellLines(record, source);
-  return true;
-}
 
 // Runs p to its halt, a fault or o.maxCycles, the inputs set from changes
 // as their cycles come; standard output gets the values (and the trace).
@@ -208,11 +170,7 @@ Stop runProgram(Processor& p, const Options& o, const std::vector<Stimulus>& cha
 
 // The closing line: the halt, the fault or the time-out.
 std::string closingLine(const Processor& p, Stop stop, const Options& o, const CellLines& lines) {
-  if (stop == Stop::Halted) {
-    std::string closing = "zarn-sim: halted after " + std::to_string(p.cycle()) + " cycles";
-    if (o.clocks) closing += ", " + std::to_string(p.clock()) + " clocks";
-    return closing + "\n";
-  }
+  if (stop == Stop::Halted) return "zarn-sim: " + haltedText(p, o.clocks) + "\n";
   if (stop == Stop::Faulted) return "zarn-sim: " + faultText(p.fault(), lines) + "\n";
   return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n";
 }
@@ -220,7 +178,7 @@ std::string closingLine(const Processor& p, Stop stop, const Options& o, const C
 }  // namespace
 
 int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
-           const Sink& out, const Sink& err) {
+           const Sink& out, const Sink& err, const DebugConsole& console) {
   Options o = parseArgs(args);
   if (!o.problem.empty()) {
     err("zarn-sim: " + o.problem + "\n");
@@ -242,11 +200,12 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
   }
 
   std::string errors;
-  std::vector<uint16_t> words;
-  CellLines lines;
-  bool loaded = loadProgram(o, read, &words, &lines, &errors);
+  SimProgram program;
+  bool loaded = loadProgram(o.name, o.rom, read, &program, &errors);
   err(errors);
   if (!loaded) return 1;
+  const std::vector<uint16_t>& words = program.words;
+  const CellLines& lines = program.lines;
   std::vector<Stimulus> changes;
   if (stimuliText) {
     uint32_t bad = 0;
@@ -257,6 +216,10 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
     }
   }
 
+  if (o.debug) {
+    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes)};
+    return runDebugSession(program, settings, console, out);
+  }
   Processor p(words);
   Buffered text(out);
   Stop stop = runProgram(p, o, changes, text);

@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "check/check.h"
+#include "sim/debug_session.h"
 
 namespace zarn {
 
-// Where the run's text goes, as it comes.
-using Sink = std::function<void(std::string_view)>;
-
 // args are the command-line arguments after the program's name; out gets
-// standard output, err standard error. Returns the exit status: 0 when the
+// standard output, err standard error; with --debug the commands come from
+// console. Returns the exit status: 0 when the
 // program halted, 1 when it did not or could not run, 2 for a command line
 // that is wrong.
 int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
-           const Sink& out, const Sink& err);
+           const Sink& out, const Sink& err, const DebugConsole& console);
 
 }  // namespace zarn

@@ -103,6 +103,12 @@ std::string stacksText(const Stacks& s) {
          ", R " + entry(s.r, s.returnDepth >= 1);
 }
 
+std::string haltedText(const Processor& p, bool clocks) {
+  std::string text = "halted after " + std::to_string(p.cycle()) + " cycles";
+  if (clocks) text += ", " + std::to_string(p.clock()) + " clocks";
+  return text;
+}
+
 std::string faultText(const Fault& f, const CellLines& lines) {
   std::string at = lines.cell(f.cell);
   std::string instruction = " (" + instructionText(f.word, f.operandRead, f.operand) + ")";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,12 @@ class CellLines {
                                const std::vector<std::string>& texts);
   // "1b", or "1b (demo.zsf:4)" for a cell that a source line made.
   std::string cell(uint32_t cell) const;
+  std::optional<uint32_t> line(uint32_t cell) const {
+    auto found = lines_.find(cell);
+    return found == lines_.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+  }
+  bool empty() const { return lines_.empty(); }
+  const std::string& source() const { return source_; }
 
  private:
   std::unordered_map<uint32_t, uint32_t> lines_;
@@ -38,6 +45,8 @@ class CellLines {
 
 // "depths 1 0, T 0003, N -, R -".
 std::string stacksText(const Stacks& s);
+// "halted after 35 cycles", with ", 60 clocks" when clocks.
+std::string haltedText(const Processor& p, bool clocks);
 // What went wrong, and where, then the stacks.
 std::string faultText(const Fault& f, const CellLines& lines);
 // The run that has not halted within maxCycles: the next cell and the stacks.

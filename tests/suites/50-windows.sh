@@ -133,6 +133,19 @@ for run in "${sim_runs[@]}"; do
 done
 echo "zarn-sim.exe writes what zarn-sim writes"
 
+echo "-- zarn-sim.exe --debug: the scripted session gives the same transcript"
+mkdir "$scratch/debug"
+cp examples/ZARN.HED tests/debug/buttons.zsf tests/debug/buttons.stim "$scratch/debug/"
+(cd "$scratch/debug" &&
+   { status=0; wine "$sim" --debug --stimuli buttons.stim buttons \
+       <"$root/tests/debug/session.cmd" >out 2>err || status=$?; echo "$status" >status; })
+tr -d '\r' <"$scratch/debug/out" | cmp -s - tests/debug/session.out &&
+  [ "$(cat "$scratch/debug/status")" = 0 ] && [ ! -s "$scratch/debug/err" ] ||
+  { echo "FAIL: zarn-sim.exe --debug: status $(cat "$scratch/debug/status")"
+    tr -d '\r' <"$scratch/debug/out" | diff tests/debug/session.out -; cat "$scratch/debug/err"
+    exit 1; }
+echo "the same transcript"
+
 echo "-- a closed pipe on standard output ends no run"
 mkdir "$scratch/pipe"
 cp examples/ZARN.HED "$scratch/pipe/"

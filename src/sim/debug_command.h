@@ -1,0 +1,33 @@
+// A line that the debugger reads: a command and its argument.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+enum class CommandKind {
+  None,  // an empty line
+  Break,
+  Delete,
+  Step,
+  Next,
+  Finish,
+  Continue,
+  Stack,
+  Input,
+  Quit,
+  Wrong,  // text is the line to print
+};
+
+struct Command {
+  CommandKind kind = CommandKind::None;
+  std::string argument;  // the word after the command, if any
+  std::string text;      // for Wrong
+};
+
+// The command of one line: its name or short form, then at most one word
+// for break, delete and input, none for the others.
+Command parseCommand(std::string_view line);
+
+}  // namespace zarn

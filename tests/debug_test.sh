@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# zarn-sim --debug, run from scripts: the session of tests/debug (stops at a
+# line, a definition and an address, steps into and over calls, shows the
+# stacks, sets the inputs, runs to the halt, and the wrong commands), a ROM
+# without and with its listing, the end of a run that times out or faults,
+# and the options that do not go with --debug. Each case is its exact
+# standard output, standard error and exit status.
+# Usage: debug_test.sh <zarn-sim> <examples/ZARN.HED>; zarn and zarn-check
+# lie beside zarn-sim. ZARN_SIM_RUNNER, when set, runs zarn-sim (wine).
+set -uo pipefail
+sim=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+header=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+ZARN=$(dirname "$sim")/zarn ZARN_CHECK=$(dirname "$sim")/zarn-check
+runner=${ZARN_SIM_RUNNER:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$header" "$work/ZARN.HED"
+cp "$here"/debug/buttons.zsf "$here"/debug/buttons.stim "$work/"
+cd "$work" || exit 1
+failures=0
+
+# expect <status> <stdout file or text> <stderr text> <commands> <args...>
+expect() {
+  local status=$1 out=$2 err=$3 commands=$4
+  shift 4
+  local got=0
+  [ -f "$out" ] || { printf "$out" >want.out; out=want.out; }
+  printf "$commands" | $runner "$sim" "$@" >got.out 2>got.err || got=$?
+  tr -d '\r' <got.out >got.lf
+  if [ "$got" != "$status" ] || ! cmp -s got.lf "$out" ||
+     [ "$(tr -d '\r' <got.err)" != "$(printf "$err")" ]; then
+    echo "FAIL: zarn-sim $*: status $got" >&2
+    diff "$out" got.lf >&2
+    echo "--- stderr:" >&2; cat got.err >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 "$here/debug/session.out" '' "$(cat "$here/debug/session.cmd")" \
+  --debug --stimuli buttons.stim buttons
+
+# The end of the input is quit, also in the middle of a line; quit stops
+# the session where it stands.
+expect 0 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\nstopped at cycle 2, cell a (buttons.zsf:7:6 put)\n' '' \
+  'step\nstep' --debug buttons
+expect 0 '' '' 'quit\nstep\n' --debug buttons
+# Commands with a wrong argument, each one line, and the session goes on.
+expect 0 'input wants four bits, such as 0101\nbreak wants a line, FILE:LINE, *CELL or a word\nstep takes no argument\nno cell for *zz\nno cell for *ffff\nno breakpoint x\nstopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n' '' \
+  'input 012\nbreak\nstep 3\nbreak *zz\nbreak *ffff\ndelete x\n\n  s  \n' --debug buttons
+# A run that times out or faults ends the session's run with exit status 1.
+expect 1 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n0\nzarn-sim: no halt within 20 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' '' \
+  'step\ncontinue\n' --debug --max-cycles 20 buttons
+printf ': main DROP ;\n' >under.zsf
+expect 1 'stopped at cycle 1, cell 2 (under.zsf:1:8 DROP)\nzarn-sim: data stack underflow at cell 2 (under.zsf:1) (DROP); depths 0 0, T -, N -, R -\nthe run has ended\npc 2 (under.zsf:1:8 DROP)\ndata: (depth 0)\nreturn: (depth 0)\n' '' \
+  'next\nnext\nnext\nstack\n' --debug under
+
+# A ROM: breakpoints by address; its source lines only from a listing
+# beside it that matches it.
+"$ZARN" buttons </dev/null >/dev/null
+rom_commands='break 9\nbreak put\nbreak *a\ncontinue\nnext\n'
+expect 0 'no cell for 9\nno cell for put; with --rom, break takes *CELL\nbreakpoint 1 at cell a\nstopped at cycle 2, cell a\n2\nstopped at cycle 9, cell c\n' '' \
+  "$rom_commands" --debug --stimuli buttons.stim --rom buttons.rom
+"$ZARN_CHECK" --listing buttons 2>/dev/null
+expect 0 'breakpoint 1 at cell 10 (buttons.zsf:9)\nno cell for put; with --rom, break takes *CELL\nbreakpoint 2 at cell a (buttons.zsf:7)\nstopped at cycle 2, cell a (buttons.zsf:7)\n2\nstopped at cycle 9, cell c (buttons.zsf:8)\n' '' \
+  "$rom_commands" --debug --stimuli buttons.stim --rom buttons.rom
+
+# Options that do not go with a session.
+for options in "--trace" "--vcd w.vcd"; do
+  # shellcheck disable=SC2086
+  expect 1 '' 'zarn-sim: --debug goes with neither --trace nor --vcd' '' --debug $options buttons
+done
+# Output values with their times, as in a plain run, and the clocks.
+expect 0 'breakpoint 1 at cell e (buttons.zsf:8:3 waitB1)\n0.000011 s  2\nstopped at cycle 10, cell e (buttons.zsf:8:3 waitB1)\n0.000025 s  4\n0.000036 s  14\nzarn-sim: halted after 28 cycles, 38 clocks\n' '' \
+  'break *e\ncontinue\ninput 0010\ncontinue\n' --debug --clock 1MHz --clocks --stimuli buttons.stim buttons
+
+# The manual page's session of the demo, its commands from its prompts.
+cp "$(dirname "$header")/demo.zsf" .
+sed -n '/^\$ zarn-sim \\-\\-debug demo$/,/^\.fi$/p' "$here/../zarn-sim.1" | sed '1d;$d' >page
+grep '^(zarn-sim) ' page | sed 's/^(zarn-sim) //' >page.cmd
+grep -v '^(zarn-sim) ' page >page.out
+[ -s page.out ] || { echo "FAIL: no session in zarn-sim.1" >&2; failures=$((failures + 1)); }
+expect 0 page.out '' "$(cat page.cmd)" --debug demo
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures cases failed" >&2
+  exit 1
+fi
+echo "zarn-sim --debug: every session as expected"
