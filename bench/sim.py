@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times zarn-sim against simulate (GHDL) on two lengths of one program,
+"""Times zarn-sim against zarn-ghdl (GHDL) on two lengths of one program,
 side by side in one run, and zarn-sim on the quick start's board program;
 prints medians of three runs, the instruction rates from the difference of
 the two lengths (so that start-up does not count) and the goals.
@@ -59,7 +59,7 @@ def main():
     # (tool, command, program's rounds of 1000 at its two lengths)
     tools = [
         ("zarn-sim", [sim, "--clocks", "--max-cycles", "999999999"], (2000, 22000)),
-        ("simulate", [simulate, "--clocks", "--max-cycles", "999999999"], (2, 22)),
+        ("zarn-ghdl", [simulate, "--clocks", "--max-cycles", "999999999"], (2, 22)),
     ]
     rows = []
     for tool, command, lengths in tools:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # zarn-sim's command line and reports, each case its exact standard output,
-# standard error and exit status: the options as simulate takes them, the
+# standard error and exit status: the options as zarn-ghdl takes them, the
 # ROM files it refuses, a compile with problems, faults with their source
 # lines, the --max-cycles boundary, the board's time.
 # Usage: sim_test.sh <zarn-sim> <examples/ZARN.HED>; zarn and zarn-check

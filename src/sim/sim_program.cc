@@ -21,7 +21,7 @@ bool loadRom(const std::string& rom, FileSystem& files, SimProgram* p, std::stri
     *errors += "zarn-sim: " + rom + ": " + problem + "\n";
     return false;
   }
-  // A listing beside the ROM names the source lines, as simulate's do.
+  // A listing beside the ROM names the source lines, as zarn-ghdl's do.
   if (rom.size() > 4 && rom.ends_with(".rom")) {
     std::string listingName = rom.substr(0, rom.size() - 4) + ".lst";
     std::optional<std::string> listing = readWholeFile(files, listingName, &reason, &atOpen);

@@ -55,7 +55,7 @@ struct Options {
   bool usage = false;   // the usage, exit 2
 };
 
-// Like simulate: a number of 1 to 9 digits that does not begin with 0.
+// Like zarn-ghdl: a number of 1 to 9 digits that does not begin with 0.
 bool parseMaxCycles(const std::string& text, uint64_t* n) {
   if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return false;
   uint64_t value = 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the program prog.zsf of folder $1 with the options in $1/args
-# through zarn-sim ($ZARN_SIM) and simulate ($SIMULATE), and compares what
+# through zarn-sim ($ZARN_SIM) and zarn-ghdl ($SIMULATE), and compares what
 # they write: standard output byte for byte, the exit status, and the
 # closing line or the processor's report of a fault or time-out. $2 asks
-# for more: "netlist" runs simulate --netlist too, "ram" and "regs" compare
+# for more: "netlist" runs zarn-ghdl --netlist too, "ram" and "regs" compare
 # the waveforms (--vcd) with the stacks in RAM or in flip-flops. Prints
 # one line, "ok DIR" or "FAIL DIR: why".
 set -uo pipefail
@@ -23,15 +23,15 @@ echo $? >ghdl.rc
 [ ! -e wave.vcd ] || mv wave.vcd ghdl.vcd
 why=""
 cmp -s sim.out ghdl.out || why="standard output differs"
-cmp -s sim.rc ghdl.rc || why="exit status $(cat sim.rc), simulate's $(cat ghdl.rc)"
+cmp -s sim.rc ghdl.rc || why="exit status $(cat sim.rc), zarn-ghdl's $(cat ghdl.rc)"
 closing=$(tail -n 1 sim.err)
 text=${closing#zarn-sim: }
 if [ -z "$why" ]; then
   case $text in
-    halted*) [ "$(tail -n 1 ghdl.err)" = "simulate: $text" ] ||
-               why="closing line '$closing', simulate's '$(tail -n 1 ghdl.err)'" ;;
+    halted*) [ "$(tail -n 1 ghdl.err)" = "zarn-ghdl: $text" ] ||
+               why="closing line '$closing', zarn-ghdl's '$(tail -n 1 ghdl.err)'" ;;
     *) grep -qxF -- "zarn_cpu: $text" <(sed -n 's/.*(report [a-z]*): //p' ghdl.err) ||
-         why="report '$closing' not among simulate's" ;;
+         why="report '$closing' not among zarn-ghdl's" ;;
   esac
 fi
 if [ -z "$why" ] && { [ "$netlist" = ram ] || [ "$netlist" = regs ]; }; then
@@ -47,7 +47,7 @@ if [ -z "$why" ] && [ "$netlist" = netlist ]; then
   { grep -E '^[0-9]+$' ghdl.out || true; } | cmp -s - net.out || why="the netlist's output differs"
   cmp -s sim.rc net.rc || why="exit status $(cat sim.rc), the netlist's $(cat net.rc)"
   case $text in
-    halted*) [ -n "$why" ] || [ "$(tail -n 1 net.err)" = "simulate: $text" ] ||
+    halted*) [ -n "$why" ] || [ "$(tail -n 1 net.err)" = "zarn-ghdl: $text" ] ||
                why="closing line '$closing', the netlist's '$(tail -n 1 net.err)'" ;;
   esac
 fi

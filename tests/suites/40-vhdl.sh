@@ -84,7 +84,7 @@ run_program() {
     return
   fi
   for stacks in ram regs; do
-    if ! "$hw/simulate" --stacks "$stacks" "${args[@]}" "$src" >"$tmp/out" \
+    if ! "$hw/zarn-ghdl" --stacks "$stacks" "${args[@]}" "$src" >"$tmp/out" \
          2>"$tmp/err"; then
       cat "$tmp/err" >&2
       fail "$src did not halt cleanly (stacks in $stacks)"
@@ -104,20 +104,20 @@ done
 
 echo "-- cycles, clocks and the inputs"
 # The demo runs 57 instructions, 34 of them with an operand: 91 clocks.
-"$hw/simulate" --clocks examples/demo >/dev/null 2>"$tmp/err" || true
-grep -qx 'simulate: halted after 57 cycles, 91 clocks' "$tmp/err" ||
+"$hw/zarn-ghdl" --clocks examples/demo >/dev/null 2>"$tmp/err" || true
+grep -qx 'zarn-ghdl: halted after 57 cycles, 91 clocks' "$tmp/err" ||
   fail "the demo does not close with 57 cycles, 91 clocks: $(cat "$tmp/err")"
-"$hw/simulate" examples/demo >/dev/null 2>"$tmp/err" || true
-grep -qx 'simulate: halted after 57 cycles' "$tmp/err" ||
+"$hw/zarn-ghdl" examples/demo >/dev/null 2>"$tmp/err" || true
+grep -qx 'zarn-ghdl: halted after 57 cycles' "$tmp/err" ||
   fail "without --clocks the demo does not close on 57 cycles: $(cat "$tmp/err")"
-"$hw/simulate" --max-cycles 57 examples/demo >/dev/null 2>&1 ||
+"$hw/zarn-ghdl" --max-cycles 57 examples/demo >/dev/null 2>&1 ||
   fail "the demo does not halt within 57 cycles"
 # Instruction 3 is the second IN: a change at cycle 3 is the first that it
 # sees, one at cycle 4 comes too late for it.
 printf ': main IN OUT IN OUT ;\n' >"$tmp/inputs.zsf"
 while IFS='|' read -r stim want; do
   printf '%s\n' "$stim" >"$tmp/inputs.stim"
-  got=$("$hw/simulate" --stimuli "$tmp/inputs.stim" "$tmp/inputs.zsf" \
+  got=$("$hw/zarn-ghdl" --stimuli "$tmp/inputs.stim" "$tmp/inputs.zsf" \
           2>/dev/null | tr '\n' ' ')
   [ "$got" = "$want " ] ||
     fail "inputs set at '$stim': IN IN read '$got', want '$want '"
@@ -128,7 +128,7 @@ done <<'CASES'
 CASES
 
 echo "-- trace and waveforms"
-"$hw/simulate" --trace examples/demo >"$tmp/trace" 2>/dev/null ||
+"$hw/zarn-ghdl" --trace examples/demo >"$tmp/trace" 2>/dev/null ||
   fail "the demo does not halt with --trace"
 head -n 6 "$tmp/trace" >"$tmp/trace.head"
 diff - "$tmp/trace.head" >"$tmp/diff" <<'TRACE' ||
@@ -148,7 +148,7 @@ TRACE
   fail "a value in the trace does not follow its OUTP"
 tail -n 1 "$tmp/trace" | grep -qE '^ +56 +90 +29  HALT ' ||
   fail "the trace does not end on the HALT at cell 29: $(tail -n 1 "$tmp/trace")"
-"$hw/simulate" --vcd "$tmp/demo.vcd" examples/demo >/dev/null 2>&1 ||
+"$hw/zarn-ghdl" --vcd "$tmp/demo.vcd" examples/demo >/dev/null 2>&1 ||
   fail "the demo does not halt with --vcd"
 for signal in pc ir t n r dsp rsp; do
   grep -qE "^\\\$var .* $signal(\[[0-9]+:0\])? \\\$end" "$tmp/demo.vcd" ||
@@ -157,7 +157,7 @@ done
 
 echo "-- faulty runs fail"
 # Each case: what must appear on standard error | the program, or a sed
-# edit of the demo's ROM when it begins with "rom:" | simulate's options.
+# edit of the demo's ROM when it begins with "rom:" | zarn-ghdl's options.
 # Cells are in the ROM's hexadecimal; the stacks are as the faulting
 # instruction found them.
 while IFS='|' read -r message program options; do
@@ -169,7 +169,7 @@ while IFS='|' read -r message program options; do
     target=$tmp/fault.zsf
   fi
   # shellcheck disable=SC2086
-  if "$hw/simulate" $options "$target" >"$tmp/out" 2>"$tmp/err"; then
+  if "$hw/zarn-ghdl" $options "$target" >"$tmp/out" 2>"$tmp/err"; then
     fail "'$program' halted; want a failure with '$message'"
   elif ! grep -qF -- "$message" "$tmp/err"; then
     cat "$tmp/err" >&2
@@ -205,24 +205,24 @@ exit "$check_status"
 CHECK
 chmod +x "$tmp/bin/zarn-check"
 export CHECK_LOG=$tmp/check.log
-if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>"$tmp/err" ||
+if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2>"$tmp/err" ||
    ! diff -q "$hw/expected/demo.out" "$tmp/out" >/dev/null; then
   cat "$tmp/err" >&2
   fail "the demo does not run when zarn-check passes it"
 fi
 [ "$(cat "$CHECK_LOG")" = "demo ZARN.HED demo.zsf " ] ||
   fail "zarn-check was not called as 'zarn-check demo' beside demo.zsf and ZARN.HED: $(cat "$CHECK_LOG")"
-if check_status=1 ZARN=$tmp/bin/zarn "$hw/simulate" examples/demo >"$tmp/out" 2>&1; then
+if check_status=1 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2>&1; then
   fail "the demo runs although zarn-check fails"
 elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then
   cat "$tmp/out" >&2
-  fail "a failing zarn-check does not stop simulate with its message"
+  fail "a failing zarn-check does not stop zarn-ghdl with its message"
 fi
 
 # The real zarn-check names the source as it was given, so that an editor
 # finds the line.
 printf '\n: main DUPP ;\n' >"$tmp/typo.zsf"
-if "$hw/simulate" "$tmp/typo.zsf" >"$tmp/out" 2>&1; then
+if "$hw/zarn-ghdl" "$tmp/typo.zsf" >"$tmp/out" 2>&1; then
   fail "a source with an unknown word runs"
 elif ! grep -qF "$tmp/typo.zsf:2:8: error: unknown word 'DUPP'" "$tmp/out"; then
   cat "$tmp/out" >&2
@@ -234,15 +234,15 @@ fi
 mkdir "$tmp/bare"
 ln -s "$ZARN" "$tmp/bare/zarn"
 printf ': main 70000 ;\n' >"$tmp/range.zsf"
-if ZARN=$tmp/bare/zarn "$hw/simulate" "$tmp/range.zsf" >"$tmp/out" 2>&1; then
+if ZARN=$tmp/bare/zarn "$hw/zarn-ghdl" "$tmp/range.zsf" >"$tmp/out" 2>&1; then
   fail "a source runs without zarn-check"
 elif ! grep -q 'no zarn-check beside' "$tmp/out"; then
   cat "$tmp/out" >&2
-  fail "a missing zarn-check does not stop simulate with its message"
+  fail "a missing zarn-check does not stop zarn-ghdl with its message"
 fi
 
 echo "-- the source line of a fault, from a listing beside the program"
-# simulate names the line whether it runs the source or its ROM; a listing
+# zarn-ghdl names the line whether it runs the source or its ROM; a listing
 # older than its source, or of other cells than the ROM's, names none and
 # says so.
 listed=$tmp/listed
@@ -250,11 +250,11 @@ mkdir "$listed"
 cp examples/ZARN.HED "$listed/"
 printf ': main\n  1 2 + + ;\n' >"$listed/fault.zsf"
 (cd "$listed" && "${ZARN%/zarn}/zarn-check" --listing fault && "$ZARN" fault </dev/null >/dev/null)
-# simulate on a file of $listed must fail with each of the texts.
+# zarn-ghdl on a file of $listed must fail with each of the texts.
 fails_with() {
   local target=$1 text
   shift
-  if "$hw/simulate" "$listed/$target" >"$tmp/out" 2>"$tmp/err"; then
+  if "$hw/zarn-ghdl" "$listed/$target" >"$tmp/out" 2>"$tmp/err"; then
     fail "$target halted"
     return
   fi

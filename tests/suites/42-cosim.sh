@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zarn-sim against the reference processor in VHDL: random programs from a
-# fixed seed and every example run through zarn-sim and simulate (GHDL),
-# some also through simulate --netlist, must write the same output, exit
+# fixed seed and every example run through zarn-sim and zarn-ghdl (GHDL),
+# some also through zarn-ghdl --netlist, must write the same output, exit
 # with the same status and close on the same line or report; some must also
 # give the same waveforms (--vcd).
 #   ZARN_COSIM_SEED=N  runs only the random program of seed N, and keeps it
@@ -21,7 +21,7 @@ fi
 
 build_tools
 export ZARN_CHECK=$PWD/build-tools/zarn-check ZARN_SIM=$PWD/build-tools/zarn-sim
-export SIMULATE=$PWD/examples/hw/simulate
+export SIMULATE=$PWD/examples/hw/zarn-ghdl
 hw=examples/hw
 tmp=$(mktemp -d)
 if [ -n "${ZARN_COSIM_SEED:-}" ]; then
@@ -106,4 +106,4 @@ while read -r line; do
 done < <(grep '^FAIL' "$tmp/results" || true)
 echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on" \
   "the netlist, $(wc -w <<<"$waves") also in their waveforms"
-finish "zarn-sim and simulate agree"
+finish "zarn-sim and zarn-ghdl agree"

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# The iCE40 flow. examples/hw/fpga builds every design listed in
-# examples/hw/ice40/thresholds into a bitstream and must meet the figures
-# given there; the netlist that yosys synthesizes runs every program with an
-# expected output, in Icarus Verilog with yosys's cell models, to the same
-# values in the same cycles and clocks as the VHDL simulation.
-# Needs ghdl, yosys, nextpnr-ice40, icepack (fpga-icestorm) and iverilog.
+# The iCE40 flow. examples/hw/zarn-fpga --no-cache builds every design
+# listed in examples/hw/ice40/thresholds into a bitstream and must meet the
+# figures given there; the netlist that yosys synthesizes runs every program
+# with an expected output, in Icarus Verilog with yosys's cell models, to
+# the same values in the same cycles and clocks as the VHDL simulation. Two
+# programs put into one cached placed design give bitstreams that, turned
+# back into netlists by icebox_vlog, show on their LEDs the low bits of the
+# values of the VHDL simulation; a fault lights them all. The size check
+# comes before any tool, the stage lines, the names per board, --program
+# with a stand-in iceprog, a failed stage and a broken cache entry.
+# Needs ghdl, yosys, nextpnr-ice40, icepack, iceunpack, icebox_vlog
+# (fpga-icestorm), python3 and iverilog.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/lib.sh
-needs ghdl yosys nextpnr-ice40 icepack iverilog vvp
+needs ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 iverilog vvp
 
 build_tools
 hw=examples/hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Nothing of the user's own cache is used or changed.
+export ZARN_CACHE=$tmp/cache
 
 # The slow steps run side by side: each job leaves its output in
 # $tmp/<job>.out, its errors in .err and its exit status in .rc.
@@ -34,7 +42,7 @@ while read -r board program cells brams mhz; do
   mkdir "$tmp/$job"
   cp "$program.zsf" "$tmp/$job/"
   designs+=("$job|$board|$program|$cells|$brams|$mhz")
-  start "$job" "$hw/fpga" "$tmp/$job/$(basename "$program")" "$board"
+  start "$job" "$hw/zarn-fpga" --no-cache "$tmp/$job/$(basename "$program")" "$board"
 done <"$hw/ice40/thresholds"
 
 # The VHDL simulation and the netlist, of each program with an expected
@@ -49,11 +57,77 @@ for src in examples/*.zsf "$hw"/programs/*.zsf; do
   [ "$name" = full ] && stacks="ram regs"
   for kind in $stacks; do
     runs+=("$name-$kind")
-    start "vhdl-$name-$kind" "$hw/simulate" --stacks "$kind" "${args[@]}" "$src"
-    start "netlist-$name-$kind" "$hw/simulate" --netlist --stacks "$kind" \
+    start "vhdl-$name-$kind" "$hw/zarn-ghdl" --stacks "$kind" "${args[@]}" "$src"
+    start "netlist-$name-$kind" "$hw/zarn-ghdl" --netlist --stacks "$kind" \
       "${args[@]}" "$src"
   done
 done
+# Stand-ins for the tools, on the PATH before the real ones: iceprog writes
+# what it was given to $tmp/iceprog.args and a copy of its file; the
+# failing ones mark in $tmp/ran/ that they ran.
+mkdir "$tmp/stand-ins" "$tmp/failing" "$tmp/ran"
+cat >"$tmp/stand-ins/iceprog" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$tmp/iceprog.args"
+cp "\$1" "$tmp/iceprog.bin"
+EOF
+for tool in ghdl yosys nextpnr-ice40 icepack; do
+  cat >"$tmp/failing/$tool" <<EOF
+#!/bin/sh
+: >"$tmp/ran/$tool"
+echo "ERROR: the stand-in $tool fails"
+exit 1
+EOF
+done
+chmod +x "$tmp/stand-ins"/* "$tmp/failing"/*
+
+# Into the cache and out of it, in one folder: the first program places a
+# design of 256 random words for each board, the others are put into it.
+cached() {
+  local dir=$tmp/cached
+  mkdir "$dir"
+  cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
+  echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
+  # A ROM of three cells whose jump goes past its end, into the padding of
+  # its class of 256 words.
+  printf '%s\r\n' \
+    'type rom_array is array (NATURAL range <>)  of STD_LOGIC_VECTOR (15 downto 0);' \
+    'constant rom: rom_array := (' $'\tJMP, \t\t--0' $'\tX"0010", \t\t--1' \
+    $'\tX"0000" \t\t--2' $'\t);' >"$dir/past.rom"
+  "$hw/zarn-fpga" "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
+  PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --program "$dir/nested" icestick \
+    >"$dir/nested.out" 2>"$dir/nested.err" &&
+  "$hw/zarn-fpga" "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
+  "$hw/zarn-fpga" "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
+  "$hw/zarn-fpga" "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  # An entry that does not fit is made again.
+  : >"$(echo "$ZARN_CACHE"/icestick-256-*)/design.map"
+  cp "$dir/nested-icestick.bin" "$dir/nested-first.bin"
+  "$hw/zarn-fpga" "$dir/nested" icestick >"$dir/again.out" 2>"$dir/again.err"
+}
+start cached cached
+
+# Two runs side by side on an empty cache: each places the design, one of
+# them is kept whole.
+mkdir "$tmp/overlap"
+cp examples/demo.zsf "$hw/programs/nested.zsf" "$tmp/overlap/"
+for program in demo nested; do
+  start "overlap-$program" env ZARN_CACHE="$tmp/overlap/cache" "$hw/zarn-fpga" \
+    "$tmp/overlap/$program" icestick
+done
+
+# A program too large for the iCEstick: refused before any tool runs.
+for i in $(seq 766); do echo '1 OUT'; done |
+  { echo ': main'; cat; echo ';'; } >"$tmp/lights.zsf"
+start too-large env PATH="$tmp/failing:$PATH" "$hw/zarn-fpga" "$tmp/lights" icestick
+# A stage that fails names itself and keeps its log.
+mkdir "$tmp/failed" "$tmp/failing-pnr"
+cp examples/demo.zsf "$tmp/failed/"
+printf '#!/bin/sh\necho "ERROR: the stand-in nextpnr-ice40 fails"\nexit 1\n' \
+  >"$tmp/failing-pnr/nextpnr-ice40"
+chmod +x "$tmp/failing-pnr/nextpnr-ice40"
+start failed env PATH="$tmp/failing-pnr:$PATH" "$hw/zarn-fpga" --no-cache \
+  "$tmp/failed/demo" icestick
 wait
 
 echo "-- bitstreams and their figures"
@@ -69,7 +143,7 @@ figure() {
 for design in "${designs[@]}"; do
   IFS='|' read -r job board program max_cells min_brams min_mhz <<<"$design"
   out=$tmp/$job.out
-  bin=$tmp/$job/$(basename "$program").bin
+  bin=$tmp/$job/$(basename "$program")-$board.bin
   if ! ok "$job"; then
     cat "$tmp/$job.err" >&2
     fail "fpga $program $board failed"
@@ -118,28 +192,160 @@ done
 # The VHDL simulation knows more than the netlist: the netlist must fail
 # where it does.
 echo ': main DROP ;' >"$tmp/underflow.zsf"
-if "$hw/simulate" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
+if "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts on a data stack underflow"
 elif ! grep -q 'stopped on a fault' "$tmp/err"; then
   cat "$tmp/err" >&2
   fail "the netlist fails on an underflow without 'stopped on a fault'"
 fi
-if "$hw/simulate" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
+if "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts the demo within 56 cycles"
 elif ! grep -q 'no halt within 56 cycles' "$tmp/err"; then
   cat "$tmp/err" >&2
   fail "the netlist fails the demo within 56 cycles without 'no halt within 56 cycles'"
 fi
 
+echo "-- the cache: programs put into a placed design"
+dir=$tmp/cached
+if ! ok cached; then
+  cat "$tmp/cached.err" "$dir"/*.err >&2 || true
+  fail "the runs with the cache failed"
+else
+  # The LEDs of a bitstream, turned back into a netlist, each time they change.
+  sed 's/^module SB_PLL40_CORE\b/module yosys_SB_PLL40_CORE/' \
+    "$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v" >"$tmp/cells.v"
+  leds() {
+    iceunpack "$dir/$1-icestick.bin" "$dir/$1.asc" 2>/dev/null &&
+      icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$1.asc" >"$dir/$1.v" &&
+      iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
+        tests/fpga/board_tb.v "$dir/$1.v" "$tmp/cells.v" &&
+      vvp -n "$dir/$1.sim" +clocks=20000
+  }
+  # The low five bits of the values that the VHDL simulation writes, as
+  # the LEDs show them: a line for each change.
+  low_bits() {
+    "$hw/zarn-ghdl" "$1" 2>/dev/null |
+      awk 'BEGIN { shown = 0 } { v = $1 % 32; if (v != shown) print v; shown = v }'
+  }
+  for program in demo nested; do
+    if ! diff <(low_bits "$dir/$program") <(leds "$program") >"$tmp/diff"; then
+      cat "$tmp/diff" >&2
+      fail "the LEDs of $program from the cache are not the VHDL simulation's values"
+    else
+      echo "ok: $program from the cache, $(low_bits "$dir/$program" | wc -l) changes of the LEDs as simulated"
+    fi
+  done
+  [ "$(leds fault)" = "$(printf '5\n31')" ] ||
+    fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
+  # Past its own end a ROM faults on the board as in simulation.
+  "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
+  grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
+    fail "the jump past the end of past.rom does not fault in simulation"
+  [ "$(leds past)" = 31 ] ||
+    fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
+  grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
+    fail "the first program did not place a design for the cache"
+  for run in nested fault; do
+    grep -q '^zarn-fpga: putting the ROM into the placed design done in [0-9]*\.[0-9] s$' "$dir/$run.err" ||
+      fail "$run did not come from the cache"
+    ! grep -q 'yosys\|nextpnr' "$dir/$run.err" || fail "$run from the cache ran yosys or nextpnr"
+    grep -q "in the design of the cache (placed once with 256 random words)" "$dir/$run.out" ||
+      fail "$run from the cache does not say that its figures are the cached design's"
+  done
+  [ "$(cat "$tmp/iceprog.args")" = "$dir/nested-icestick.bin" ] ||
+    fail "--program gave iceprog '$(cat "$tmp/iceprog.args")', not $dir/nested-icestick.bin"
+  cmp -s "$tmp/iceprog.bin" "$dir/nested-icestick.bin" ||
+    fail "--program did not load nested-icestick.bin"
+  grep -q '^zarn-fpga: loading done in' "$dir/nested.err" || fail "--program has no stage line"
+  [ -s "$dir/demo-icestick.bin" ] && [ -s "$dir/demo-hx8k.bin" ] &&
+    ! cmp -s "$dir/demo-icestick.bin" "$dir/demo-hx8k.bin" ||
+    fail "the demo for two boards does not give demo-icestick.bin and demo-hx8k.bin"
+  [ -s "$dir/demo.lst" ] && [ -s "$dir/nested.lst" ] || fail "no listing beside the bitstreams"
+  grep -q 'placing a design for the icestick' "$dir/again.err" ||
+    fail "a cache entry with an empty map was used"
+  cmp -s "$dir/nested-first.bin" "$dir/nested-icestick.bin" ||
+    fail "the design placed again gives another bitstream"
+fi
+
+for program in demo nested; do
+  ok "overlap-$program" && [ -s "$tmp/overlap/$program-icestick.bin" ] ||
+    fail "$program beside another run on an empty cache failed: $(cat "$tmp/overlap-$program.err")"
+done
+entries=$(cd "$tmp/overlap/cache" && ls -A)
+[ "$(wc -l <<<"$entries")" = 1 ] && [ -s "$tmp/overlap/cache/$entries/design.map" ] ||
+  fail "two runs side by side left the cache with: $entries"
+
+echo "-- the stages, the size check, a failed stage"
+# Each stage of the whole flow starts and ends with a line, in order.
+sed -nE 's/^zarn-fpga: ([a-zA-Z0-9 ]+) (\(.*\)|done in [0-9]+\.[0-9] s)$/\1 \2/p' \
+  "$tmp/fpga-icestick-demo.err" | sed -E 's/done in .*/done/' >"$tmp/stages"
+cat >"$tmp/stages.want" <<'EOF'
+compiling (zarn-check, zarn)
+compiling done
+VHDL synthesis (GHDL)
+VHDL synthesis done
+mapping onto iCE40 cells (yosys)
+mapping onto iCE40 cells done
+placing and routing (nextpnr)
+placing and routing done
+packing (icepack)
+packing done
+EOF
+diff "$tmp/stages.want" "$tmp/stages" ||
+  fail "the stages of the whole flow (above: < expected)"
+want="zarn-fpga: lights has 2301 cells; the icestick holds at most 2048: use hx8k"
+if ok too-large || ! grep -qxF "$want" "$tmp/too-large.err"; then
+  cat "$tmp/too-large.err" >&2
+  fail "a program of 2301 cells on the icestick is not refused with '$want'"
+fi
+[ -z "$(ls "$tmp/ran")" ] ||
+  fail "a tool ran for a program too large: $(ls "$tmp/ran")"
+log=$tmp/failed/demo-icestick.log
+if ok failed || ! grep -qxF "zarn-fpga: placing and routing failed; its log is $log" "$tmp/failed.err"; then
+  cat "$tmp/failed.err" >&2
+  fail "a failing nextpnr does not name its stage and log"
+elif ! grep -q 'the stand-in nextpnr-ice40 fails' "$log"; then
+  fail "the log of the failed stage is not nextpnr's"
+elif [ -e "$tmp/failed/demo-icestick.bin" ]; then
+  fail "a failed flow wrote a bitstream"
+fi
+
+echo "-- a fault on the board"
+# The board design in GHDL with a stand-in PLL and a blink of 20 clocks: after
+# the output 5 and the fault, every LED goes on and off each 20 clocks.
+blink=$tmp/blink repo=$PWD
+mkdir "$blink"
+echo ': main  5 OUT DROP ;' >"$blink/fault.zsf"
+"$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
+"$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
+if ! (cd "$blink" &&
+      ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
+        "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
+        "$repo/tests/fpga/board_blink_tb.vhd" &&
+      ghdl -e --std=08 board_blink_tb &&
+      ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
+  cat "$blink/out" >&2
+  fail "the board design does not run in GHDL"
+elif ! grep -E '^[0-9]+ [0-9]+$' "$blink/out" | awk '
+       $2 == 5 { fault = NR }
+       fault && NR > fault + 1 {
+         if (last != "" && ($1 - at != 20 || $2 + last != 31)) bad = 1
+         at = $1; last = $2; blinks++
+       }
+       END { exit !(fault && blinks >= 10 && !bad) }'; then
+  cat "$blink/out" >&2
+  fail "after a fault the LEDs do not all blink, 20 clocks on and 20 off"
+fi
+
 echo "-- the flow refuses"
 while IFS='|' read -r message program board; do
   printf '%s\n' "$program" >"$tmp/refused.zsf"
-  if "$hw/fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
+  if "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
     fail "fpga '$program' $board succeeded; want '$message'"
   elif ! grep -qF "$message" "$tmp/err"; then
     cat "$tmp/err" >&2
     fail "fpga '$program' $board failed without '$message'"
-  elif [ -e "$tmp/refused.bin" ]; then
+  elif [ -e "$tmp/refused-$board.bin" ]; then
     fail "fpga '$program' $board failed but wrote a bitstream"
   fi
 done <<'CASES'

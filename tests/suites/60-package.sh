@@ -2,19 +2,23 @@
 # The packages as a newcomer gets them, built in build-release and looked at in
 # scratch folders only: nothing is installed on this system.
 #   cmake --install   the programs, their compressed manual pages, the
-#                     licence, the docs and the examples with the whole VHDL
-#                     kit; every relative link in the installed Markdown
-#                     leads to an installed file and heading
+#                     licence, the docs and the examples; the VHDL kit and
+#                     the board files in share/zarn/hw, nothing that runs in
+#                     share/doc; every relative link in the installed
+#                     Markdown leads to an installed file and heading
 #   the zip           that same tree in one top folder
 #   the .deb          that same tree under /usr, with a copyright file, a
 #                     changelog of the package's version and the lintian
 #                     overrides; no error or warning from lintian; unpacked
 #                     into a scratch root, man finds and renders every page
 #                     without a warning, zarn compiles the installed examples
-#                     to the committed ROMs, and the installed kit runs the
-#                     demo on the reference processor
+#                     to the committed ROMs, zarn-ghdl runs the demo on the
+#                     reference processor and zarn-fpga makes its bitstream,
+#                     each with the zarn of its own package before the PATH's;
+#                     the same from the unpacked zip
 # Needs cmake (with cpack), dpkg-deb and dpkg-parsechangelog (dpkg,
-# dpkg-dev), file, gzip, groff, man (man-db), lintian, python3 and ghdl.
+# dpkg-dev), file, gzip, groff, man (man-db), lintian, python3, ghdl, yosys,
+# nextpnr-ice40 and icepack (fpga-icestorm).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
@@ -22,7 +26,7 @@ build=$repo/build-release
 
 source tests/lib.sh
 needs cmake cpack dpkg-deb dpkg-parsechangelog dpkg-shlibdeps file gzip \
-      groff man lintian python3 ghdl
+      groff man lintian python3 ghdl yosys nextpnr-ice40 icepack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,9 +49,21 @@ for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
   [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
 cmp -s LICENSE "$prefix/$doc/LICENSE" || die "the installed LICENSE is not ours"
-# The kit is installed whole, its programs as programs.
-diff <(files examples/hw) <(files "$prefix/$doc/examples/hw") ||
-  die "cmake --install did not put examples/hw as it is (above: < tree, > installed)"
+# The kit is installed whole: its README and example programs as documents,
+# the rest in share/zarn/hw, its programs as programs; zarn-ghdl and
+# zarn-fpga in bin/.
+hw_docs='^\./(README\.md|(board|programs|expected|stimuli)/.*)$'
+diff <(files examples/hw | grep -E "$hw_docs" | sed 's/ x$//') \
+     <(files "$prefix/$doc/examples/hw") ||
+  die "cmake --install did not put the documents of examples/hw (above: < tree, > installed)"
+diff <(files examples/hw | grep -vE "$hw_docs" | grep -vE '^\./zarn-(ghdl|fpga) x$') \
+     <(files "$prefix/share/zarn/hw") ||
+  die "cmake --install did not put the kit of examples/hw in share/zarn/hw (above: < tree, > installed)"
+for program in zarn-ghdl zarn-fpga; do
+  [ -x "$prefix/bin/$program" ] || die "cmake --install did not put bin/$program"
+done
+[ -z "$(find "$prefix/share/doc" -type f -perm /111)" ] ||
+  die "programs in share/doc: $(find "$prefix/share/doc" -type f -perm /111)"
 python3 tests/check_links.py "$prefix" || die "installed Markdown has broken links"
 
 echo "-- the zip and the Debian package"
@@ -154,13 +170,28 @@ for source in examples/*.zsf; do
 done
 [ "$count" -gt 0 ] || die "no examples"
 
-# The installed kit finds the installed header, and zarn on the PATH.
-(cd "$work" && env -u ZARN PATH="$root/usr/bin:$PATH" \
-   "$examples/hw/simulate" "$examples/demo" >"$work/demo.out" 2>"$work/demo.err") ||
-  { cat "$work/demo.err" >&2; die "the installed examples/hw/simulate fails on the installed demo"; }
-diff "$examples/hw/expected/demo.out" "$work/demo.out" ||
-  die "the installed kit runs the demo to other output"
+# The installed programs, from the package and from the zip, each with the
+# zarn of its own tree, not the one on the PATH; the installed header.
+mkdir "$work/impostors"
+printf '#!/bin/sh\necho "the zarn on the PATH ran" >&2\nexit 3\n' >"$work/impostors/zarn"
+chmod +x "$work/impostors/zarn"
+export ZARN_CACHE=$work/cache
+for tree in "$root/usr" "$work/zip/$top"; do
+  mkdir "$work/run"
+  cp "$tree/$doc/examples/demo.zsf" "$work/run/"
+  (cd "$work/run" && env -u ZARN PATH="$work/impostors:$tree/bin:$PATH" \
+     zarn-ghdl demo >demo.out 2>demo.err) ||
+    { cat "$work/run/demo.err" >&2; die "$tree/bin/zarn-ghdl fails on the installed demo"; }
+  diff "$tree/$doc/examples/hw/expected/demo.out" "$work/run/demo.out" ||
+    die "$tree/bin/zarn-ghdl runs the demo to other output"
+  (cd "$work/run" && env -u ZARN PATH="$work/impostors:$tree/bin:$PATH" \
+     zarn-fpga demo icestick >fpga.out 2>fpga.err) ||
+    { cat "$work/run/fpga.err" >&2; die "$tree/bin/zarn-fpga fails on the installed demo"; }
+  [ -s "$work/run/demo-icestick.bin" ] && [ -s "$work/run/demo.lst" ] ||
+    die "$tree/bin/zarn-fpga wrote no demo-icestick.bin and demo.lst"
+  rm -rf "$work/run"
+done
 
 echo "package suite: $(basename "$deb") and $(basename "$zip") hold the" \
   "installed tree; lintian clean; $pages manual page(s) clean; $count" \
-  "examples match their ROMs; the kit runs the demo"
+  "examples match their ROMs; zarn-ghdl and zarn-fpga run the demo"

@@ -17,14 +17,18 @@
 #                      those of a failed build, on their lines and columns
 #   highlighting       vim's syntax and the TextMate grammar mark the words
 #                      of a sample as tests/integration/highlight/expected
-# Needs cmake, make, ninja (ninja-build), vim, python3 and ghdl.
+#   the bitstream     zarn_add_bitstream with both generators: zarn-fpga's
+#                     bitstream of the ROM, made again only for a new ROM;
+#                     its -program target hands it to iceprog
+# Needs cmake, make, ninja (ninja-build), vim, python3, ghdl, yosys,
+# nextpnr-ice40 and icepack (fpga-icestorm).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
 build=$repo/build-release
 
 source tests/lib.sh
-needs cmake make ninja vim python3 ghdl
+needs cmake make ninja vim python3 ghdl yosys nextpnr-ice40 icepack
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -256,6 +260,45 @@ CMAKE
   ctest --test-dir "$b" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: the docs' test fails"
 done
 
+echo "-- the bitstream in the CMake package"
+# zarn_add_bitstream with both generators: the bitstream that zarn-fpga
+# makes of the ROM, nothing built again when nothing changed, and the
+# -program target hands it to iceprog (a stand-in that records it).
+export ZARN_CACHE=$work/cache
+mkdir "$work/loader"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$work/iceprog.args" >"$work/loader/iceprog"
+chmod +x "$work/loader/iceprog"
+cp "$work/reference/src/blink.rom" "$work/blink.rom"
+"$prefix/bin/zarn-fpga" "$work/blink.rom" icestick >"$work/fpga.log" 2>&1 ||
+  fail_log "$work/fpga.log" "the installed zarn-fpga fails on the docs' program"
+for generator in "Unix Makefiles" Ninja; do
+  project=$work/board-${generator// /-}
+  new_project "$project"
+  { block cmake 1; block cmake 3; } >"$project/CMakeLists.txt"
+  b=$project/build
+  PATH="$work/impostors:$PATH" \
+    cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on zarn_add_bitstream"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the bitstream does not build"
+  cmp -s "$work/blink-icestick.bin" "$b/blink-board.bin" ||
+    die "$generator: build/blink-board.bin is not zarn-fpga's bitstream of the ROM"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the second build fails"
+  ! grep -q "Making blink-board.bin" "$b.log" ||
+    fail_log "$b.log" "$generator: an unchanged project makes blink-board.bin again"
+  append "$project/src/blink.zsf" ': later  2 OUT ;' "$b/blink-board.bin"
+  cmake_build "$b" || fail_log "$b.log" "$generator: the build after an edit fails"
+  grep -q "Making blink-board.bin" "$b.log" ||
+    fail_log "$b.log" "$generator: a new ROM does not make blink-board.bin again"
+  cmp -s "$work/blink-icestick.bin" "$b/blink-board.bin" &&
+    die "$generator: a new ROM gives the same bitstream"
+  rm -f "$work/iceprog.args"
+  PATH="$work/loader:$work/impostors:$PATH" \
+    cmake --build "$b" --target blink-board-program >"$b.log" 2>&1 ||
+    fail_log "$b.log" "$generator: blink-board-program fails"
+  [ "$(cat "$work/iceprog.args" 2>/dev/null)" = "$b/blink-board.bin" ] ||
+    fail_log "$b.log" "$generator: blink-board-program does not give iceprog $b/blink-board.bin"
+done
+
 echo "-- the Make rule"
 project=$work/make
 new_project "$project"
@@ -330,4 +373,4 @@ python3 tests/integration/highlight.py "$prefix/share/zarn/textmate/zsf.tmLangua
 
 echo "integration suite: the docs' CMake project with both generators, the" \
   "Make rule, vim's and VS Code's readers of the diagnostics and the" \
-  "highlighting work from a moved installation"
+  "highlighting and zarn_add_bitstream work from a moved installation"

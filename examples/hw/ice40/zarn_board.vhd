@@ -1,7 +1,8 @@
 -- The reference processor on an iCE40 board: the board's 12 MHz oscillator
 -- through the PLL, a reset that waits for the PLL to lock, two-flop
 -- synchronisers on the four inputs, and the low bits of the output port on
--- the LEDs.
+-- the LEDs. After a fault all the LEDs blink at 4 Hz; after a halt they keep
+-- the last output.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -13,7 +14,9 @@ entity zarn_board is
     STACK_RAM : boolean := true;
     -- The PLL multiplies the 12 MHz by (DIVF + 1) / 2**DIVQ: 48 MHz.
     DIVF      : natural range 0 to 127 := 63;
-    DIVQ      : natural range 1 to 6   := 4);
+    DIVQ      : natural range 1 to 6   := 4;
+    -- Clocks of each half of a blink after a fault: 4 Hz at 48 MHz.
+    BLINK     : positive := 6_000_000);
   port (
     clk_12 : in  std_logic;
     pins   : in  std_logic_vector(3 downto 0);  -- active high
@@ -42,6 +45,9 @@ architecture rtl of zarn_board is
   signal rst        : std_logic := '1';
   signal meta, sync : std_logic_vector(3 downto 0) := (others => '0');
   signal out_data   : word;
+  signal fault      : std_logic;
+  signal blink_count : natural range 0 to BLINK - 1 := 0;
+  signal lit        : std_logic := '1';
 begin
   pll : SB_PLL40_CORE
     generic map (
@@ -78,7 +84,19 @@ begin
   cpu : entity work.zarn_cpu
     generic map (STACK_RAM => STACK_RAM)
     port map (clk => clk, rst => rst, inputs => sync, out_data => out_data,
-              out_valid => open, halted => open, fault => open, step => open);
+              out_valid => open, halted => open, fault => fault, step => open);
 
-  led <= out_data(LEDS - 1 downto 0);
+  blinker : process (clk)
+  begin
+    if rising_edge(clk) then
+      if blink_count = BLINK - 1 then
+        blink_count <= 0;
+        lit         <= not lit;
+      else
+        blink_count <= blink_count + 1;
+      end if;
+    end if;
+  end process blinker;
+
+  led <= (others => lit) when fault = '1' else out_data(LEDS - 1 downto 0);
 end architecture rtl;
