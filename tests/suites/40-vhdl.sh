@@ -210,8 +210,8 @@ if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out"
   cat "$tmp/err" >&2
   fail "the demo does not run when zarn-check passes it"
 fi
-[ "$(cat "$CHECK_LOG")" = "demo ZARN.HED demo.zsf " ] ||
-  fail "zarn-check was not called as 'zarn-check demo' beside demo.zsf and ZARN.HED: $(cat "$CHECK_LOG")"
+[ "$(cat "$CHECK_LOG")" = "-- demo ZARN.HED demo.zsf " ] ||
+  fail "zarn-check was not called as 'zarn-check -- demo' beside demo.zsf and ZARN.HED: $(cat "$CHECK_LOG")"
 if check_status=1 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2>&1; then
   fail "the demo runs although zarn-check fails"
 elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; then

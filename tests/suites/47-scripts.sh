@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The hardware scripts under hard conditions: names with blanks, a leading -
+# and shell characters through compile, zarn-ghdl and zarn-fpga; a full file
+# system (outputs whole or unchanged); a TMPDIR with a
+# blank and a yosys reached through a link for zarn-ghdl --netlist; Ctrl-C
+# leaving nothing in TMPDIR. zarn-fpga runs with stand-ins for GHDL, yosys
+# and nextpnr (a real placed design of one wire) and the real icepack.
+# Needs ghdl, yosys, nextpnr-ice40, icepack, iverilog and vvp; the full
+# file system needs root (mount -t tmpfs).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tests/lib.sh
+needs ghdl yosys nextpnr-ice40 icepack iverilog vvp
+
+build_tools
+hw=$PWD/examples/hw
+tmp=$(mktemp -d)
+full=$tmp/full
+trap 'mountpoint -q "$full" && umount "$full"; rm -rf "$tmp"' EXIT
+
+# The reference: the demo's ROM and output under its own name.
+"$hw/compile" examples/demo.zsf "$tmp/demo.rom"
+expected=$(cat "$hw/expected/demo.out")
+
+# Stand-ins for zarn-fpga's flow: GHDL and yosys do nothing but leave the
+# statistics; nextpnr writes a real placed design; icepack is the real one,
+# run once the file system at $FILL (when set) is full.
+mkdir "$tmp/stand-ins"
+printf 'module top(output o); assign o = 1; endmodule\n' >"$tmp/one.v"
+(cd "$tmp" && yosys -q -p 'synth_ice40 -top top -json one.json' one.v &&
+   nextpnr-ice40 -q --hx1k --package tq144 --json one.json --asc one.asc) \
+  >/dev/null 2>&1 || die "no placed design for the stand-in nextpnr"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/stand-ins/ghdl"
+cat >"$tmp/stand-ins/yosys" <<'EOF'
+#!/bin/sh
+[ "$1" != -V ] || { echo 'Yosys stand-in'; exit 0; }
+: >"$(dirname -- "$3")/zarn_board.stat"
+EOF
+cat >"$tmp/stand-ins/nextpnr-ice40" <<EOF
+#!/bin/sh
+[ "\$1" != --version ] || { echo 'nextpnr stand-in'; exit 0; }
+while [ \$# -gt 0 ]; do [ "\$1" = --asc ] && cp "$tmp/one.asc" "\$2"; shift; done
+printf 'Info: Device utilisation:\nInfo: \tICESTORM_LC: 1/1280 0%%\n\n'
+echo "Info: Max frequency for clock 'clk': 60.00 MHz (PASS at 48.00 MHz)"
+exit 0
+EOF
+cat >"$tmp/stand-ins/icepack" <<EOF
+#!/bin/sh
+[ -z "\${FILL:-}" ] || cat /dev/zero >"\$FILL/filler" 2>/dev/null
+exec $(command -v icepack) "\$@"
+EOF
+chmod +x "$tmp/stand-ins"/*
+fpga() { env PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --no-cache "$@"; }
+
+echo "-- names taken as given"
+# Each name: a folder and a program name, written in the folder as given;
+# every script must take it and give the demo's ROM, output and bitstream.
+while IFS='|' read -r dir prog; do
+  mkdir -p "$tmp/names/$dir"
+  cp examples/demo.zsf "$tmp/names/$dir/$prog.zsf"
+  where="$dir/$prog"
+  (
+    cd "$tmp/names"
+    "$hw/compile" "$where.zsf" "$where.rom" "$where.lst" 2>"$tmp/err" &&
+      cmp -s -- "$where.rom" "$tmp/demo.rom" && [ -s "$where.lst" ] ||
+      { cat "$tmp/err" >&2; exit 1; }
+  ) || fail "compile of '$where'"
+  for form in dot dashes; do
+    args=("./$where")
+    [ "$form" = dot ] || args=(-- "$where")
+    out=$(cd "$tmp/names" && "$hw/zarn-ghdl" "${args[@]}" 2>"$tmp/err") &&
+      [ "$out" = "$expected" ] ||
+      { cat "$tmp/err" >&2; fail "zarn-ghdl ${args[*]}"; }
+  done
+  (cd "$tmp/names" && fpga -- "$where" icestick >/dev/null 2>"$tmp/err") &&
+    [ -s "$tmp/names/$where-icestick.bin" ] ||
+    { cat "$tmp/err" >&2; fail "zarn-fpga -- '$where' icestick"; }
+done <<'EOF'
+.|-prog
+-dir|-prog
+a b|my prog
+$(touch x);y|'q' *
+EOF
+[ ! -e "$tmp/names/x" ] || fail "a name ran as a command"
+
+echo "-- zarn-ghdl --netlist: a TMPDIR with a blank, yosys through a link"
+mkdir "$tmp/t dir" "$tmp/links"
+ln -s "$(command -v yosys)" "$tmp/links/yosys"
+for setting in "TMPDIR=$tmp/t dir" "PATH=$tmp/links:$PATH"; do
+  out=$(env "$setting" "$hw/zarn-ghdl" --netlist examples/demo 2>"$tmp/err") &&
+    [ "$out" = "$expected" ] ||
+    { cat "$tmp/err" >&2; fail "zarn-ghdl --netlist with ${setting%%=*} ${setting#*=}"; }
+done
+
+echo "-- Ctrl-C"
+# SIGINT to the script's process group once a scratch file shows: yosys's
+# ABC folder, GHDL's waveforms of a program that never halts. Nothing may
+# stay in TMPDIR.
+echo ': main 7 BEGIN 0 UNTIL ;' >"$tmp/loop.zsf"
+while IFS='|' read -r shows args; do
+  rm -rf "$tmp/int" && mkdir "$tmp/int"
+  read -ra words <<<"$args"
+  set -m
+  TMPDIR=$tmp/int "$hw/zarn-ghdl" "${words[@]//@/$tmp}" >/dev/null 2>&1 &
+  pid=$!
+  set +m
+  for _ in $(seq 600); do
+    [ -z "$(find "$tmp/int" -name "$shows" 2>/dev/null)" ] || break
+    sleep 0.1
+  done
+  kill -INT -- "-$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  left=$(ls -A "$tmp/int")
+  [ -z "$left" ] || fail "Ctrl-C at $shows left in TMPDIR: $left"
+done <<'EOF'
+yosys-abc-*|--netlist examples/demo
+*.vcd|--max-cycles 999999999 --vcd @/int/loop.vcd @/loop
+EOF
+
+echo "-- a full file system"
+if [ "$(id -u)" != 0 ]; then
+  [ "${CI:-}" != true ] || fail "the full file system needs root in CI"
+  echo "skipped: the full file system needs root"
+else
+  mkdir "$full"
+  mount -t tmpfs -o size=1m tmpfs "$full"
+  # compile: a ROM of 2301 cells (36 KB) over an old one on a file system
+  # with no room left: the old ROM stays, nothing else is left.
+  for i in $(seq 766); do echo '1 OUT'; done |
+    { echo ': main'; cat; echo ';'; } >"$tmp/lights.zsf"
+  echo old >"$full/lights.rom"
+  cat /dev/zero >"$full/filler" 2>/dev/null || true
+  if "$hw/compile" "$tmp/lights.zsf" "$full/lights.rom" 2>"$tmp/err"; then
+    fail "compile onto a full file system succeeded"
+  fi
+  [ "$(cat "$full/lights.rom")" = old ] ||
+    fail "compile onto a full file system changed the old ROM"
+  [ "$(ls -A "$full")" = "$(printf 'filler\nlights.rom')" ] ||
+    fail "compile onto a full file system left: $(ls -A "$full")"
+  rm -f "$full"/*
+  # zarn-fpga: the file system of TMPDIR and the program is full when
+  # icepack writes (icepack exits 0 all the same): no bitstream, no "wrote", no scratch.
+  cp "$tmp/demo.rom" "$full/demo.rom"
+  if FILL=$full TMPDIR=$full fpga "$full/demo.rom" icestick >"$tmp/out" 2>"$tmp/err"; then
+    fail "zarn-fpga on a full file system succeeded: $(cat "$tmp/err")"
+  fi
+  ! grep wrote "$tmp/out" "$tmp/err" || fail "zarn-fpga on a full file system wrote a bitstream"
+  left=$(cd "$full" && ls -A | grep -vxE 'filler|demo\.rom|demo-icestick\.log' || true)
+  [ -z "$left" ] || fail "zarn-fpga on a full file system left: $left"
+fi
+
+finish "hardware scripts: all passed"
