@@ -387,10 +387,9 @@ void checkDiagnostics(const Input& in, std::string_view rom) {
   zarn::MemoryFileSystem checkFiles;
   checkFiles.files[kHeaderName] = in.header;
   checkFiles.files[kSourceName] = in.source;
-  zarn::FileFacts facts;
   std::string report;
   zarn::MemorySink reportSink(report);
-  int status = zarn::runCheck({"--listing", "p"}, checkFiles, facts, reportSink);
+  int status = zarn::runCheck({"--listing", "p"}, checkFiles, reportSink);
   require(checkFiles.files.size() == 3 && checkFiles.files.count("p.lst") == 1,
           "listing not written as p.lst alone");
   const std::string& listing = checkFiles.files.at("p.lst");

@@ -1,8 +1,5 @@
 #include "check/check.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "check/listing.h"
 #include "driver/run.h"
 #include "platform/keyboard.h"
@@ -44,35 +41,37 @@ Options parseArgs(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string cannot(const char* what, const std::string& name, const std::string& reason) {
-  return "zarn-check: cannot " + std::string(what) + " " + name + ": " + reason;
+constexpr char kProgram[] = "zarn-check";
+
+std::string cannot(const char* what, const std::string& name, const std::string& reason,
+                   const char* program = kProgram) {
+  return std::string(program) + ": cannot " + what + " " + name + ": " + reason;
 }
 
 // Why the compile ended before it had read both files, if it did.
 std::string readProblem(const ScannedFiles& files, const Diagnostics& d, bool opened,
-                        const std::string& sourceName) {
+                        const std::string& sourceName, const char* program = kProgram) {
   if (!opened && !files.unopened().empty()) {
     return cannot(files.unopenedAtOpen() ? "open" : "read", files.unopened(),
-                  files.unopenedReason());
+                  files.unopenedReason(), program);
   }
   const FileScan& header = files.scan(MessageFile::Header);
-  if (header.failed) return cannot("read", kHeaderName, header.reason);
+  if (header.failed) return cannot("read", kHeaderName, header.reason, program);
   const FileScan& source = files.scan(MessageFile::Source);
-  if (source.failed || d.readFailed()) return cannot("read", sourceName, source.reason);
+  if (source.failed || d.readFailed()) return cannot("read", sourceName, source.reason, program);
   return {};
 }
 
 // The listing is written whole or not at all: what a failed write leaves
 // of it is removed.
 std::string listProgram(const Compiler& c, const ListingRecord& record, const std::string& name,
-                        FileSystem& files, FileFacts& facts) {
+                        FileSystem& files) {
   const std::string listingName = name + ".lst";
   for (const std::string& other : {std::string(kHeaderName), name + ".zsf", name + ".rom"}) {
-    if (facts.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
+    if (files.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
   }
-  errno = 0;
   std::unique_ptr<ByteSink> out = files.create(listingName);
-  if (!out) return cannot("write", listingName, errno ? std::strerror(errno) : "cannot create it");
+  if (!out) return cannot("write", listingName, files.reason());
   std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
   if (!source) {
     out.reset();
@@ -80,18 +79,13 @@ std::string listProgram(const Compiler& c, const ListingRecord& record, const st
     return cannot("read", name + ".zsf", "it is gone");
   }
   TextReader reader(*source);
-  errno = 0;
-  bool ok = writeListing(c.image, record, reader, name, kHeaderName, *out);
-  int error = errno;
-  if (ok && !out->close()) {
-    ok = false;
-    error = errno;
-  }
+  bool ok = writeListing(c.image, record, reader, name, kHeaderName, *out) && out->close();
   if (!ok || reader.failed()) {
+    std::string reason = out->reason();
     out.reset();
     files.removeFile(listingName);
     if (reader.failed()) return cannot("read", name + ".zsf", "a second reading failed");
-    return cannot("write", listingName, error ? std::strerror(error) : "write error");
+    return cannot("write", listingName, reason);
   }
   return {};
 }
@@ -124,16 +118,16 @@ class ReportSink : public DiagnosticSink {
 }  // namespace
 
 CheckResult checkProgram(const std::string& name, bool listing, FileSystem& files,
-                         FileFacts& facts, DiagnosticSink& sink) {
+                         DiagnosticSink& sink) {
   CheckResult result;
   const std::string sourceName = name + ".zsf";
   // The listing reads the source again: a pipe or a device cannot be.
-  if (listing && !facts.readableTwice(sourceName)) {
+  if (listing && !files.readableTwice(sourceName)) {
     result.problem = cannot("write", name + ".lst",
                             sourceName + " is a pipe or a device, and the listing reads it twice");
     return result;
   }
-  ScannedFiles scanned(files, facts, kHeaderName, sourceName);
+  ScannedFiles scanned(files, kHeaderName, sourceName);
   Diagnostics d(sink, scanned);
   NoKeyboard keyboard;
   Compiler c(d, keyboard);
@@ -146,41 +140,35 @@ CheckResult checkProgram(const std::string& name, bool listing, FileSystem& file
   result.errors = d.errors();
   result.warnings = d.warnings();
   result.complete = true;
-  if (listing) result.problem = listProgram(c, record, name, files, facts);
+  if (listing) result.problem = listProgram(c, record, name, files);
   return result;
 }
 
-bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
-                  const std::string& name, const ReadFile& read,
+// The report is held until both files are read: when one cannot be, the
+// line that says so is all that is written.
+bool checkCompile(Compiler& c, Diagnostics& d, FileSystem& files, const std::string& name,
                   const std::string& program, std::string* errors) {
   const std::string sourceName = name + ".zsf";
-  for (const std::string& file : {std::string(kHeaderName), sourceName}) {
-    std::string reason;
-    bool atOpen = false;
-    std::optional<std::string> bytes = read(file, &reason, &atOpen);
-    if (!bytes) {
-      *errors += program + ": cannot " + std::string(atOpen ? "open " : "read ") + file + ": " +
-                 reason + "\n";
-      return false;
-    }
-    files.files[file] = std::move(*bytes);
-  }
-  FileFacts facts;
-  ScannedFiles scanned(files, facts, kHeaderName, sourceName);
-  MemorySink out(*errors);
+  ScannedFiles scanned(files, kHeaderName, sourceName);
+  std::string found;
+  MemorySink out(found);
+  std::string problem;
   {
     ReportSink report(out, sourceName);
     d.bind(&report, &scanned);
-    compileWithoutRom(c, scanned, name);
-    d.finish();
-    report.line(summaryLine(d.errors(), d.warnings()));
+    bool opened = compileWithoutRom(c, scanned, name);
+    problem = readProblem(scanned, d, opened, sourceName, program.c_str());
+    if (problem.empty()) {
+      d.finish();
+      report.line(summaryLine(d.errors(), d.warnings()));
+    }
     d.bind(nullptr, nullptr);
   }
-  return true;
+  *errors += problem.empty() ? found : problem + "\n";
+  return problem.empty();
 }
 
-int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
-             ByteSink& err) {
+int runCheck(const std::vector<std::string>& args, FileSystem& files, ByteSink& err) {
   Options o = parseArgs(args);
   if (!o.problem.empty() || o.name.empty()) {
     std::string text = o.problem + kUsage;
@@ -188,7 +176,7 @@ int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts&
     return 2;
   }
   ReportSink report(err, o.name + ".zsf");
-  CheckResult r = checkProgram(o.name, o.listing, files, facts, report);
+  CheckResult r = checkProgram(o.name, o.listing, files, report);
   if (r.complete) report.line(summaryLine(r.errors, r.warnings));
   report.line(r.problem);
   report.flush();

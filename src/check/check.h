@@ -2,10 +2,7 @@
 // reported at its file, line and column, and no ROM written.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "check/diagnostics.h"
@@ -31,32 +28,21 @@ struct CheckResult {
 // With listing, then writes name.lst through files, reading name.zsf a
 // second time; never over the header, the source or name.rom.
 CheckResult checkProgram(const std::string& name, bool listing, FileSystem& files,
-                         FileFacts& facts, DiagnosticSink& sink);
+                         DiagnosticSink& sink);
 
 // The command line: args are the arguments after the program's name; the
 // report goes to err line by line as it is found. Returns the exit status:
 // 0 with no error, 1 with one (or with a warning under --werror), 2 when
 // the check could not run or the listing could not be written.
-int runCheck(const std::vector<std::string>& args, FileSystem& files, FileFacts& facts,
-             ByteSink& err);
-
-// Reads a file whole; none when it cannot be opened or read, with the
-// reason and whether opening it failed.
-using ReadFile = std::function<std::optional<std::string>(
-    const std::string& name, std::string* reason, bool* atOpen)>;
-// Writes a file whole; false when it cannot, with the reason, and then no
-// part of it is left.
-using WriteFile = std::function<bool(const std::string& name, std::string_view bytes,
-                                     std::string* reason)>;
+int runCheck(const std::vector<std::string>& args, FileSystem& files, ByteSink& err);
 
 // The compile of zarn-check for a companion that goes on with its image
-// (zarn-sim): reads ZARN.HED and name.zsf through read into files, compiles
-// them into c (whose messages go to d, and to c.listing when set) and
-// appends to *errors what zarn-check writes, a line for each problem and
-// the summary line; or, when a file cannot be read, a line that begins
-// with program, and false.
-bool checkCompile(Compiler& c, Diagnostics& d, MemoryFileSystem& files,
-                  const std::string& name, const ReadFile& read,
+// (zarn-sim): reads ZARN.HED and name.zsf through files in pieces,
+// compiles them into c (whose messages go to d, and to c.listing when set)
+// and appends to *errors what zarn-check writes, a line for each problem
+// and the summary line; or, when a file cannot be opened or read, only a
+// line that begins with program, and false.
+bool checkCompile(Compiler& c, Diagnostics& d, FileSystem& files, const std::string& name,
                   const std::string& program, std::string* errors);
 
 }  // namespace zarn

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/host_facts.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     zarn::HostFileSystem files;
-    zarn::HostFileFacts facts;
-    return zarn::runCheck(args, files, facts, err);
+    return zarn::runCheck(args, files, err);
   } catch (const std::bad_alloc&) {
     // The library throws nothing of its own; memory that runs out unwinds
     // the check: a listing it was writing is removed on the way. What the

@@ -1,6 +1,5 @@
 #include "check/scanned_files.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "common/line_count.h"
@@ -10,10 +9,6 @@ namespace zarn {
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-std::string hostReason(int error, const char* otherwise) {
-  return error != 0 ? std::strerror(error) : otherwise;
-}
 
 // Passes the bytes on unchanged and keeps the scan up to date. The text
 // ends at a byte 26, and the reader reads no further: the rest of the file
@@ -26,13 +21,12 @@ class ScanningSource : public ByteSource {
 
   size_t read(char* buf, size_t n) override {
     if (ended_) return 0;
-    errno = 0;
     size_t got = inner_->read(buf, n);
     if (got == 0) {
       ended_ = true;
       if (inner_->failed()) {
         scan_.failed = true;
-        scan_.reason = hostReason(errno, "read error");
+        scan_.reason = inner_->reason();
       }
       return 0;
     }
@@ -50,6 +44,7 @@ class ScanningSource : public ByteSource {
     return got;
   }
   bool failed() const override { return inner_->failed(); }
+  std::string reason() const override { return inner_->reason(); }
 
  private:
   // Nothing after the byte 26 is text: a failed read there costs nothing.
@@ -70,17 +65,12 @@ class ScanningSource : public ByteSource {
 
 }  // namespace
 
-std::string FileFacts::whyNotOpened(const std::string&, bool* atOpen) {
-  *atOpen = true;
-  return std::strerror(ENOENT);
-}
-
 std::unique_ptr<ByteSource> ScannedFiles::openRead(const std::string& name) {
-  errno = 0;
   std::unique_ptr<ByteSource> inner = files_.openRead(name);
   if (!inner) {
     unopened_ = name;
-    unopenedReason_ = facts_.whyNotOpened(name, &unopenedAtOpen_);
+    unopenedReason_ = files_.reason();
+    unopenedAtOpen_ = files_.failedAtOpen();
     return nullptr;
   }
   FileScan& scan = name == headerName_ ? header_ : source_;

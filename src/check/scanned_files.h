@@ -1,8 +1,8 @@
 // zarn-check reads the header and the source through zarn's own file
 // system and text reader, in pieces, as zarn does. On the way it learns of
 // each file what zarn never needs: where a byte 26 ends its text and how
-// many bytes follow it, where the file truly ends, and the host's reason
-// when a file cannot be opened or read.
+// many bytes follow it, where the file truly ends, and the file system's
+// reason when a file cannot be opened or read.
 #pragma once
 
 #include <cstdint>
@@ -15,45 +15,36 @@
 
 namespace zarn {
 
-// What the host can say of its files beyond their bytes. The defaults are
-// those of files held in memory.
-class FileFacts {
- public:
-  virtual ~FileFacts() = default;
-  // Why name could not be opened for reading, just after that failed; and
-  // whether it was its opening (as for a missing file) or its reading (as
-  // for a folder) that failed.
-  virtual std::string whyNotOpened(const std::string& name, bool* atOpen);
-  // Whether name can be read a second time from its start: no pipe, no
-  // device.
-  virtual bool readableTwice(const std::string&) { return true; }
-  // Whether the two names lead to one file, through whatever links.
-  virtual bool sameFile(const std::string& a, const std::string& b) { return a == b; }
-};
-
 // What is known of a file once the compile has read it.
 struct FileScan {
   Position end;                  // just after its last byte
   std::optional<Position> ctrlZ;  // the first byte 26
   uint64_t afterCtrlZ = 0;       // the bytes after it
   bool failed = false;           // a read failed: the file was not read to its end
-  std::string reason;            // the host's reason for that
+  std::string reason;            // the file system's reason for that
 };
 
 // The header's and the source's files, each opened through the given file
-// system and seen byte by byte as the compile reads it.
+// system and seen byte by byte as the compile reads it. What else is asked
+// of the files goes to that file system.
 class ScannedFiles : public FileSystem {
  public:
-  ScannedFiles(FileSystem& files, FileFacts& facts, std::string headerName,
-               std::string sourceName)
-      : files_(files), facts_(facts), headerName_(std::move(headerName)),
-        sourceName_(std::move(sourceName)) {}
+  ScannedFiles(FileSystem& files, std::string headerName, std::string sourceName)
+      : files_(files), headerName_(std::move(headerName)), sourceName_(std::move(sourceName)) {}
 
   std::unique_ptr<ByteSource> openRead(const std::string& name) override;
   std::unique_ptr<ByteSink> create(const std::string& name) override {
     return files_.create(name);
   }
   void removeFile(const std::string& name) override { files_.removeFile(name); }
+  std::string reason() const override { return files_.reason(); }
+  bool failedAtOpen() const override { return files_.failedAtOpen(); }
+  bool readableTwice(const std::string& name) const override {
+    return files_.readableTwice(name);
+  }
+  bool sameFile(const std::string& a, const std::string& b) const override {
+    return files_.sameFile(a, b);
+  }
 
   // The scan of the header or of the source.
   const FileScan& scan(MessageFile file) const {
@@ -66,7 +57,6 @@ class ScannedFiles : public FileSystem {
 
  private:
   FileSystem& files_;
-  FileFacts& facts_;
   std::string headerName_;
   std::string sourceName_;
   FileScan header_;

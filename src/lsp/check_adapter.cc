@@ -59,9 +59,8 @@ std::vector<CheckDiagnostic> checkProgram(std::string_view header, std::string_v
   MemoryFileSystem files;
   files.files[kHeaderName] = std::string(header);
   files.files[name + ".zsf"] = std::string(source);
-  FileFacts facts;
   Collect found;
-  zarn::checkProgram(name, false, files, facts, found);
+  zarn::checkProgram(name, false, files, found);
 
   CompilerLines headerLines(header);
   CompilerLines sourceLines(source);

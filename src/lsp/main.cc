@@ -15,7 +15,7 @@
 
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
-#include "platform/whole_file.h"
+#include "platform/file_system.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/byte_stream.h"
@@ -31,7 +33,29 @@ class FileSystem {
   // Why the last openRead or create that gave none failed, in the host's
   // words ("No such file or directory").
   virtual std::string reason() const { return "No such file or directory"; }
+  // Whether the last openRead that gave none failed at the opening itself
+  // (a missing file, no permission) and not at the reading: a folder may
+  // open, and then no read of it succeeds.
+  virtual bool failedAtOpen() const { return true; }
+  // Whether name can be read a second time from its start: it is no pipe
+  // and no device. A name that leads to nothing can, as far as is known.
+  virtual bool readableTwice(const std::string&) const { return true; }
+  // Whether the two names lead to one file, however spelt and through
+  // whatever links.
+  virtual bool sameFile(const std::string& a, const std::string& b) const { return a == b; }
 };
+
+// The bytes of the file; none when it cannot be opened or read, with the
+// reason in the file system's words in *reason and whether it was the
+// opening that failed in *atOpen.
+std::optional<std::string> readWholeFile(FileSystem& files, const std::string& name,
+                                         std::string* reason, bool* atOpen);
+
+// Writes bytes as the whole of the file; false with the reason when it
+// cannot, and then, by the rules of the file system, no part of them is
+// left.
+bool writeWholeFile(FileSystem& files, const std::string& name, std::string_view bytes,
+                    std::string* reason);
 
 // Removes an output by the rules of removeFile as it goes out of scope,
 // unless it is kept: whatever a failed run leaves of its output is none,
@@ -76,6 +100,9 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> create(const std::string& name) override;
   void removeFile(const std::string& name) override;
   std::string reason() const override { return reason_; }
+  bool failedAtOpen() const override { return failedAtOpen_; }
+  bool readableTwice(const std::string& name) const override;
+  bool sameFile(const std::string& a, const std::string& b) const override;
 
  private:
   struct Input {
@@ -90,6 +117,7 @@ class HostFileSystem : public FileSystem {
 
   std::vector<Input> read_;  // every file opened for reading so far
   std::string reason_;
+  bool failedAtOpen_ = true;
 };
 
 // Files held in memory, by name.

@@ -66,6 +66,9 @@ class HostFile {
   static Entry entryOf(const std::string& name);
   // Which file a name leads to, through links; false when none.
   static bool idOf(const std::string& name, FileId* id);
+  // What a name leads to, through links, without opening it for reading
+  // (a FIFO would wait for a writer); false when it leads to nothing.
+  static bool kindOf(const std::string& name, Kind* kind);
   // The host's words for an error.
   static std::string describe(int error);
 

@@ -217,6 +217,15 @@ bool HostFile::idOf(const std::string& name, FileId* id) {
   return true;
 }
 
+bool HostFile::kindOf(const std::string& name, Kind* kind) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  *kind = S_ISREG(st.st_mode)   ? Kind::Regular
+          : S_ISDIR(st.st_mode) ? Kind::Directory
+                                : Kind::Other;
+  return true;
+}
+
 std::string HostFile::describe(int error) { return std::strerror(error); }
 
 void HostFile::guardOutput(const std::string* fresh, HostFile* inPlace) {

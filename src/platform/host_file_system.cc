@@ -160,21 +160,33 @@ void OutputFile::dropNew() {
 
 }  // namespace
 
+// A folder opens for reading on some hosts and then fails every read; on
+// others it does not open. Either way it is no input, and it is its
+// reading that fails, as a POSIX host says of a read of it.
 std::unique_ptr<ByteSource> HostFileSystem::openRead(const std::string& name) {
   HostFile file;
   HostFile::Facts facts;
-  if (!file.openRead(name) || !file.facts(&facts)) {
-    reason_ = HostFile::describe(file.error());
-    return nullptr;
-  }
-  // A directory opens for reading on some hosts and then fails every
-  // read: it is no input.
-  if (facts.kind == HostFile::Kind::Directory) {
-    reason_ = HostFile::describe(EISDIR);
+  HostFile::Kind kind;
+  bool opened = file.openRead(name) && file.facts(&facts);
+  bool folder = opened ? facts.kind == HostFile::Kind::Directory
+                       : HostFile::kindOf(name, &kind) && kind == HostFile::Kind::Directory;
+  if (!opened || folder) {
+    reason_ = HostFile::describe(folder ? EISDIR : file.error());
+    failedAtOpen_ = !folder;
     return nullptr;
   }
   if (facts.identified) read_.push_back({facts.id, name});
   return std::make_unique<HostSource>(std::move(file));
+}
+
+bool HostFileSystem::readableTwice(const std::string& name) const {
+  HostFile::Kind kind;
+  return !HostFile::kindOf(name, &kind) || kind != HostFile::Kind::Other;
+}
+
+bool HostFileSystem::sameFile(const std::string& a, const std::string& b) const {
+  FileId first, second;
+  return HostFile::idOf(a, &first) && HostFile::idOf(b, &second) && first == second;
 }
 
 // The output is opened as it is and emptied only once it is known to be no

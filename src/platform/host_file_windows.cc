@@ -251,6 +251,26 @@ bool HostFile::idOf(const std::string& name, FileId* id) {
   return true;
 }
 
+// A name that opens on no disk file is a device or a pipe (NUL has no
+// attributes, but opens); one that has attributes and does not open is
+// taken for a file.
+bool HostFile::kindOf(const std::string& name, Kind* kind) {
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *kind = Kind::Directory;
+    return true;
+  }
+  HANDLE h = openHandle(name, 0, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) {
+    *kind = Kind::Regular;
+    return exists;
+  }
+  *kind = GetFileType(h) == FILE_TYPE_DISK ? Kind::Regular : Kind::Other;
+  CloseHandle(h);
+  return true;
+}
+
 std::string HostFile::describe(int error) { return std::strerror(error); }
 
 void HostFile::guardOutput(const std::string* fresh, HostFile* inPlace) {

@@ -16,7 +16,6 @@
 #include <unistd.h>
 #endif
 
-#include "platform/whole_file.h"
 #include "sim/sim_run.h"
 
 namespace {
@@ -48,19 +47,13 @@ std::optional<std::string> readLine() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
-  auto read = [&](const std::string& name, std::string* reason, bool* atOpen) {
-    return zarn::readWholeFile(files, name, reason, atOpen);
-  };
-  auto write = [&](const std::string& name, std::string_view bytes, std::string* reason) {
-    return zarn::writeWholeFile(files, name, bytes, reason);
-  };
   auto out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
   auto err = [](std::string_view text) {
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
   };
   zarn::DebugConsole console{readLine, inputIsTerminal()};
-  int status = zarn::runSim(args, read, write, out, err, console);
+  int status = zarn::runSim(args, files, out, err, console);
   std::fflush(stdout);
   return status;
 }

@@ -6,10 +6,10 @@ namespace zarn {
 
 namespace {
 
-bool loadRom(const std::string& rom, const ReadFile& read, SimProgram* p, std::string* errors) {
+bool loadRom(const std::string& rom, FileSystem& files, SimProgram* p, std::string* errors) {
   std::string reason;
   bool atOpen = false;
-  std::optional<std::string> bytes = read(rom, &reason, &atOpen);
+  std::optional<std::string> bytes = readWholeFile(files, rom, &reason, &atOpen);
   if (!bytes) {
     *errors += "zarn-sim: cannot " + std::string(atOpen ? "open " : "read ") + rom + ": " +
                reason + "\n";
@@ -24,7 +24,7 @@ bool loadRom(const std::string& rom, const ReadFile& read, SimProgram* p, std::s
   // A listing beside the ROM names the source lines, as zarn-ghdl's do.
   if (rom.size() > 4 && rom.ends_with(".rom")) {
     std::string listingName = rom.substr(0, rom.size() - 4) + ".lst";
-    std::optional<std::string> listing = read(listingName, &reason, &atOpen);
+    std::optional<std::string> listing = readWholeFile(files, listingName, &reason, &atOpen);
     if (listing) p->lines = CellLines::fromListing(*listing, listingName, texts);
   }
   // The listing knows lines, not columns nor words.
@@ -39,13 +39,13 @@ bool loadRom(const std::string& rom, const ReadFile& read, SimProgram* p, std::s
 
 }  // namespace
 
-bool loadProgram(const std::string& name, const std::string& rom, const ReadFile& read,
+bool loadProgram(const std::string& name, const std::string& rom, FileSystem& files,
                  SimProgram* p, std::string* errors) {
-  if (!rom.empty()) return loadRom(rom, read, p, errors);
+  if (!rom.empty()) return loadRom(rom, files, p, errors);
   p->compile = std::make_unique<KeptCompile>();
   KeptCompile& k = *p->compile;
   k.compiler.listing = &k.record;
-  if (!checkCompile(k.compiler, k.diagnostics, k.files, name, read, "zarn-sim", errors)) {
+  if (!checkCompile(k.compiler, k.diagnostics, files, name, "zarn-sim", errors)) {
     return false;
   }
   if (k.diagnostics.errors() > 0) return false;

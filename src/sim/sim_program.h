@@ -28,7 +28,6 @@ struct SourcePlace {
 
 // The compile, kept for its dictionary and its listing record.
 struct KeptCompile {
-  MemoryFileSystem files;
   Diagnostics diagnostics;
   NoKeyboard keyboard;
   Compiler compiler{diagnostics, keyboard};
@@ -54,7 +53,7 @@ struct SimProgram {
 // Compiles name.zsf as zarn-check does (rom empty), or reads the ROM file
 // rom and the listing beside it. False when it does not run, with what goes
 // to standard error in *errors.
-bool loadProgram(const std::string& name, const std::string& rom, const ReadFile& read,
+bool loadProgram(const std::string& name, const std::string& rom, FileSystem& files,
                  SimProgram* program, std::string* errors);
 
 }  // namespace zarn

@@ -177,8 +177,8 @@ std::string closingLine(const Processor& p, Stop stop, const Options& o, const C
 
 }  // namespace
 
-int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
-           const Sink& out, const Sink& err, const DebugConsole& console) {
+int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
+           const Sink& err, const DebugConsole& console) {
   Options o = parseArgs(args);
   if (!o.problem.empty()) {
     err("zarn-sim: " + o.problem + "\n");
@@ -192,7 +192,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
   if (!o.stimuli.empty()) {
     std::string reason;
     bool atOpen = false;
-    stimuliText = read(o.stimuli, &reason, &atOpen);
+    stimuliText = readWholeFile(files, o.stimuli, &reason, &atOpen);
     if (!stimuliText) {
       err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
       return 1;
@@ -201,7 +201,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
 
   std::string errors;
   SimProgram program;
-  bool loaded = loadProgram(o.name, o.rom, read, &program, &errors);
+  bool loaded = loadProgram(o.name, o.rom, files, &program, &errors);
   err(errors);
   if (!loaded) return 1;
   const std::vector<uint16_t>& words = program.words;
@@ -228,7 +228,7 @@ int runSim(const std::vector<std::string>& args, const ReadFile& read, const Wri
     // The waveforms come from a run of the processor clock by clock.
     RtlModel model(words, o.stackRam, changes, o.maxCycles);
     std::string reason;
-    if (!write(o.vcd, writeVcd(model), &reason)) {
+    if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
       err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
       return 1;
     }

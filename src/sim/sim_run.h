@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/check.h"
+#include "platform/file_system.h"
 #include "sim/debug_session.h"
 
 namespace zarn {
@@ -18,7 +18,7 @@ namespace zarn {
 // console. Returns the exit status: 0 when the
 // program halted, 1 when it did not or could not run, 2 for a command line
 // that is wrong.
-int runSim(const std::vector<std::string>& args, const ReadFile& read, const WriteFile& write,
-           const Sink& out, const Sink& err, const DebugConsole& console);
+int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
+           const Sink& err, const DebugConsole& console);
 
 }  // namespace zarn

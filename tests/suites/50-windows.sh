@@ -83,6 +83,28 @@ for case in tests/golden-check/*/; do
 done
 echo "zarn-check.exe reports and lists as on Linux"
 
+# What the file layer tells of a name on Windows: a device cannot be read
+# twice for the listing, and a listing that leads to the source is refused.
+work=$scratch/check/file-facts
+mkdir -p "$work"
+cp examples/ZARN.HED "$work/"
+printf ': main ;\n' >"$work/prog.zsf"
+ln -s prog.zsf "$work/prog.lst"
+fact_runs=(
+  "NUL|zarn-check: cannot write NUL.lst: NUL.zsf is a pipe or a device, and the listing reads it twice"
+  "prog|zarn-check: cannot write prog.lst: it is prog.zsf"
+)
+for run in "${fact_runs[@]}"; do
+  name=${run%%|*} want=${run#*|}
+  status=0
+  got=$(cd "$work" && wine "$check" --listing "$name" </dev/null 2>&1 | tr -d '\r') || status=$?
+  if [ "$status" != 2 ] || [ "$got" != "$want" ]; then
+    echo "FAIL: zarn-check.exe --listing $name: status $status, '$got'"
+    exit 1
+  fi
+done
+echo "zarn-check.exe refuses a device and a listing that is the source"
+
 echo "-- a session of zarn-lsp.exe"
 python3 tests/wine/lsp_session.py "$lsp" examples/ZARN.HED "$scratch"
 

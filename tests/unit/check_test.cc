@@ -45,9 +45,8 @@ TEST(CheckProgram, EachDiagnosticComesWithItsPlaceLengthAndRawText) {
   MemoryFileSystem files;
   files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
   files.files["p.zsf"] = ": main\r\n  DUPP\r IF ;\n: x";
-  FileFacts facts;
   Collect sink;
-  CheckResult r = checkProgram("p", false, files, facts, sink);
+  CheckResult r = checkProgram("p", false, files, sink);
   EXPECT_TRUE(r.complete);
   EXPECT_EQ("", r.problem);
   EXPECT_EQ(1, r.errors);
@@ -91,10 +90,9 @@ TEST(CheckProgram, FailedReadsEndTheCheck) {
     files.goodBytes = c.goodBytes;
     files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
     files.files["p.zsf"] = ": main\n  DUPP DUP ;\n";
-    FileFacts facts;
     std::string report;
     MemorySink err(report);
-    EXPECT_EQ(2, runCheck({"--listing", "p"}, files, facts, err)) << c.failingFile;
+    EXPECT_EQ(2, runCheck({"--listing", "p"}, files, err)) << c.failingFile;
     EXPECT_EQ(c.report, report);
     EXPECT_EQ(0u, files.files.count("p.lst")) << "a listing of a file not read whole";
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,10 +24,8 @@ struct Check {
 // A sink that takes nothing, as a full device.
 class FullSink : public ByteSink {
  public:
-  bool write(const char*, size_t) override {
-    errno = ENOSPC;
-    return false;
-  }
+  bool write(const char*, size_t) override { return false; }
+  std::string reason() const override { return std::strerror(ENOSPC); }
 };
 
 class FullFileSystem : public MemoryFileSystem {
@@ -45,10 +44,9 @@ Check check(const std::vector<std::string>& args, const std::string& source,
   MemoryFileSystem& files = full ? fullFiles : plainFiles;
   files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
   files.files["p.zsf"] = source;
-  FileFacts facts;
   Check r;
   MemorySink err(r.errors);
-  r.status = runCheck(args, files, facts, err);
+  r.status = runCheck(args, files, err);
   files.files.erase("ZARN.HED");
   files.files.erase("p.zsf");
   r.written = files.files;
