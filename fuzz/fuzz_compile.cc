@@ -18,6 +18,7 @@
 // zarn-check then runs on the same files: its errors must be zarn's
 // console messages, and its listing must hold the cells of the ROM.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -322,8 +323,35 @@ std::vector<ListedCell> listedCells(std::string_view listing) {
 // A listing line passes 100 characters only for a long text or name of
 // the header, a long name whose bytes are spelled out, or a piece of a
 // source line whose bytes are (up to 4 characters for each of its 79).
+// The bytes that an escaped text stands for: \xHH a byte, \r a CR, any other
+// byte itself.
+std::string unescaped(std::string_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'r') {
+      bytes += '\r';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+      auto digit = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10;
+      };
+      bytes += static_cast<char>(digit(text[i + 2]) * 16 + digit(text[i + 3]));
+      i += 3;
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
+
 void checkListingWidth(std::string_view listing, const Input& in) {
+  // A name in the listing is escaped on its own, and where a piece's edge
+  // cuts a character in two its bytes are escaped there and not in the
+  // whole text: such a name is found by its bytes.
   const std::string header = zarn::escaped(in.header) + " " + zarn::escaped(in.source);
+  const std::string rawText = in.header + " " + in.source;
   for (size_t pos = 0, end; pos < listing.size(); pos = end + 1) {
     end = listing.find('\n', pos);
     std::string_view line = listing.substr(pos, end - pos);
@@ -342,7 +370,8 @@ void checkListingWidth(std::string_view listing, const Input& in) {
           token.find_first_not_of("0123456789abcdef", plus + 1) == std::string_view::npos) {
         token = token.substr(0, plus);
       }
-      headerToken = token.size() > 20 && header.find(token) != std::string::npos;
+      headerToken = token.size() > 20 && (header.find(token) != std::string::npos ||
+                                          rawText.find(unescaped(token)) != std::string::npos);
       t = stop + 1;
     }
     require(headerToken, "listing line longer than 100 characters");

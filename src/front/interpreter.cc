@@ -37,8 +37,10 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
 }
 
 // What a word is to the run of idle words: one of them, one that a run
-// passes over (a comment), or one that ends it.
-void noteForIdleRun(Compiler& c, std::string_view word, bool idle) {
+// passes over (a comment), or one that ends it. This and the other notes of
+// the hazards stay out of line, so that the look-ups of a plain compile are
+// inlined into its loop.
+[[gnu::noinline]] void noteForIdleRun(Compiler& c, std::string_view word, bool idle) {
   if (idle) {
     noteIdleWord(c, word);
   } else if (!c.idleWord.empty()) {
@@ -46,9 +48,15 @@ void noteForIdleRun(Compiler& c, std::string_view word, bool idle) {
   }
 }
 
+// A number outside a definition compiles nothing only where LIT is known;
+// without it the number is reported instead.
+[[gnu::noinline, gnu::cold]] void noteIdleNumber(Compiler& c, std::string_view word) {
+  noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
+}
+
 // A definition named like a number in the base of its place: every such
 // number after it is the definition instead.
-void warnNamedLikeNumber(Compiler& c) {
+[[gnu::noinline, gnu::cold]] void warnNamedLikeNumber(Compiler& c) {
   std::string_view name = c.freshName;
   c.freshName = {};
   if (!parseNumber(name, c.numberBase)) return;
@@ -78,9 +86,7 @@ void interpretWord(Compiler& c, std::string_view word) {
     runKeyword(c, *keyword);
     if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
   } else if (auto value = parseNumber(word, c.numberBase)) {
-    if (c.hazards) {
-      noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
-    }
+    if (c.hazards) noteIdleNumber(c, word);
     compileLiteral(c, *value);
   } else {
     if (c.hazards) noteForIdleRun(c, word, false);

@@ -53,7 +53,7 @@ void warnSplitWord(Compiler& c, const std::string& head, Position at,
 // The first word after a \ comment cut at the edge of its piece. A comment
 // there compiles nothing either: a \ ends the run of comments (and may
 // start a new one), and the word after a ( comment is the one compiled.
-void warnCommentCut(Compiler& c, std::string_view word) {
+[[gnu::noinline, gnu::cold]] void warnCommentCut(Compiler& c, std::string_view word) {
   auto keyword = c.dictionary.find(word) ? std::nullopt : findKeyword(word);
   if (keyword && isCommentKeyword(*keyword)) {
     if (keywordName(*keyword) == "\\") c.commentCut = false;
