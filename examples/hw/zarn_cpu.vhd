@@ -18,16 +18,13 @@
 -- cell outside the ROM. The error is found while the faulting instruction
 -- runs and stops the processor one clock later, so that the checks stay
 -- off the paths that enable the registers; the registers then hold what
--- the faulting instruction left. In simulation the processor reports the
--- error, and more (see the end of the architecture).
+-- the faulting instruction left. In simulation zarn_trace reports the
+-- error, and more.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use work.zarn_isa.all;
 use work.zarn_rom.all;
--- pragma translate_off
-use std.textio.all;
--- pragma translate_on
 
 entity zarn_cpu is
   generic (
@@ -50,16 +47,6 @@ entity zarn_cpu is
 end entity zarn_cpu;
 
 architecture rtl of zarn_cpu is
-  -- Bits that hold the numbers 0 to n - 1: at least 1.
-  function bits_for(n : positive) return positive is
-    variable bits : positive := 1;
-  begin
-    while 2**bits < n loop
-      bits := bits + 1;
-    end loop;
-    return bits;
-  end function;
-
   -- The bits that some word of the ROM sets.
   function bits_set(r : rom_array) return word is
     variable w : word := (others => '0');
@@ -76,8 +63,8 @@ architecture rtl of zarn_cpu is
   -- a word that sets bit 2.
   constant NARROW   : boolean  := (bits_set(rom) and not X"0003") = X"0000";
   constant ROM_HIGH : natural  := rom'length - 1;
-  constant AW       : positive := bits_for(rom'length + boolean'pos(NARROW));
-  constant DW       : positive := bits_for(STACK_DEPTH + 1);
+  constant AW       : positive := address_bits(rom'length + boolean'pos(NARROW));
+  constant DW       : positive := address_bits(STACK_DEPTH + 1);
 
   -- The ROM padded to a power of two with HALT, so that every address of
   -- AW bits reads a cell; the cells past the end are never executed. The
@@ -101,16 +88,6 @@ architecture rtl of zarn_cpu is
   function low(w : word) return code is
   begin
     return w(6 downto 0);
-  end function;
-
-  function is_instruction(w : word) return boolean is
-  begin
-    return w = HALT or w = JMP or w = CALL or w = RET or w = JZ or
-           w = drjne or w = LIT or w(15 downto 3) = JB0HI(15 downto 3) or
-           w = DUP or w = DROP or w = SWAP or w = OVER or
-           (w(15 downto 4) = PLUS(15 downto 4) and
-            unsigned(w(3 downto 0)) <= 8) or
-           w = TOR or w = FROMR or w = RFETCH or w = OUTP or w = INP;
   end function;
 
   signal run     : std_logic := '0';  -- executing; low before the first reset
@@ -427,184 +404,13 @@ begin
   step   <= run and not opnd;
 
   -- pragma translate_off
-  -- In simulation: a line per instruction when TRACE is set, a report on
-  -- an error, on HALT and after MAX_CYCLES instructions. Cells are written
-  -- in lowercase hexadecimal without leading zeros, as zarn numbers them in
-  -- the ROM; words as four hexadecimal digits; a stack entry that is not
-  -- there as "-". A cycle is one instruction, a clock one clock period,
-  -- both counted from 0 after reset.
-  debug : block
-    function hex(v : unsigned) return string is
-      constant digits : string(1 to 16) := "0123456789abcdef";
-      variable x      : natural := to_integer(v);
-      variable s      : string(1 to 8);
-      variable i      : natural := s'high;
-    begin
-      loop
-        s(i) := digits(x mod 16 + 1);
-        x    := x / 16;
-        exit when x = 0;
-        i    := i - 1;
-      end loop;
-      return s(i to s'high);
-    end function;
-
-    function hex4(w : word) return string is
-      constant h : string := hex(unsigned(w));
-      variable s : string(1 to 4) := "0000";
-    begin
-      s(5 - h'length to 4) := h;
-      return s;
-    end function;
-
-    function number_cell(w : word) return string is
-    begin
-      return "X""" & hex4(w) & """";
-    end function;
-
-    -- The name that the ROM gives an instruction word.
-    function name(w : word) return string is
-    begin
-      if w = HALT then return "HALT";
-      elsif w = JMP then return "JMP";
-      elsif w = CALL then return "CALL";
-      elsif w = RET then return "RET";
-      elsif w = JZ then return "JZ";
-      elsif w = drjne then return "drjne";
-      elsif w = LIT then return "LIT";
-      elsif w = JB0HI then return "JB0HI";
-      elsif w = JB0LO then return "JB0LO";
-      elsif w = JB1HI then return "JB1HI";
-      elsif w = JB1LO then return "JB1LO";
-      elsif w = JB2HI then return "JB2HI";
-      elsif w = JB2LO then return "JB2LO";
-      elsif w = JB3HI then return "JB3HI";
-      elsif w = JB3LO then return "JB3LO";
-      elsif w = DUP then return "DUP";
-      elsif w = DROP then return "DROP";
-      elsif w = SWAP then return "SWAP";
-      elsif w = OVER then return "OVER";
-      elsif w = PLUS then return "PLUS";
-      elsif w = MINUS then return "MINUS";
-      elsif w = ANDD then return "ANDD";
-      elsif w = ORR then return "ORR";
-      elsif w = XORR then return "XORR";
-      elsif w = INV then return "INV";
-      elsif w = SHL then return "SHL";
-      elsif w = SHR then return "SHR";
-      elsif w = ZEQ then return "ZEQ";
-      elsif w = TOR then return "TOR";
-      elsif w = FROMR then return "FROMR";
-      elsif w = RFETCH then return "RFETCH";
-      elsif w = OUTP then return "OUTP";
-      elsif w = INP then return "INP";
-      else return number_cell(w);
-      end if;
-    end function;
-
-    function entry(w : word; present : boolean) return string is
-    begin
-      if present then
-        return hex4(w);
-      end if;
-      return "-";
-    end function;
-  begin
-    report_run : process (clk)
-      variable cycles, clocks : natural := 0;  -- begun so far
-      variable first          : natural := 0;  -- clock of the current one
-      variable at             : natural := 0;  -- its cell
-      variable l              : line;
-
-      -- The stacks as the current instruction found them.
-      impure function stacks return string is
-      begin
-        return "depths " & integer'image(to_integer(dsp)) & " " &
-               integer'image(to_integer(rsp)) &
-               ", T " & entry(t, dsp >= 1) & ", N " & entry(n, dsp >= 2) &
-               ", R " & entry(r, rsp >= 1);
-      end function;
-
-      impure function instruction return string is
-      begin
-        if opnd = '1' then
-          return name(op) & " " & number_cell(rom_q);
-        end if;
-        return name(rom_q);
-      end function;
-
-      -- What went wrong, and where.
-      impure function error_text return string is
-        constant cell : string := hex(to_unsigned(at, 16));
-      begin
-        if unknown = '1' then
-          return "unknown instruction " & number_cell(rom_q) & " at cell " &
-                 cell;
-        elsif d_under = '1' then
-          return "data stack underflow at cell " & cell & " (" &
-                 instruction & ")";
-        elsif r_under = '1' then
-          return "return stack underflow at cell " & cell & " (" &
-                 instruction & ")";
-        elsif d_over = '1' then
-          return "data stack overflow at cell " & cell & " (" &
-                 instruction & ")";
-        elsif r_over = '1' then
-          return "return stack overflow at cell " & cell & " (" &
-                 instruction & ")";
-        end if;
-        return "cell " & hex(next_cell) & " is outside the ROM, after cell " &
-               cell & " (" & instruction & ")";
-      end function;
-    begin
-      if rising_edge(clk) then
-        if rst = '1' then
-          cycles := 0;
-          clocks := 0;
-          if TRACE then
-            write(l, string'("   cycle    clock  cell  instruction    " &
-                             "  depths  T     N     R"));
-            writeline(output, l);
-          end if;
-        elsif run = '1' then
-          if opnd = '0' then
-            first  := clocks;
-            at     := to_integer(pc);
-            cycles := cycles + 1;
-          end if;
-          clocks := clocks + 1;
-          -- its last clock, or the one in which it faults
-          if (opnd_next = '0' or error_now = '1') and TRACE then
-            write(l, cycles - 1, right, 8);
-            write(l, first, right, 9);
-            write(l, hex(to_unsigned(at, 16)), right, 6);
-            write(l, string'("  "));
-            write(l, instruction, left, 15);
-            write(l, to_integer(dsp), right, 3);
-            write(l, to_integer(rsp), right, 3);
-            write(l, string'("  "));
-            write(l, entry(t, dsp >= 1), left, 6);
-            write(l, entry(n, dsp >= 2), left, 6);
-            write(l, entry(r, rsp >= 1));
-            writeline(output, l);
-          end if;
-          if error_now = '1' then
-            report "zarn_cpu: " & error_text & "; " & stacks severity error;
-          elsif halt_now = '1' then
-            report "halted after " & integer'image(cycles) & " cycles, " &
-                   integer'image(clocks) & " clocks";
-          end if;
-        end if;
-      elsif falling_edge(clk) then
-        if run = '1' and opnd = '0' and MAX_CYCLES > 0 and
-           cycles = MAX_CYCLES then
-          report "zarn_cpu: no halt within " & integer'image(MAX_CYCLES) &
-                 " cycles; next cell " & hex(resize(pc, 16)) & " (" &
-                 name(rom_q) & "); " & stacks
-            severity failure;
-        end if;
-      end if;
-    end process report_run;
-  end block debug;
+  report_run : entity work.zarn_trace
+    generic map (TRACE => TRACE, MAX_CYCLES => MAX_CYCLES)
+    port map (clk => clk, rst => rst, run => run, opnd => opnd, op => op,
+              pc => pc, rom_q => rom_q, t => t, n => n, r => r, dsp => dsp,
+              rsp => rsp, next_cell => next_cell, opnd_next => opnd_next,
+              halt_now => halt_now, error_now => error_now,
+              unknown => unknown, d_under => d_under, d_over => d_over,
+              r_under => r_under, r_over => r_over);
   -- pragma translate_on
 end architecture rtl;

@@ -68,4 +68,89 @@ package zarn_isa is
   -- Ports.
   constant OUTP   : word := X"0050";  -- ( a -- ), a goes to the output port
   constant INP    : word := X"0051";  -- ( -- bits ), the four input bits
+
+  -- Every instruction, in the order above, with the name that the ROM gives
+  -- it; a word that is none of these is not an instruction.
+  type instruction_entry is record
+    code : word;
+    name : string(1 to 6);              -- padded with blanks
+  end record;
+  type instruction_list is array (natural range <>) of instruction_entry;
+  constant INSTRUCTIONS : instruction_list := (
+    (HALT,   "HALT  "),
+    (JMP,    "JMP   "),
+    (CALL,   "CALL  "),
+    (RET,    "RET   "),
+    (JZ,     "JZ    "),
+    (drjne,  "drjne "),
+    (LIT,    "LIT   "),
+    (JB0HI,  "JB0HI "),
+    (JB0LO,  "JB0LO "),
+    (JB1HI,  "JB1HI "),
+    (JB1LO,  "JB1LO "),
+    (JB2HI,  "JB2HI "),
+    (JB2LO,  "JB2LO "),
+    (JB3HI,  "JB3HI "),
+    (JB3LO,  "JB3LO "),
+    (DUP,    "DUP   "),
+    (DROP,   "DROP  "),
+    (SWAP,   "SWAP  "),
+    (OVER,   "OVER  "),
+    (PLUS,   "PLUS  "),
+    (MINUS,  "MINUS "),
+    (ANDD,   "ANDD  "),
+    (ORR,    "ORR   "),
+    (XORR,   "XORR  "),
+    (INV,    "INV   "),
+    (SHL,    "SHL   "),
+    (SHR,    "SHR   "),
+    (ZEQ,    "ZEQ   "),
+    (TOR,    "TOR   "),
+    (FROMR,  "FROMR "),
+    (RFETCH, "RFETCH"),
+    (OUTP,   "OUTP  "),
+    (INP,    "INP   "));
+
+  function is_instruction(w : word) return boolean;
+  -- The name of instruction word w, without the padding; "" for a word
+  -- that is no instruction.
+  function instruction_name(w : word) return string;
+
+  -- Bits of an address for n words: at least 1.
+  function address_bits(n : positive) return positive;
 end package zarn_isa;
+
+package body zarn_isa is
+  function is_instruction(w : word) return boolean is
+    variable found : boolean := false;
+  begin
+    for i in INSTRUCTIONS'range loop
+      found := found or w = INSTRUCTIONS(i).code;
+    end loop;
+    return found;
+  end function;
+
+  function instruction_name(w : word) return string is
+  begin
+    for i in INSTRUCTIONS'range loop
+      if w = INSTRUCTIONS(i).code then
+        for last in INSTRUCTIONS(i).name'range loop
+          if INSTRUCTIONS(i).name(last) = ' ' then
+            return INSTRUCTIONS(i).name(1 to last - 1);
+          end if;
+        end loop;
+        return INSTRUCTIONS(i).name;
+      end if;
+    end loop;
+    return "";
+  end function;
+
+  function address_bits(n : positive) return positive is
+    variable bits : positive := 1;
+  begin
+    while 2**bits < n loop
+      bits := bits + 1;
+    end loop;
+    return bits;
+  end function;
+end package body zarn_isa;

@@ -19,6 +19,7 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use work.zarn_isa.all;
 
 entity zarn_stack is
   generic (
@@ -34,17 +35,6 @@ entity zarn_stack is
 end entity zarn_stack;
 
 architecture rtl of zarn_stack is
-  subtype word is std_logic_vector(15 downto 0);
-
-  -- Bits of an address for n words: at least 1.
-  function address_bits(n : positive) return positive is
-    variable bits : positive := 1;
-  begin
-    while 2**bits < n loop
-      bits := bits + 1;
-    end loop;
-    return bits;
-  end function;
 begin
   ram : if IN_RAM generate
     constant AW : positive := address_bits(DEPTH);

@@ -26,7 +26,7 @@ analyse() {
 
 # The instruction names that the package defines, and those that a ROM
 # uses: every cell that is not a number cell. VHDL ignores letter case.
-sed -nE 's/^ *constant +([A-Za-z0-9_]+) *:.*/\1/p' "$hw/zarn_isa.vhd" |
+sed -nE 's/^ *constant +([A-Za-z0-9_]+) *: *word *:.*/\1/p' "$hw/zarn_isa.vhd" |
   tr '[:upper:]' '[:lower:]' | sort -u >"$tmp/defined"
 rom_names() {
   tr -d '\r' <"$1" | sed -nE 's/^\t(.*[^,]),? \t\t--[0-9a-f]+$/\1/p' |
@@ -280,7 +280,7 @@ synth=$tmp/synth
 mkdir "$synth"
 "$hw/rom-package" "$good" >"$synth/zarn_rom.vhd"
 ghdl -a --std=08 --workdir="$synth" "$hw/zarn_isa.vhd" "$synth/zarn_rom.vhd" \
-  "$hw/zarn_stack.vhd" "$hw/zarn_cpu.vhd"
+  "$hw/zarn_stack.vhd" "$hw/zarn_trace.vhd" "$hw/zarn_cpu.vhd"
 have_yosys=true
 if ! command -v yosys >/dev/null; then
   have_yosys=false

@@ -320,7 +320,7 @@ echo ': main  5 OUT DROP ;' >"$blink/fault.zsf"
 "$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
 if ! (cd "$blink" &&
       ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
-        "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
+        "$repo/$hw/zarn_trace.vhd" "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
         "$repo/tests/fpga/board_blink_tb.vhd" &&
       ghdl -e --std=08 board_blink_tb &&
       ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then

@@ -2,7 +2,9 @@
 // examples/hw/zarn_isa.vhd: the same names with the same codes in the same
 // order, an operand for the instructions of the control group but HALT and
 // RET and for the wait branches, and the stack effect that its comment
-// gives.
+// gives. The package's own table INSTRUCTIONS, from which the processor
+// tells instructions apart and the simulation names them, must list every
+// constant in order with its name as text.
 #include "image/instruction_set.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -36,6 +39,41 @@ bool parseConstant(const std::string& line, std::string* name, uint16_t* code,
   *code = static_cast<uint16_t>(std::stoul(value.substr(2, 4), nullptr, 16));
   std::getline(in, *comment);
   return true;
+}
+
+// "    (NAME,   "NAME  "),": the constant and the text, its blanks dropped;
+// false for any other line.
+bool parseTableRow(const std::string& line, std::string* constant, std::string* text) {
+  std::istringstream in(line);
+  std::string first, quoted;
+  if (!(in >> first >> quoted) || first.size() < 3 || first.front() != '(' ||
+      first.back() != ',' || quoted.front() != '"') {
+    return false;
+  }
+  *constant = first.substr(1, first.size() - 2);
+  std::string rest;
+  std::getline(in, rest);
+  quoted += rest;
+  size_t close = quoted.find('"', 1);
+  if (close == std::string::npos) return false;
+  *text = quoted.substr(1, close - 1);
+  text->erase(text->find_last_not_of(' ') + 1);
+  return true;
+}
+
+// The rows of the package's table INSTRUCTIONS: constant and name text.
+std::vector<std::pair<std::string, std::string>> readTable() {
+  std::ifstream file(ZARN_SOURCE_DIR "/examples/hw/zarn_isa.vhd");
+  std::vector<std::pair<std::string, std::string>> rows;
+  bool inside = false;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.find("constant INSTRUCTIONS") != std::string::npos) inside = true;
+    std::string constant, text;
+    if (inside && parseTableRow(line, &constant, &text)) rows.emplace_back(constant, text);
+    if (inside && line.find(");") != std::string::npos && !rows.empty()) break;
+  }
+  return rows;
 }
 
 std::vector<Constant> readPackage() {
@@ -76,6 +114,16 @@ TEST(InstructionSet, IsThatOfTheProcessorsPackage) {
     }
     EXPECT_EQ(findInstruction(package[i].name), &table[i]);
     EXPECT_EQ(instructionOf(package[i].code), &table[i]);
+  }
+}
+
+TEST(InstructionSet, PackageTableNamesEveryConstantInOrder) {
+  std::vector<Constant> package = readPackage();
+  std::vector<std::pair<std::string, std::string>> rows = readTable();
+  ASSERT_EQ(rows.size(), package.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].first, package[i].name);
+    EXPECT_EQ(rows[i].second, package[i].name);
   }
 }
 
