@@ -12,6 +12,7 @@
 #include "common/letter_case.h"
 #include "common/line_count.h"
 #include "common/limits.h"
+#include "common/padding.h"
 #include "image/instruction_set.h"
 
 namespace zarn {
@@ -23,17 +24,6 @@ constexpr size_t kGutter = 11;           // a line's number, or a cell's address
 constexpr size_t kTextAt = kGutter + 2;  // where texts start
 constexpr size_t kCellText = 7;          // a number cell; instructions are shorter
 constexpr size_t kNameWidth = 24;        // at most, in the tables
-
-
-std::string padLeft(std::string s, size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
-std::string padRight(std::string s, size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
 
 // The width of a table's name column.
 template <typename Row>

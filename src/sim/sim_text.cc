@@ -1,6 +1,7 @@
 #include "sim/sim_text.h"
 
 #include "common/hex.h"
+#include "common/padding.h"
 #include "image/instruction_set.h"
 
 namespace zarn {
@@ -15,16 +16,6 @@ std::string word4(uint16_t w) {
 std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
 
 std::string entry(uint16_t w, bool present) { return present ? word4(w) : "-"; }
-
-std::string padLeft(std::string s, size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
-std::string padRight(std::string s, size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
 
 // The instruction as it shows in a report: with its operand once read.
 std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
