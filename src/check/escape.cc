@@ -64,14 +64,22 @@ void appendByte(std::string& out, unsigned char c) {
 
 }  // namespace
 
+size_t plainLength(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size();
+  size_t run = 0;
+  while (run + 8 <= n && plainBlock(bytes + run)) run += 8;
+  // The last few bytes of a text of 8 or more, with the 8 that end it.
+  if (run < n && run + 8 > n && n >= 8 && plainBlock(bytes + n - 8)) return n;
+  while (run < n && plain(bytes[run])) ++run;
+  return run;
+}
+
 void appendEscaped(std::string& out, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     // Runs of plain bytes, the whole of most texts, go in as one block.
-    size_t run = i;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    while (run + 8 <= text.size() && plainBlock(bytes + run)) run += 8;
-    while (run < text.size() && plain(bytes[run])) ++run;
+    size_t run = i + plainLength(text.substr(i));
     out.append(text.data() + i, run - i);
     i = run;
     if (i == text.size()) break;

@@ -11,6 +11,10 @@ namespace zarn {
 
 void appendEscaped(std::string& out, std::string_view text);
 
+// The length of text's first run of bytes that stay as they are and are
+// ASCII: all of text when it needs no escaping and holds no UTF-8.
+size_t plainLength(std::string_view text);
+
 inline std::string escaped(std::string_view text) {
   std::string out;
   appendEscaped(out, text);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -24,6 +26,39 @@ constexpr size_t kGutter = 11;           // a line's number, or a cell's address
 constexpr size_t kTextAt = kGutter + 2;  // where texts start
 constexpr size_t kCellText = 7;          // a number cell; instructions are shorter
 constexpr size_t kNameWidth = 24;        // at most, in the tables
+
+// A line's number in decimal, counted up in place: cheaper than making it
+// anew for each of millions of lines. Once it has ten digits it is used no
+// more (the count of lines may wrap), and the number is made anew.
+class LineNumber {
+ public:
+  static constexpr size_t kDigits = 10;
+  // digits() is followed by blanks: kPadded bytes from it are the number
+  // and the gutter before a text.
+  static constexpr size_t kPadded = kTextAt;
+  bool usable() const { return first_ > 0; }
+  const char* digits() const { return digits_.data() + first_; }
+  size_t size() const { return kDigits - first_; }
+  void next() {
+    size_t i = kDigits;
+    while (i > first_ && digits_[i - 1] == '9') digits_[--i] = '0';
+    if (i == first_) {
+      if (first_ == 0) return;
+      --first_;  // 99 becomes 100: the digit in front is a 0
+    }
+    ++digits_[i - 1];
+  }
+
+ private:
+  std::array<char, kDigits + kPadded> digits_ = [] {
+    std::array<char, kDigits + kPadded> digits;
+    digits.fill(' ');
+    std::fill_n(digits.begin(), kDigits, '0');
+    digits[kDigits - 1] = '1';
+    return digits;
+  }();
+  size_t first_ = kDigits - 1;
+};
 
 // The width of a table's name column.
 template <typename Row>
@@ -69,13 +104,22 @@ class Listing {
 
  private:
   void put(std::string_view line) {
-    out_ += line;
-    out_ += '\n';
-    if (out_.size() >= kBlock) drain();
+    append(line);
+    append("\n");
+    if (used_ >= kBlock) drain();
+  }
+  void append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      size_t n = std::min(bytes.size(), kRoom - used_);
+      std::memcpy(block_.get() + used_, bytes.data(), n);
+      used_ += n;
+      bytes.remove_prefix(n);
+      if (used_ == kRoom) drain();
+    }
   }
   void drain() {
-    if (ok_ && !out_.empty()) ok_ = sink_.write(out_.data(), out_.size());
-    out_.clear();
+    if (ok_ && used_ > 0) ok_ = sink_.write(block_.get(), used_);
+    used_ = 0;
   }
 
   std::string cellText(int32_t i) const {
@@ -153,25 +197,53 @@ class Listing {
   void putSource() {
     size_t run = 0;
     Position at;
+    LineNumber number;  // at.line
+    std::string escapedText;
     while (auto piece = source_.readPiece(kPieceChars)) {
-      // Made in place in the output: this runs for every line of the source.
-      size_t start = out_.size();
-      char digits[16];
-      out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.line).ptr);
-      if (at.column > 1) {
-        out_ += ':';
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, at.column).ptr);
+      std::string_view text = *piece;
+      bool endsLine = text.back() == '\n';
+      if (endsLine) text.remove_suffix(1);
+      // A byte 0 ends what the compile read of a piece. It is not plain,
+      // so a piece of plain bytes only, most of them, needs no other look.
+      bool plain = plainLength(text) == text.size();
+      if (!plain) {
+        text = text.substr(0, text.find('\0'));
+        escapedText.clear();
+        appendEscaped(escapedText, text);
+        text = escapedText;
       }
-      std::string_view text = piece->substr(0, piece->find('\0'));
-      if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-      if (!text.empty()) {
-        if (out_.size() - start < kGutter) out_.append(kGutter - (out_.size() - start), ' ');
-        out_ += "  ";
-        appendEscaped(out_, text);
+      // The line is made in place in the block: this runs for every line
+      // of the source. The block has room for any one line past kBlock.
+      char* line = block_.get() + used_;
+      char* end = line;
+      if (number.usable() && at.column == 1) {
+        // The number and the blanks after it, up to where the text starts.
+        std::memcpy(line, number.digits(), LineNumber::kPadded);
+        end += text.empty() ? number.size() : kTextAt;
+      } else {
+        end = std::to_chars(line, line + 16, at.line).ptr;
+        if (at.column > 1) {
+          *end++ = ':';
+          end = std::to_chars(end, end + 16, at.column).ptr;
+        }
+        if (!text.empty()) {
+          if (end < line + kGutter) end = std::fill_n(end, line + kGutter - end, ' ');
+          end = std::fill_n(end, 2, ' ');
+        }
       }
-      out_ += '\n';
-      if (out_.size() >= kBlock) drain();
-      if (piece->back() == '\n') putCells(at.line, run);
+      used_ += static_cast<size_t>(end - line);
+      if (plain) {
+        std::memcpy(block_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+        block_[used_++] = '\n';
+        if (used_ >= kBlock) drain();
+      } else {
+        put(text);
+      }
+      if (endsLine) {
+        putCells(at.line, run);
+        number.next();
+      }
       at = advanceInLine(at, *piece);
     }
     putCells(UINT32_MAX, run);
@@ -268,13 +340,17 @@ class Listing {
     }
   }
 
-  static constexpr size_t kBlock = 16 * 1024;
+  // Written in blocks of kBlock or a little more: kRoom holds a block and
+  // any source line after it.
+  static constexpr size_t kBlock = 256 * 1024;
+  static constexpr size_t kRoom = kBlock + 4096;
   const CodeImage& image_;
   const ListingRecord& record_;
   TextReader& source_;
   ByteSink& sink_;
   std::vector<DefinitionRecord> definitions_;  // each with its last cell known
-  std::string out_;  // what is not yet written
+  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kRoom);
+  size_t used_ = 0;  // of block_, not yet written
   bool ok_ = true;
 };
 

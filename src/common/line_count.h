@@ -4,6 +4,7 @@
 // header reader, the messages and the companions.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,18 +18,30 @@ constexpr Position stepOver(Position p, char c) {
   return {p.line, p.column + 1};
 }
 
-// The place of the byte after bytes, which start at p.
+// The place of the byte after bytes, which start at p. The LFs are counted
+// eight bytes at a time: zarn-check moves over every byte of its files so.
 inline Position advance(Position p, std::string_view bytes) {
   const char* at = bytes.data();
-  const char* end = at + bytes.size();
-  while (at != end) {
-    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
-    if (lf == nullptr) break;
-    at = static_cast<const char*>(lf) + 1;
-    p = {p.line + 1, 1};
+  size_t n = bytes.size();
+  size_t last = n;  // just after the last LF
+  while (last > 0 && at[last - 1] != '\n') --last;
+  if (last == 0) {
+    p.column += static_cast<uint32_t>(n);
+    return p;
   }
-  p.column += static_cast<uint32_t>(end - at);
-  return p;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+  uint32_t lines = 0;
+  size_t i = 0;
+  for (; i + 8 <= last; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, at + i, sizeof w);
+    uint64_t x = w ^ (kOnes * '\n');
+    // The high bit of each byte of x that is 0, and only of those.
+    uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    lines += static_cast<uint32_t>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < last; ++i) lines += at[i] == '\n';
+  return {p.line + lines, static_cast<uint32_t>(1 + n - last)};
 }
 
 // The same for bytes that hold no LF but perhaps as their last byte, as a

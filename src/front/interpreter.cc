@@ -48,10 +48,27 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   }
 }
 
+// One more word of a run, the commonest case of a source's idle words, is
+// counted in line; the rest goes out of line.
+void noteIdle(Compiler& c, std::string_view word, bool idle) {
+  if (idle && !c.idleWord.empty()) {
+    ++c.idleWords;
+  } else if (idle || !c.idleWord.empty()) {
+    noteForIdleRun(c, word, idle);
+  }
+}
+
+// Whether LIT is a known word. No name is ever dropped from the dictionary,
+// so once it is found it is not looked for again.
+bool litKnown(Compiler& c) {
+  if (!c.litKnown) c.litKnown = c.dictionary.find("LIT") != nullptr;
+  return c.litKnown;
+}
+
 // A number outside a definition compiles nothing only where LIT is known;
 // without it the number is reported instead.
-[[gnu::noinline, gnu::cold]] void noteIdleNumber(Compiler& c, std::string_view word) {
-  noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
+void noteIdleNumber(Compiler& c, std::string_view word) {
+  noteIdle(c, word, !c.compiling && litKnown(c));
 }
 
 // A definition named like a number in the base of its place: every such
@@ -78,22 +95,26 @@ void interpretWord(Compiler& c, std::string_view word) {
   c.badWord = false;
   c.report.setWord(word);
   int32_t before = c.image.here();
+  bool keywordRan = false;
   if (const DictEntry* entry = c.dictionary.find(word)) {
-    if (c.hazards) noteForIdleRun(c, word, !c.compiling);
+    if (c.hazards) noteIdle(c, word, !c.compiling);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
-    if (c.hazards && !isCommentKeyword(*keyword)) noteForIdleRun(c, word, false);
+    if (c.hazards && !isCommentKeyword(*keyword)) noteIdle(c, word, false);
     runKeyword(c, *keyword);
+    keywordRan = true;
     if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
   } else if (auto value = parseNumber(word, c.numberBase)) {
     if (c.hazards) noteIdleNumber(c, word);
     compileLiteral(c, *value);
   } else {
-    if (c.hazards) noteForIdleRun(c, word, false);
+    if (c.hazards) noteIdle(c, word, false);
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
-  if (c.hazards && c.image.here() != before) {
+  // Outside a definition only a keyword makes cells: most idle words need
+  // no look at the image.
+  if (c.hazards && (c.compiling || keywordRan) && c.image.here() != before) {
     c.lastCellAt = c.report.wordAt();
     if (c.listing) noteCells(c, word, before);
   }

@@ -32,12 +32,14 @@ std::string_view beforeNul(std::string_view piece) { return piece.substr(0, piec
 
 // The last word of a piece that fills its 79 characters, when the line goes
 // on right after it: the next piece may begin with the rest of that word.
-std::string cutWordAt(std::string_view piece, Position start, Position* at) {
-  if (piece.size() < kPieceChars || isWordSeparator(piece.back())) return {};
+// Most pieces end at their line's end, and keep no word.
+void cutWordAt(std::string_view piece, Position start, std::string* word, Position* at) {
+  word->clear();
+  if (piece.size() < kPieceChars || isWordSeparator(piece.back())) return;
   size_t begin = piece.size();
   while (begin > 0 && !isWordSeparator(piece[begin - 1])) --begin;
   *at = advanceInLine(start, piece.substr(0, begin));
-  return std::string(piece.substr(begin));
+  word->assign(piece.substr(begin));
 }
 
 void warnSplitWord(Compiler& c, const std::string& head, Position at,
@@ -79,7 +81,11 @@ void notePiece(Compiler& c, std::string_view piece, std::string_view text, Posit
     c.commentCut = false;
     c.parenCut.reset();
   }
-  *cutWord = text.size() == piece.size() ? cutWordAt(text, at, cutAt) : std::string();
+  if (text.size() == piece.size()) {
+    cutWordAt(text, at, cutWord, cutAt);
+  } else {
+    cutWord->clear();
+  }
   if (c.listing) c.listing->notePiece(at, text);
 }
 

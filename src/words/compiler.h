@@ -53,6 +53,7 @@ struct Compiler {
   std::optional<Position> parenCut;  // a ( comment met the end of a piece
   bool litIsColon = false;      // LIT is a colon definition, and the header
                                 // has none
+  bool litKnown = false;        // LIT has been found in the dictionary
   // The run of known words and numbers outside a definition, which compile
   // nothing: its first word, where that stands, and how many follow it.
   std::string idleWord;
