@@ -22,6 +22,11 @@ fresh() {
   printf ': main DUP ;\n' >prog.zsf
 }
 
+# 40,000 comment lines: a listing of some 2 MB, many blocks.
+long_tail() {
+  awk 'BEGIN { for (i = 0; i < 40000; i++) print "\\ a line of the source that makes no cell" }'
+}
+
 # zarn-check --listing prog must end with status and this last line.
 expect() {
   local status=$1 line=$2 got
@@ -142,8 +147,11 @@ fi
 if strace -qq -o /dev/null true 2>/dev/null; then
   # -- Interrupted reads and writes (EINTR) are made again: the report and
   # the listing are as without them.
+  # A long listing, of which a thread of its own writes all blocks but the
+  # first (strace -f follows it; strace counts each thread's calls apart).
   fresh interrupted
-  { printf ': main\n'; for _ in $(seq 1500); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'; } >prog.zsf
+  { printf ': main\n'; for _ in $(seq 1500); do printf 'DUP DUP DUP DUP\n'; done; printf ';\n'
+    long_tail; } >prog.zsf
   "$check" --listing prog 2>err.expected </dev/null
   mv prog.lst prog.lst.expected
   for interrupted in "read of the source:-P $PWD/prog.zsf -e trace=read -e inject=read:error=EINTR:when=2" \
@@ -153,7 +161,7 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     read -ra options <<<"${interrupted#*:}"
     rm -f prog.lst
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-      strace -qq -o /dev/null "${options[@]}" "$check" --listing prog 2>err </dev/null
+      strace -f -qq -o /dev/null "${options[@]}" "$check" --listing prog 2>err </dev/null
     status=$?
     [ "$status" = 0 ] || fail "interrupted $what: status $status ($(head -n 1 err))"
     cmp -s err err.expected || fail "interrupted $what: the report differs"
@@ -177,6 +185,30 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal: prog.lst keeps $(wc -c <prog.lst) bytes"
   [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
     fail "signal: files left: $(ls -A | tr '\n' ' ')"
+
+  # -- The same where the signal comes to the thread that writes the later
+  # blocks of a long listing. The first line of the trace is the main
+  # thread's; the signal comes at a write that only the other thread
+  # reaches.
+  fresh signal-in-writer
+  long_tail >prog.zsf
+  printf ': main DUP ;\n' >>prog.zsf
+  printf 'an older listing\n' >prog.lst
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
+  read -r own other < <(awk 'NR == 1 { main = $1 } /write\(/ { if ($1 == main) own++; else other++ }
+                             END { print own + 0, other + 0 }' "$top/writes")
+  when=$((own + 1))
+  [ "$other" -ge "$when" ] || fail "signal in the writer: $other writes from another thread, want $when"
+  rm prog.lst && printf 'an older listing\n' >prog.lst
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$when" \
+    "$check" --listing prog 2>/dev/null </dev/null
+  status=$?
+  [ "$status" = 143 ] || fail "signal in the writer: status $status"
+  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal in the writer: prog.lst keeps $(wc -c <prog.lst) bytes"
+  [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
+    fail "signal in the writer: files left: $(ls -A | tr '\n' ' ')"
 elif [ "${CI:-}" = true ]; then
   fail "strace is missing or cannot trace here"
 else

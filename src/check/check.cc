@@ -1,6 +1,7 @@
 #include "check/check.h"
 
 #include "check/listing.h"
+#include "check/threaded_writes.h"
 #include "driver/run.h"
 #include "platform/keyboard.h"
 #include "platform/text_reader.h"
@@ -70,8 +71,9 @@ std::string listProgram(const Compiler& c, const ListingRecord& record, const st
   for (const std::string& other : {std::string(kHeaderName), name + ".zsf", name + ".rom"}) {
     if (files.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
   }
-  std::unique_ptr<ByteSink> out = files.create(listingName);
-  if (!out) return cannot("write", listingName, files.reason());
+  std::unique_ptr<ByteSink> file = files.create(listingName);
+  if (!file) return cannot("write", listingName, files.reason());
+  auto out = std::make_unique<ThreadedWrites>(std::move(file));
   std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
   if (!source) {
     out.reset();

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zarn {
 
 namespace {
@@ -68,6 +72,17 @@ size_t plainLength(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t n = text.size();
   size_t run = 0;
+#ifdef __SSE2__
+  // 16 bytes at a time where every x86-64 has the means: as signed bytes,
+  // those from 32 to 126 are above 31 and below 127, and no others are.
+  const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127);
+  while (run + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + run));
+    __m128i in = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+    if (_mm_movemask_epi8(in) != 0xffff) break;
+    run += 16;
+  }
+#endif
   while (run + 8 <= n && plainBlock(bytes + run)) run += 8;
   // The last few bytes of a text of 8 or more, with the 8 that end it.
   if (run < n && run + 8 > n && n >= 8 && plainBlock(bytes + n - 8)) return n;
