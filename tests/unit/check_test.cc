@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "check/check.h"
@@ -33,6 +34,24 @@ TEST(Escape, ControlBytesAndInvalidUtf8AreSpelledOut) {
        "0123456789\\x7f" "abcdefghij\\x01" "klmnopqrstuv\xc3\xa9wxyz"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.out, escaped(c.in)) << c.out;
+}
+
+// Plain bytes are tested 16 and 8 at a time, then one by one: a byte that
+// is not plain is found wherever it stands, and a tab is plain.
+TEST(Escape, PlainLengthEndsAtTheFirstByteToEscapeOrBeyondAscii) {
+  const std::string sixteen = "0123456789abcdef";
+  const std::tuple<std::string, size_t> cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {sixteen, 16},
+      {sixteen + "\x7f", 16},
+      {sixteen + "ghijklm\x1b", 23},
+      {sixteen + sixteen + "\xc3\xa9", 32},
+      {"0123\t567" + sixteen + "\n", 24},
+      {"012345\r7" + sixteen, 6},
+      {sixteen.substr(0, 15) + std::string(1, '\0'), 15},
+  };
+  for (const auto& [text, plain] : cases) EXPECT_EQ(plain, plainLength(text)) << text;
 }
 
 class Collect : public DiagnosticSink {

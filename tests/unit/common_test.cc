@@ -33,6 +33,9 @@ TEST(LineCount, LfEndsALineAndEveryOtherByteIsAColumn) {
   const std::tuple<std::string_view, uint32_t, uint32_t> cases[] = {
       {"", 3, 5},           {"abc", 3, 8},      {"ab\n", 4, 1},
       {"a\nb\ncd", 5, 3},   {"\r\n\r", 4, 2},   {"\t\xc3\xa9", 3, 8},
+      // Past 8 bytes the LFs are counted a block at a time; 0x8a is no LF.
+      {"0123456\n89abcdef\n\nxyz\x8a", 6, 5},
+      {"0123456789abcdef\x8a\x0b", 3, 23},
   };
   for (const auto& [bytes, line, column] : cases) {
     Position p = advance({3, 5}, bytes);
