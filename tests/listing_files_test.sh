@@ -22,9 +22,11 @@ fresh() {
   printf ': main DUP ;\n' >prog.zsf
 }
 
-# 40,000 comment lines: a listing of some 2 MB, many blocks.
+# LINES comment lines (40,000 unless told): a listing of some 2 MB, many
+# blocks.
 long_tail() {
-  awk 'BEGIN { for (i = 0; i < 40000; i++) print "\\ a line of the source that makes no cell" }'
+  awk -v lines="${1:-40000}" \
+    'BEGIN { for (i = 0; i < lines; i++) print "\\ a line of the source that makes no cell" }'
 }
 
 # zarn-check --listing prog must end with status and this last line.
@@ -189,9 +191,9 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   # -- The same where the signal comes to the thread that writes the later
   # blocks of a long listing. The first line of the trace is the main
   # thread's; the signal comes at a write that only the other thread
-  # reaches.
+  # reaches (a sanitizer's main thread makes some 20 writes of its own).
   fresh signal-in-writer
-  long_tail >prog.zsf
+  long_tail 200000 >prog.zsf
   printf ': main DUP ;\n' >>prog.zsf
   printf 'an older listing\n' >prog.lst
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
