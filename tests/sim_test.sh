@@ -111,6 +111,18 @@ expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); dep
 cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 
+# Memory that runs out: its own message and status 1, and no VCD file. (A
+# sanitizer's build needs more address space than the limit leaves.)
+if ! grep -aq __asan "$sim"; then
+  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } >big.zsf
+  got=0
+  (ulimit -v 50000 && exec "$sim" --vcd big.vcd big >out 2>err </dev/null) || got=$?
+  if [ "$got" != 1 ] || [ "$(cat err)" != "zarn-sim: out of memory" ] || [ -e big.vcd ]; then
+    echo "FAIL: out of memory: status $got, '$(head -c 200 err)'" >&2
+    failures=$((failures + 1))
+  fi
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures cases failed" >&2
   exit 1
