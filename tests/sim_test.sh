@@ -108,6 +108,13 @@ expect 1 '' 'zarn-sim: cannot open none.rom: No such file or directory' --rom no
 cp under.zsf listed.zsf
 "$ZARN" listed </dev/null >/dev/null && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+# A listing whose cell address or line number is no number names none.
+cp listed.lst good.lst
+for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /'; do
+  sed "$edit" good.lst >listed.lst
+  cmp -s listed.lst good.lst && { echo "FAIL: '$edit' changed nothing" >&2; failures=$((failures + 1)); }
+  expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+done
 cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 
