@@ -16,10 +16,14 @@ namespace {
 // That ends the process from inside an allocation, where no object of the
 // run can be reached: so its name is kept here, the caller's while create
 // runs, then the OutputFile's own. One output at a time, as the guard
-// against signals; only the thread that writes it ever allocates.
+// against signals, written by the one thread of each program.
 const std::string* unfinishedOutput = nullptr;
 
-// removeFile's rules, taking no memory: for the end of a process too.
+// removeFile: only a regular file is ours to remove: an output name that
+// is a link, or a device itself, stays as the user made it. What such a
+// link leads to, and a file in a folder that may not be changed, is cut to
+// 0 bytes instead, so that no partial output is left for a build to take.
+// Takes no memory, so that a process that ends as memory runs out can.
 void removeOutput(const std::string& name) {
   switch (HostFile::entryOf(name)) {
     case HostFile::Entry::Regular:
@@ -253,10 +257,6 @@ std::unique_ptr<ByteSink> HostFileSystem::create(const std::string& name) {
   return std::make_unique<OutputFile>(name, std::move(file), facts);
 }
 
-// Only a regular file is ours to remove: an output name that is a link, or
-// a device itself, stays as the user made it. What such a link leads to,
-// and a file in a folder that may not be changed, is cut to 0 bytes
-// instead, so that no partial output is left for a build to take.
 void HostFileSystem::removeFile(const std::string& name) { removeOutput(name); }
 
 void HostFileSystem::dropUnfinishedOutput() {
