@@ -15,6 +15,15 @@ top=$scratch/memory
 rm -rf "$top" && mkdir -p "$top"
 source "$here/../lib.sh"
 
+# Wine's server, started here with no limit and kept while the runs come
+# and go: one that a run under a limit started would be held to that limit,
+# and the prefix's services with it.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+wineserver -p
+trap 'wineserver -k 2>/dev/null' EXIT
+wine "$exe" </dev/null >/dev/null 2>&1  # the services start, with no limit
+
 fresh() {
   mkdir -p "$top/$1"
   cd "$top/$1" || exit 1
