@@ -54,6 +54,61 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
 }
 
+// What the compile made of each word, for a record that keeps the notes;
+// each note is taken in the out-of-line note of the hazards that the word
+// meets anyway.
+bool keepsNotes(const Compiler& c) { return c.listing && c.listing->keepNotes; }
+
+void noteWordRole(Compiler& c, std::string_view word, WordRole role, int32_t target,
+                  int32_t value = 0) {
+  c.listing->note(c.report.wordAt(), word.size(), role, target, value);
+}
+
+// The dictionary's entries are the header's pairs, in its order, then the
+// colon definitions, in theirs.
+int32_t definitionOf(const Compiler& c, const DictEntry& entry) {
+  return entry.number - static_cast<int32_t>(c.listing->primitives.size());
+}
+
+[[gnu::noinline]] void noteKnownWord(Compiler& c, std::string_view word, const DictEntry& entry) {
+  noteForIdleRun(c, word, !c.compiling);
+  if (!keepsNotes(c)) return;
+  if (entry.value == 0) {
+    noteWordRole(c, word, WordRole::Primitive, entry.number);
+  } else {
+    noteWordRole(c, word, WordRole::Call, definitionOf(c, entry));
+  }
+}
+
+[[gnu::noinline]] void noteNumber(Compiler& c, std::string_view word, int32_t value) {
+  noteIdleNumber(c, word);
+  if (!keepsNotes(c)) return;
+  const DictEntry* lit = c.dictionary.find("LIT");
+  int32_t from = !lit ? -1 : lit->value == 0 ? lit->number : -2 - definitionOf(c, *lit);
+  noteWordRole(c, word, WordRole::Number, from, value);
+}
+
+[[gnu::noinline]] void noteUnknownWord(Compiler& c, std::string_view word) {
+  noteForIdleRun(c, word, false);
+  if (keepsNotes(c)) noteWordRole(c, word, WordRole::Unknown, -1);
+}
+
+// A keyword is noted before it runs, so that the name a : takes is noted
+// after it; a comment, once it has run, reaches over the text it passed.
+[[gnu::noinline]] void noteKeyword(Compiler& c, std::string_view word, int index) {
+  bool comment = isCommentKeyword(index);
+  if (!comment) noteForIdleRun(c, word, false);
+  if (keepsNotes(c)) {
+    noteWordRole(c, word, comment ? WordRole::Comment : WordRole::Keyword, index);
+  }
+}
+
+[[gnu::noinline]] void noteCommentText(Compiler& c, std::string_view word) {
+  std::string_view text = c.cursor.takenSince(word);
+  if (text.size() > word.size() && text.back() == '\n') text.remove_suffix(1);
+  c.listing->notes.back().length = static_cast<uint32_t>(text.size());
+}
+
 // A definition named like a number in the base of its place: every such
 // number after it is the definition instead.
 [[gnu::noinline, gnu::cold]] void warnNamedLikeNumber(Compiler& c) {
@@ -79,17 +134,20 @@ void interpretWord(Compiler& c, std::string_view word) {
   c.report.setWord(word);
   int32_t before = c.image.here();
   if (const DictEntry* entry = c.dictionary.find(word)) {
-    if (c.hazards) noteForIdleRun(c, word, !c.compiling);
+    if (c.hazards) noteKnownWord(c, word, *entry);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
-    if (c.hazards && !isCommentKeyword(*keyword)) noteForIdleRun(c, word, false);
+    if (c.hazards) noteKeyword(c, word, *keyword);
     runKeyword(c, *keyword);
-    if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
+    if (c.hazards) {
+      if (!c.freshName.empty()) warnNamedLikeNumber(c);
+      if (keepsNotes(c) && isCommentKeyword(*keyword)) noteCommentText(c, word);
+    }
   } else if (auto value = parseNumber(word, c.numberBase)) {
-    if (c.hazards) noteIdleNumber(c, word);
+    if (c.hazards) noteNumber(c, word, *value);
     compileLiteral(c, *value);
   } else {
-    if (c.hazards) noteForIdleRun(c, word, false);
+    if (c.hazards) noteUnknownWord(c, word);
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }

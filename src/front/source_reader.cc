@@ -72,7 +72,7 @@ void warnParenCut(Compiler& c) {
   c.parenCut.reset();
 }
 
-// What the hazards and the listing keep of a piece once its words are done.
+// What the hazards keep of a piece once its words are done.
 void notePiece(Compiler& c, std::string_view piece, std::string_view text, Position at,
                std::string* cutWord, Position* cutAt) {
   if (c.pieceEndsLine) {
@@ -80,7 +80,6 @@ void notePiece(Compiler& c, std::string_view piece, std::string_view text, Posit
     c.parenCut.reset();
   }
   *cutWord = text.size() == piece.size() ? cutWordAt(text, at, cutAt) : std::string();
-  if (c.listing) c.listing->notePiece(at, text);
 }
 
 }  // namespace

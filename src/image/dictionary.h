@@ -17,6 +17,7 @@ namespace zarn {
 struct DictEntry {
   std::string_view text;  // what a cell holds for the word
   int32_t value;          // 0: a primitive; else the first cell of a definition
+  int32_t number;         // how many entries were added before this one
 };
 
 class Dictionary {
@@ -73,6 +74,7 @@ class Dictionary {
   // dictionary copies none of them.
   std::vector<std::unique_ptr<Record[]>> recordBlocks_;
   size_t records_ = 0;
+  int32_t added_ = 0;  // entries, hidden ones too
   HashIndex index_;
   // The folded first bytes of all names (256: the empty name).
   static size_t firstByte(std::string_view name) {
