@@ -9,7 +9,8 @@
 // server's reading of each word, from the notes of its compile, must agree
 // with zarn-check's own compile: the words it finds unknown are those of
 // zarn-check's "unknown word" errors, every definition's name is where the
-// source spells it, and the words follow one another in the source.
+// source spells it, every word is bound to something there, and the words
+// follow one another in the source.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,7 @@ void checkWords(std::string_view input) {
   for (const zarn::lsp::Word& w : a.words) {
     if (size_t{w.offset} + w.length > source.size()) fail("a word past the source's end");
     if (w.offset < end) fail("a word before the end of the word before it");
+    if (!zarn::lsp::targetHolds(a, w)) fail("a word bound to nothing there");
     end = size_t{w.offset} + w.length;
     if (w.kind == zarn::lsp::WordKind::Unknown) unknown.insert(w.offset);
     if (w.kind == zarn::lsp::WordKind::DefinitionName &&

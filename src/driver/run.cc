@@ -20,6 +20,7 @@ bool readHeader(Compiler& c, FileSystem& files) {
   TextReader reader(*header);
   HeaderRead read =
       loadHeader(c.dictionary, reader, c.listing ? &c.listing->primitives : nullptr);
+  if (c.listing) c.listing->notePairs(c.dictionary);
   // A header cut short by a read error would compile with primitives
   // missing: the run ends as for one that cannot be opened.
   if (reader.failed()) {

@@ -48,43 +48,29 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   }
 }
 
-// A number outside a definition compiles nothing only where LIT is known;
-// without it the number is reported instead.
-[[gnu::noinline, gnu::cold]] void noteIdleNumber(Compiler& c, std::string_view word) {
-  noteForIdleRun(c, word, !c.compiling && c.dictionary.find("LIT") != nullptr);
-}
-
 // What the compile made of each word, for a record that keeps the notes;
 // each note is taken in the out-of-line note of the hazards that the word
 // meets anyway.
-bool keepsNotes(const Compiler& c) { return c.listing && c.listing->keepNotes; }
-
 void noteWordRole(Compiler& c, std::string_view word, WordRole role, int32_t target,
                   int32_t value = 0) {
   c.listing->note(c.report.wordAt(), word.size(), role, target, value);
 }
 
-// The dictionary's entries are the header's pairs, in its order, then the
-// colon definitions, in theirs.
-int32_t definitionOf(const Compiler& c, const DictEntry& entry) {
-  return entry.number - static_cast<int32_t>(c.listing->primitives.size());
-}
-
 [[gnu::noinline]] void noteKnownWord(Compiler& c, std::string_view word, const DictEntry& entry) {
   noteForIdleRun(c, word, !c.compiling);
   if (!keepsNotes(c)) return;
-  if (entry.value == 0) {
-    noteWordRole(c, word, WordRole::Primitive, entry.number);
-  } else {
-    noteWordRole(c, word, WordRole::Call, definitionOf(c, entry));
-  }
+  WordRole role = entry.value == 0 ? WordRole::Primitive : WordRole::Call;
+  noteWordRole(c, word, role, c.listing->entryIndex(entry));
 }
 
-[[gnu::noinline]] void noteNumber(Compiler& c, std::string_view word, int32_t value) {
-  noteIdleNumber(c, word);
-  if (!keepsNotes(c)) return;
+// A number outside a definition compiles nothing only where LIT is known;
+// without it the number is reported instead.
+[[gnu::noinline, gnu::cold]] void noteNumber(Compiler& c, std::string_view word, int32_t value) {
   const DictEntry* lit = c.dictionary.find("LIT");
-  int32_t from = !lit ? -1 : lit->value == 0 ? lit->number : -2 - definitionOf(c, *lit);
+  noteForIdleRun(c, word, !c.compiling && lit != nullptr);
+  if (!keepsNotes(c)) return;
+  int32_t from = -1;
+  if (lit) from = lit->value == 0 ? c.listing->entryIndex(*lit) : -2 - c.listing->entryIndex(*lit);
   noteWordRole(c, word, WordRole::Number, from, value);
 }
 
@@ -94,19 +80,14 @@ int32_t definitionOf(const Compiler& c, const DictEntry& entry) {
 }
 
 // A keyword is noted before it runs, so that the name a : takes is noted
-// after it; a comment, once it has run, reaches over the text it passed.
+// after it; a comment's action makes its note reach over the text it
+// passed.
 [[gnu::noinline]] void noteKeyword(Compiler& c, std::string_view word, int index) {
   bool comment = isCommentKeyword(index);
   if (!comment) noteForIdleRun(c, word, false);
   if (keepsNotes(c)) {
     noteWordRole(c, word, comment ? WordRole::Comment : WordRole::Keyword, index);
   }
-}
-
-[[gnu::noinline]] void noteCommentText(Compiler& c, std::string_view word) {
-  std::string_view text = c.cursor.takenSince(word);
-  if (text.size() > word.size() && text.back() == '\n') text.remove_suffix(1);
-  c.listing->notes.back().length = static_cast<uint32_t>(text.size());
 }
 
 // A definition named like a number in the base of its place: every such
@@ -139,10 +120,7 @@ void interpretWord(Compiler& c, std::string_view word) {
   } else if (auto keyword = findKeyword(word)) {
     if (c.hazards) noteKeyword(c, word, *keyword);
     runKeyword(c, *keyword);
-    if (c.hazards) {
-      if (!c.freshName.empty()) warnNamedLikeNumber(c);
-      if (keepsNotes(c) && isCommentKeyword(*keyword)) noteCommentText(c, word);
-    }
+    if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
   } else if (auto value = parseNumber(word, c.numberBase)) {
     if (c.hazards) noteNumber(c, word, *value);
     compileLiteral(c, *value);

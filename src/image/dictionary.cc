@@ -79,7 +79,7 @@ std::string_view Dictionary::add(std::string_view name, std::string_view text,
   // A colon definition's text is its own name: the bytes are kept once.
   std::string_view keptName = keep(name);
   std::string_view keptText = text == name ? keptName : keep(text);
-  Record fresh{key.head, key.rest, keptName, {keptText, value, added_++}};
+  Record fresh{key.head, key.rest, keptName, {keptText, value}};
   if (!index_.isEmpty(slot)) {
     record(index_.number(slot)) = fresh;
     return fresh.name;

@@ -17,12 +17,13 @@ namespace zarn {
 struct DictEntry {
   std::string_view text;  // what a cell holds for the word
   int32_t value;          // 0: a primitive; else the first cell of a definition
-  int32_t number;         // how many entries were added before this one
 };
 
 class Dictionary {
  public:
-  // Returns the dictionary's own copy of the name.
+  // Returns the dictionary's own copy of the name. No two entries share
+  // the copy of a text that is not empty; where the text is the name, it
+  // is that copy.
   std::string_view add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name in any letter case, or null. It stays
   // valid until the next add.
@@ -74,7 +75,6 @@ class Dictionary {
   // dictionary copies none of them.
   std::vector<std::unique_ptr<Record[]>> recordBlocks_;
   size_t records_ = 0;
-  int32_t added_ = 0;  // entries, hidden ones too
   HashIndex index_;
   // The folded first bytes of all names (256: the empty name).
   static size_t firstByte(std::string_view name) {

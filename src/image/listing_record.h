@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/messages.h"
+#include "image/dictionary.h"
 #include "image/header_file.h"
 
 namespace zarn {
@@ -85,16 +87,33 @@ struct ListingRecord {
   void noteWord(Position at, std::string_view word, int32_t first, int32_t end) {
     words.push_back({at, std::string(word), first, end});
   }
-  // A : with its name, whose place is at; it ends the definition still
-  // open, if any. The : itself, noted just before, belongs to the new one.
+  // The header's pairs are in the dictionary: the entry each stands for.
+  // A pair whose name a later pair takes over has none.
+  void notePairs(const Dictionary& dictionary) {
+    if (!keepNotes) return;
+    for (size_t k = 0; k < primitives.size(); ++k) {
+      if (const DictEntry* e = dictionary.find(primitives[k].name)) {
+        indexOf[e->text.data()] = static_cast<int32_t>(k);
+      }
+    }
+  }
+  // A : with its name, as the dictionary keeps it (its entry's text), and
+  // where the name stands; it ends the definition still open, if any. The
+  // : itself, noted just before, belongs to the new one.
   void startDefinition(std::string_view name, int32_t first, Position at) {
     endDefinition(first - 1);
     definitions.push_back({std::string(name), first, first - 1});
     open = true;
     if (!keepNotes) return;
     int32_t k = static_cast<int32_t>(definitions.size()) - 1;
+    indexOf[name.data()] = k;
     if (!notes.empty()) notes.back().within = k;
     note(at, name.size(), WordRole::DefinitionName, k);
+  }
+  // The pair or definition that a dictionary entry stands for.
+  int32_t entryIndex(const DictEntry& e) const {
+    auto it = indexOf.find(e.text.data());
+    return it == indexOf.end() ? -1 : it->second;
   }
   // The ; of an open definition, whose RET is cell last; or the end of the
   // source, or the next :.
@@ -106,6 +125,9 @@ struct ListingRecord {
   std::vector<HeaderPair> primitives;  // in the header's order
   bool keepNotes = false;
   std::vector<WordNote> notes;  // only with keepNotes, in the source's order
+  // With keepNotes: the pair's or definition's index by the dictionary's
+  // copy of its entry's text, which tells entries apart.
+  std::unordered_map<const char*, int32_t> indexOf;
   std::vector<CellRun> cells;
   std::vector<WordCells> words;  // each word that made cells, in order
   std::vector<DefinitionRecord> definitions;

@@ -92,6 +92,22 @@ Analysis analyse(std::string_view header, std::string_view source) {
   return a;
 }
 
+bool targetHolds(const Analysis& a, const Word& w) {
+  auto in = [](int k, size_t n) { return k >= 0 && static_cast<size_t>(k) < n; };
+  switch (w.kind) {
+    case WordKind::DefinitionName:
+    case WordKind::Call: return in(w.target, a.definitions.size());
+    case WordKind::Primitive: return in(w.target, a.primitives.size());
+    case WordKind::Number:
+      return w.target == -1 || in(w.target, a.primitives.size()) ||
+             in(-2 - w.target, a.definitions.size());
+    case WordKind::Keyword:
+    case WordKind::Comment: return in(w.target, 51);  // the keyword table's
+    case WordKind::Unknown: return w.target == -1;
+  }
+  return false;
+}
+
 const Word* wordAt(const Analysis& a, size_t offset) {
   auto it = std::upper_bound(a.words.begin(), a.words.end(), offset,
                              [](size_t o, const Word& w) { return o < w.offset; });

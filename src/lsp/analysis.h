@@ -58,6 +58,10 @@ Analysis analyse(std::string_view header, std::string_view source);
 // them.
 std::vector<Primitive> readPrimitives(std::string_view header);
 
+// Whether a word's target is in the table its kind names: the tests' and
+// the fuzzer's guard on the compile's notes.
+bool targetHolds(const Analysis& a, const Word& w);
+
 // The word that holds byte offset, or that ends right at it; null if none.
 const Word* wordAt(const Analysis& a, size_t offset);
 

@@ -1,8 +1,9 @@
 // What zarn-lsp makes of each word from the notes of its compile, against
 // what zarn-check's own compile said, on the inputs of every golden case:
 // the words it finds unknown are the words of zarn-check's "unknown word"
-// errors, its definitions are the compile's, and every word lies in the
-// source where its text stands, after the word before it.
+// errors, its definitions are the compile's, every word is bound to a
+// definition, primitive or keyword that is there, and every word lies in
+// the source where its text stands, after the word before it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,7 @@ void checkCase(const std::string& header, const std::string& source) {
   for (const Word& w : a.words) {
     ASSERT_LE(size_t{w.offset} + w.length, source.size());
     ASSERT_LE(end, w.offset);
+    ASSERT_TRUE(targetHolds(a, w)) << w.offset;
     end = size_t{w.offset} + w.length;
     if (w.kind == WordKind::Unknown) unknown.insert(w.offset);
     if (w.kind == WordKind::DefinitionName) {
