@@ -82,9 +82,8 @@ void notePiece(Compiler& c, std::string_view piece, std::string_view text, Posit
   *cutWord = text.size() == piece.size() ? cutWordAt(text, at, cutAt) : std::string();
 }
 
-}  // namespace
-
-Position compileSource(Compiler& c, TextReader& source) {
+template <bool kNotes>
+Position readAndCompile(Compiler& c, TextReader& source) {
   Position at;
   std::string cutWord;  // the head of a word cut at the end of the last piece
   Position cutAt;
@@ -98,7 +97,7 @@ Position compileSource(Compiler& c, TextReader& source) {
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
       if (c.commentCut) warnCommentCut(c, *word);
-      interpretWord(c, *word);
+      interpretWord<kNotes>(c, *word);
       if (c.badWord) pauseForKey(c);
     }
     if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
@@ -106,6 +105,17 @@ Position compileSource(Compiler& c, TextReader& source) {
   }
   c.report.endSource(at);
   return at;
+}
+
+}  // namespace
+
+Position compileSource(Compiler& c, TextReader& source) { return readAndCompile<false>(c, source); }
+
+// The notes tell a dictionary entry by the header's pair it stands for,
+// which the record learns once the header is read.
+Position compileSourceNoted(Compiler& c, TextReader& source) {
+  c.listing->notePairs(c.dictionary);
+  return readAndCompile<true>(c, source);
 }
 
 void pauseForKey(Compiler& c) {

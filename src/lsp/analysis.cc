@@ -85,7 +85,7 @@ Analysis analyse(std::string_view header, std::string_view source) {
   ListingRecord record;
   record.keepNotes = true;
   c.listing = &record;
-  compileWithoutRom(c, files, "program");
+  compileNotedWithoutRom(c, files, "program");
   Analysis a;
   a.primitives = primitivesOf(record.primitives, header);
   readNotes(a, record, source);

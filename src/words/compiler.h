@@ -68,9 +68,6 @@ struct Compiler {
   ListingRecord* listing = nullptr;
 };
 
-// Whether the compile notes what it made of each word.
-inline bool keepsNotes(const Compiler& c) { return c.listing && c.listing->keepNotes; }
-
 // words/open_constructs.cc: warns of the constructs entered from ControlStack
 // entry `from` on that are still open, each once.
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);

@@ -7,28 +7,12 @@ namespace zarn {
 void doHex(Compiler& c) { c.numberBase = 16; }
 void doDecimal(Compiler& c) { c.numberBase = 10; }
 
-namespace {
-
-// The note of a comment, taken before it ran, reaches over the text it
-// passed, up to its line end.
-void noteCommentText(Compiler& c) {
-  std::string_view word = c.report.word();
-  std::string_view text = c.cursor.takenSince(word);
-  if (text.size() > word.size() && text.back() == '\n') text.remove_suffix(1);
-  c.listing->notes.back().length = static_cast<uint32_t>(text.size());
-}
-
-}  // namespace
-
 // \ ends its comment at the end of its piece, not of its line.
 // A piece that ends before its line does leaves the rest of the line to
 // the next piece, whose words are compiled.
 void doLineComment(Compiler& c) {
   c.cursor.skipRest();
-  if (c.hazards) {
-    if (!c.pieceEndsLine) c.commentCut = true;
-    if (keepsNotes(c)) noteCommentText(c);
-  }
+  if (c.hazards && !c.pieceEndsLine) c.commentCut = true;
 }
 
 // ( skips up to and including the next ) of the same piece.
@@ -37,10 +21,7 @@ void doLineComment(Compiler& c) {
 void doParenComment(Compiler& c) {
   Position at = c.hazards ? c.report.wordAt() : Position();
   c.cursor.textUpToParen();
-  if (c.hazards) {
-    if (!c.pieceEndsLine && !c.cursor.afterParen()) c.parenCut = at;
-    if (keepsNotes(c)) noteCommentText(c);
-  }
+  if (c.hazards && !c.pieceEndsLine && !c.cursor.afterParen()) c.parenCut = at;
 }
 
 namespace {
