@@ -441,20 +441,41 @@ if have_strace "signals, interrupted calls and injected faults"; then
 fi
 
 # -- Too little memory: the run ends with its own message and status 1,
-# its ROM removed as after any failed run. Sanitizers reserve more address
-# space than such a limit leaves.
+# after what the console had shown. Its ROM is removed as after any failed
+# run once the compile has begun; while the header is read, the ROM of an
+# earlier run stays, as when the header cannot be opened. Sanitizers
+# reserve more address space than such a limit leaves.
 if grep -aq __asan "$zarn"; then
   echo "skipped: out of memory (a sanitizer build)"
 else
-  fresh out-of-memory
-  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } > prog.zsf
-  printf 'ROM of an earlier run\n' > prog.rom
-  console=$(ulimit -v 4000; "$zarn" prog < /dev/null 2>&1)
-  status=$?
-  [ "$status" = 1 ] || fail "out of memory: status $status"
-  [[ $console == *$'BEGIN\n\nOut of memory' ]] ||
-    fail "out of memory: console ends '$(tail_of "$console")'"
-  [ ! -e prog.rom ] || fail "out of memory: prog.rom left"
+  # What runs out of memory, the console's last line before the message,
+  # and what stays of prog.rom.
+  for case in "source|BEGIN|none" "header||earlier"; do
+    IFS='|' read -r what last rom <<< "$case"
+    fresh "out-of-memory-$what"
+    if [ "$what" = source ]; then
+      { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } > prog.zsf
+    else
+      awk 'BEGIN { for (i = 0; i < 300000; i++) printf "P%d X%d\n", i, i; print "END" }' > ZARN.HED
+      printf ': main DUP ;\n' > prog.zsf
+    fi
+    printf 'ROM of an earlier run\n' > prog.rom
+    console=$(ulimit -v 4000; "$zarn" prog < /dev/null 2>&1)
+    status=$?
+    [ "$status" = 1 ] || fail "out of memory in the $what: status $status"
+    # Nothing before the message where the console had shown nothing.
+    before=${last:+*$last$'\n'}
+    [[ $console == $before$'\nOut of memory' ]] ||
+      fail "out of memory in the $what: console ends '$(tail_of "$console")'"
+    if [ "$rom" = none ]; then
+      [ "$(files_here)" = "ZARN.HED prog.zsf " ] ||
+        fail "out of memory in the $what: files left: $(files_here)"
+    else
+      [ "$(files_here)" = "ZARN.HED prog.rom prog.zsf " ] &&
+        [ "$(cat prog.rom)" = "ROM of an earlier run" ] ||
+        fail "out of memory in the $what: the earlier prog.rom changed, files: $(files_here)"
+    fi
+  done
 fi
 
 finish "no host fault loses a file or leaves a wrong ROM"

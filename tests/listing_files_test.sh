@@ -193,6 +193,63 @@ if ! grep -aq __asan "$check"; then
   [ "$status" = 2 ] && [ "$(cat err)" = "zarn-check: out of memory" ] ||
     fail "out of memory: status $status, '$(head -c 200 err)'"
   [ ! -e prog.lst ] || fail "out of memory: prog.lst left"
+
+  # -- Memory running out at each stage of a long run, the writing of the
+  # listing included (its table of definitions takes memory once the
+  # source's part is in the new file): each limit below the one the run
+  # needs ends in the report's lines so far, all of them once the listing
+  # is begun, and the message, status 2, with no listing and no file of the
+  # run's own.
+  if strace -qq -o /dev/null true 2>/dev/null; then
+    fresh memory-stages
+    awk 'BEGIN { print ": definition_0 ;"
+                 for (i = 1; i < 30000; i++) printf ": definition_%d definition_%d ;\n", i, i - 1
+                 print ": main DUP ;" }' >prog.zsf
+    "$check" --listing prog 2>"$top/err.expected" </dev/null
+    expected=$?
+    mv prog.lst "$top/lst.expected"
+    head -n -1 "$top/err.expected" >"$top/found.expected"  # all but the summary
+    # Traced, the calls show whether the new file was made.
+    run_limited() {
+      rm -f prog.lst
+      (ulimit -v "$1" && exec ${2:+strace -qq -o "$top/calls" -e trace=openat} \
+        "$check" --listing prog 2>"$top/err" </dev/null)
+    }
+    # The least limit, to 16 KiB, that the run needs.
+    low=1000 high=4000000
+    while [ $((high - low)) -gt 16 ]; do
+      mid=$(((low + high) / 2))
+      if run_limited "$mid"; [ $? = "$expected" ]; then high=$mid; else low=$mid; fi
+    done
+    written=0
+    for step in $(seq 1 24); do
+      limit=$((high - 32 * step))
+      run_limited "$limit" traced
+      status=$?
+      head -n -1 "$top/err" >"$top/found"
+      if [ "$status" = "$expected" ] && cmp -s "$top/err" "$top/err.expected" &&
+         cmp -s prog.lst "$top/lst.expected"; then
+        continue  # the run needs a little less than it once did
+      fi
+      [ "$status" = 2 ] && [ "$(tail -n 1 "$top/err")" = "zarn-check: out of memory" ] ||
+        fail "memory stages: $limit KiB: status $status, '$(tail -n 1 "$top/err")'"
+      [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.zsf " ] ||
+        fail "memory stages: $limit KiB: files left: $(ls -A | tr '\n' ' ')"
+      if grep -q '"\.prog\.lst\.' "$top/calls"; then
+        written=$((written + 1))
+        cmp -s "$top/found" "$top/found.expected" ||
+          fail "memory stages: $limit KiB: the report is not whole"
+      else
+        cmp -s "$top/found" <(head -c "$(wc -c <"$top/found")" "$top/err.expected") ||
+          fail "memory stages: $limit KiB: the report so far differs"
+      fi
+    done
+    [ "$written" -gt 0 ] || fail "memory stages: memory never ran out while the listing was written"
+  elif [ "${CI:-}" = true ]; then
+    fail "strace is missing or cannot trace here"
+  else
+    echo "skipped: memory stages (needs strace)"
+  fi
 fi
 
 finish "listing files: all cases passed"

@@ -108,8 +108,27 @@ expect 1 '' 'zarn-sim: cannot open none.rom: No such file or directory' --rom no
 cp under.zsf listed.zsf
 "$ZARN" listed </dev/null >/dev/null && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+# A listing whose cell address or line number is no number names none.
+cp listed.lst good.lst
+for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /'; do
+  sed "$edit" good.lst >listed.lst
+  cmp -s listed.lst good.lst && { echo "FAIL: '$edit' changed nothing" >&2; failures=$((failures + 1)); }
+  expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+done
 cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+
+# Memory that runs out: its own message and status 1, and no VCD file. (A
+# sanitizer's build needs more address space than the limit leaves.)
+if ! grep -aq __asan "$sim"; then
+  { yes BEGIN | head -n 1000000; printf ': main DUP ;\n'; } >big.zsf
+  got=0
+  (ulimit -v 50000 && exec "$sim" --vcd big.vcd big >out 2>err </dev/null) || got=$?
+  if [ "$got" != 1 ] || [ "$(cat err)" != "zarn-sim: out of memory" ] || [ -e big.vcd ]; then
+    echo "FAIL: out of memory: status $got, '$(head -c 200 err)'" >&2
+    failures=$((failures + 1))
+  fi
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures cases failed" >&2

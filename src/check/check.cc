@@ -96,9 +96,10 @@ class ReportSink : public DiagnosticSink {
   ReportSink(ByteSink& err, const std::string& sourceName) : err_(err), sourceName_(sourceName) {}
   ~ReportSink() override { flush(); }
 
+  // Passed on whole as soon as it is made: the sink gathers the blocks.
   void take(const Diagnostic& d) override {
     appendDiagnostic(text_, d, kHeaderName, sourceName_);
-    if (text_.size() >= kBlock) flush();
+    flush();
   }
   void line(const std::string& text) {
     if (!text.empty()) text_ += text + "\n";
@@ -109,7 +110,6 @@ class ReportSink : public DiagnosticSink {
   }
 
  private:
-  static constexpr size_t kBlock = 16 * 1024;
   ByteSink& err_;
   std::string sourceName_;
   std::string text_;

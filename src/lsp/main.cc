@@ -16,8 +16,13 @@
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
+#include "platform/out_of_memory.h"
 
 namespace {
+
+// Memory that runs out ends the server with this and status 1; each message
+// is written whole or not at all, so the client sees no part of one.
+void reportOutOfMemory(void*) { std::fputs("zarn-lsp: out of memory\n", stderr); }
 
 // A document of 100 MB comes as a message of a little more.
 constexpr size_t kMaxMessage = size_t{256} << 20;
@@ -45,6 +50,7 @@ void writeOutput(const std::string& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--version") {

@@ -59,8 +59,9 @@ bool writeWholeFile(FileSystem& files, const std::string& name, std::string_view
 
 // Removes an output by the rules of removeFile as it goes out of scope,
 // unless it is kept: whatever a failed run leaves of its output is none,
-// and no file is left that a build could take for one, on every way out,
-// running out of memory included.
+// and no file is left that a build could take for one, on every way out.
+// (Memory that runs out ends the process without it: the host's files do
+// the same then, HostFileSystem::dropUnfinishedOutput.)
 struct FailedOutputRemoval {
   FileSystem& files;
   const std::string& name;
@@ -93,7 +94,8 @@ struct FileId {
 //   place and cut to their own length;
 // - an output that fails leaves no part of itself: the new file is removed
 //   and what was written in place is cut to 0 bytes, also when a signal
-//   ends the process while it is written.
+//   ends the process while it is written; when memory runs out, the output
+//   itself is removed too, as after a failed run.
 class HostFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> openRead(const std::string& name) override;
@@ -103,6 +105,12 @@ class HostFileSystem : public FileSystem {
   bool failedAtOpen() const override { return failedAtOpen_; }
   bool readableTwice(const std::string& name) const override;
   bool sameFile(const std::string& a, const std::string& b) const override;
+
+  // For a process that ends because memory ran out: the output that is
+  // open, or has failed and is not yet let go of, is left as a failed run
+  // leaves it, by removeFile's rules, its new bytes dropped as a signal
+  // drops them. Takes no memory.
+  static void dropUnfinishedOutput();
 
  private:
   struct Input {

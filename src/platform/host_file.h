@@ -79,6 +79,10 @@ class HostFile {
   // it would have ended. One output at a time; either may be null.
   static void guardOutput(const std::string* fresh, HostFile* inPlace);
   static void unguardOutput();
+  // Does now what such a signal does to the guarded output, and ends the
+  // guard: for a process that ends by other means (memory that runs out).
+  // Safe in a signal handler; takes no memory.
+  static void dropGuardedOutput();
 
  private:
 #ifdef _WIN32

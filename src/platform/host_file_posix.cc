@@ -40,9 +40,7 @@ bool caught[3] = {};  // which of them the guard caught; the rest keep theirs
 
 void dropGuardedThenRaise(int sig) {
   int err = errno;
-  if (const char* name = guardedName.exchange(nullptr)) ::unlink(name);
-  int fd = guardedDescriptor.exchange(-1);
-  if (fd >= 0) while (::ftruncate(fd, 0) != 0 && errno == EINTR) {}
+  HostFile::dropGuardedOutput();
   // The default action is back (SA_RESETHAND) and the signal is not
   // blocked in here (SA_NODEFER): this ends the process as the signal would
   // have without us.
@@ -50,7 +48,7 @@ void dropGuardedThenRaise(int sig) {
   errno = err;
 }
 
-void catchEndingSignals() {
+void trapEndingSignals() {
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     if (caught[i]) continue;
     struct sigaction action {}, old {};
@@ -231,13 +229,19 @@ std::string HostFile::describe(int error) { return std::strerror(error); }
 void HostFile::guardOutput(const std::string* fresh, HostFile* inPlace) {
   guardedName = fresh ? fresh->c_str() : nullptr;
   guardedDescriptor = inPlace ? inPlace->fd_ : -1;
-  catchEndingSignals();
+  trapEndingSignals();
 }
 
 void HostFile::unguardOutput() {
   guardedName = nullptr;
   guardedDescriptor = -1;
   releaseEndingSignals();
+}
+
+void HostFile::dropGuardedOutput() {
+  if (const char* name = guardedName.exchange(nullptr)) ::unlink(name);
+  int fd = guardedDescriptor.exchange(-1);
+  if (fd >= 0) while (::ftruncate(fd, 0) != 0 && errno == EINTR) {}
 }
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // The rules on the host's inputs and outputs, the same on every host; the
 // calls they make are HostFile's.
 #include <cerrno>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/host_file.h"
@@ -8,6 +9,36 @@
 namespace zarn {
 
 namespace {
+
+// The output that this process has opened and not yet closed whole, nor let
+// go of: the one that a process ending because memory ran out removes, as
+// a failed run removes its output (HostFileSystem::dropUnfinishedOutput).
+// That ends the process from inside an allocation, where no object of the
+// run can be reached: so its name is kept here, the caller's while create
+// runs, then the OutputFile's own. One output at a time, as the guard
+// against signals, written by the one thread of each program.
+const std::string* unfinishedOutput = nullptr;
+
+// removeFile: only a regular file is ours to remove: an output name that
+// is a link, or a device itself, stays as the user made it. What such a
+// link leads to, and a file in a folder that may not be changed, is cut to
+// 0 bytes instead, so that no partial output is left for a build to take.
+// Takes no memory, so that a process that ends as memory runs out can.
+void removeOutput(const std::string& name) {
+  switch (HostFile::entryOf(name)) {
+    case HostFile::Entry::Regular:
+      if (HostFile::remove(name)) return;
+      [[fallthrough]];
+    case HostFile::Entry::LinkToRegular: {
+      HostFile file;
+      if (file.openWrite(name, nullptr)) file.cut(0);
+      return;
+    }
+    case HostFile::Entry::Missing:
+    case HostFile::Entry::Other:
+      return;
+  }
+}
 
 class HostSource : public ByteSource {
  public:
@@ -31,12 +62,15 @@ class HostSource : public ByteSource {
 class OutputFile : public ByteSink {
  public:
   OutputFile(std::string name, HostFile file, const HostFile::Facts& facts)
-      : name_(std::move(name)), file_(std::move(file)), facts_(facts) {}
+      : name_(std::move(name)), file_(std::move(file)), facts_(facts) {
+    unfinishedOutput = &name_;
+  }
   ~OutputFile() override {
     if (open_) {
       failed_ = true;
       close();
     }
+    settle();
   }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -52,6 +86,10 @@ class OutputFile : public ByteSink {
   bool putInPlace();
   bool copyInPlace();
   void dropNew();
+  // The caller has it now: kept whole, or removed by the caller's rules.
+  void settle() {
+    if (unfinishedOutput == &name_) unfinishedOutput = nullptr;
+  }
   // False with the file's error remembered, when ok is false.
   bool check(bool ok, const HostFile& from) {
     if (!ok && error_ == 0) error_ = from.error();
@@ -101,6 +139,7 @@ bool OutputFile::close() {
   if (!ok) dropNew();
   ok = check(file_.close(), file_) && ok;
   HostFile::unguardOutput();
+  if (ok) settle();
   return ok;
 }
 
@@ -205,33 +244,24 @@ std::unique_ptr<ByteSink> HostFileSystem::create(const std::string& name) {
   }
   bool known = file.facts(&facts);
   const Input* input = known && facts.identified ? inputAt(facts.id) : nullptr;
+  // From here it is this run's output, which memory that runs out removes;
+  // an input never is.
+  if (known && !input) unfinishedOutput = &name;
   if (!known || input || (facts.kind == HostFile::Kind::Regular && !file.cut(0))) {
     reason_ = input ? "it is " + input->name : HostFile::describe(file.error());
     file.close();
     if (created) HostFile::remove(name);
+    unfinishedOutput = nullptr;
     return nullptr;
   }
   return std::make_unique<OutputFile>(name, std::move(file), facts);
 }
 
-// Only a regular file is ours to remove: an output name that is a link, or
-// a device itself, stays as the user made it. What such a link leads to,
-// and a file in a folder that may not be changed, is cut to 0 bytes
-// instead, so that no partial output is left for a build to take.
-void HostFileSystem::removeFile(const std::string& name) {
-  switch (HostFile::entryOf(name)) {
-    case HostFile::Entry::Regular:
-      if (HostFile::remove(name)) return;
-      [[fallthrough]];
-    case HostFile::Entry::LinkToRegular: {
-      HostFile file;
-      if (file.openWrite(name, nullptr)) file.cut(0);
-      return;
-    }
-    case HostFile::Entry::Missing:
-    case HostFile::Entry::Other:
-      return;
-  }
+void HostFileSystem::removeFile(const std::string& name) { removeOutput(name); }
+
+void HostFileSystem::dropUnfinishedOutput() {
+  HostFile::dropGuardedOutput();
+  if (const std::string* name = std::exchange(unfinishedOutput, nullptr)) removeOutput(*name);
 }
 
 }  // namespace zarn

@@ -84,12 +84,7 @@ bool handlerSet = false;
 
 BOOL WINAPI dropGuarded(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    if (const char* name = guardedName.exchange(nullptr)) DeleteFileA(name);
-    HANDLE h = guardedHandle.exchange(INVALID_HANDLE_VALUE);
-    LARGE_INTEGER zero{};
-    if (h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) {
-      SetEndOfFile(h);
-    }
+    HostFile::dropGuardedOutput();
   }
   return FALSE;  // the next handler, in the end the one that ends the process
 }
@@ -284,6 +279,15 @@ void HostFile::unguardOutput() {
   handlerSet = false;
   guardedName = nullptr;
   guardedHandle = INVALID_HANDLE_VALUE;
+}
+
+void HostFile::dropGuardedOutput() {
+  if (const char* name = guardedName.exchange(nullptr)) DeleteFileA(name);
+  HANDLE h = guardedHandle.exchange(INVALID_HANDLE_VALUE);
+  LARGE_INTEGER zero{};
+  if (h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) {
+    SetEndOfFile(h);
+  }
 }
 
 }  // namespace zarn

@@ -21,7 +21,7 @@ constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
 void restoreThenRaise(int sig);
 
-void catchSignal(int sig) {
+void trapSignal(int sig) {
   struct sigaction action {};
   action.sa_handler = restoreThenRaise;
   sigemptyset(&action.sa_mask);
@@ -37,7 +37,7 @@ void restoreThenRaise(int sig) {
   raise(sig);
   // Only a stop returns here, once the process is continued: the keystroke
   // is still awaited.
-  catchSignal(sig);
+  trapSignal(sig);
   tcsetattr(STDIN_FILENO, TCSANOW, &keystrokeModes);
   errno = err;
 }
@@ -78,7 +78,7 @@ KeystrokeMode::KeystrokeMode() {
   keystrokeModes = modes;
   // A signal that the caller chose to ignore stays ignored.
   for (int sig : kSignals) {
-    if (hasDefaultAction(sig)) catchSignal(sig);
+    if (hasDefaultAction(sig)) trapSignal(sig);
   }
   // TCSANOW keeps keys typed ahead: they answer this pause.
   tcsetattr(STDIN_FILENO, TCSANOW, &keystrokeModes);

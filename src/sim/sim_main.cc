@@ -16,9 +16,18 @@
 #include <unistd.h>
 #endif
 
+#include "platform/out_of_memory.h"
 #include "sim/sim_run.h"
 
 namespace {
+
+// Memory that runs out ends the run with this and status 1, after what it
+// had written; a VCD file it was writing is removed, as after a failed
+// write.
+void reportOutOfMemory(void*) {
+  std::fflush(stdout);
+  std::fputs("zarn-sim: out of memory\n", stderr);
+}
 
 // A console, not a file, a pipe or the null device (which _isatty would
 // also call a character device).
@@ -45,6 +54,7 @@ std::optional<std::string> readLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
   auto out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };

@@ -1,5 +1,7 @@
 #include "sim/sim_text.h"
 
+#include <charconv>
+
 #include "common/hex.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
@@ -22,6 +24,16 @@ std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
   std::string text = wordName(word);
   if (operandRead) text += " " + numberCell(operand);
   return text;
+}
+
+// A cell's address or a line's number in a listing: all of text, in base;
+// none where it is no such number.
+std::optional<uint32_t> listingNumber(std::string_view text, int base) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -73,8 +85,10 @@ CellLines CellLines::fromListing(std::string_view listing, const std::string& li
       if (cells >= texts.size() || texts[cells] != cellText) return {};
       ++cells;
       if (!line.empty()) {
-        auto cell = std::stoul(std::string(text.substr(a, aEnd - a)), nullptr, 16);
-        lines.lines_[static_cast<uint32_t>(cell)] = static_cast<uint32_t>(std::stoul(line));
+        std::optional<uint32_t> cell = listingNumber(text.substr(a, aEnd - a), 16);
+        std::optional<uint32_t> number = listingNumber(line, 10);
+        if (!cell || !number) return {};
+        lines.lines_[*cell] = *number;
       }
     }
   }

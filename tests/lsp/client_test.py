@@ -6,6 +6,7 @@ usage: client_test.py ZARN-LSP ZARN-CHECK SOURCE-DIR
 """
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -141,6 +142,19 @@ class LifeCycle(Session):
         c = Client(SERVER, cwd=self.root)
         c.initialize(uri(self.root))
         self.assertEqual(c.wait(), 1)
+
+    def test_memory_running_out_ends_with_its_message(self):
+        # A message of 200 MB is announced; its room cannot be had. (A
+        # sanitizer's build needs more address space than the limit leaves.)
+        if b"__asan" in open(SERVER, "rb").read():
+            self.skipTest("a sanitizer build")
+        limit = 30 << 20
+        run = subprocess.run(
+            [SERVER, "--stdio"], input=b"Content-Length: 200000000\r\n\r\n{}",
+            capture_output=True, cwd=self.root,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (1, b"", b"zarn-lsp: out of memory\n"))
 
 
 class Diagnostics(Session):

@@ -2,8 +2,9 @@
 # zarn.exe for Windows: cross-built with MinGW-w64 and run under Wine on
 # every golden case, at a console in a tmux pane, on links and runs that
 # share a ROM, and on the demo, whose ROM must be byte for byte the Linux
-# build's, which is built in build-mingw-linux; zarn-sim.exe on the
-# examples, with the Linux zarn-sim's output.
+# build's, which is built in build-mingw-linux; zarn.exe and zarn-check.exe
+# when memory runs out; zarn-sim.exe on the examples, with the Linux
+# zarn-sim's output.
 # Needs x86_64-w64-mingw32-g++, -gcc and -objdump (g++-mingw-w64-x86-64), wine
 # and wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
@@ -189,6 +190,9 @@ echo "big.rom complete"
 
 echo "-- links onto the source or header, two runs on one ROM, no standard handles"
 bash tests/wine/files_test.sh "$exe" "$linux" "$scratch"
+
+echo "-- memory that runs out, the listing's writing included"
+bash tests/wine/memory_test.sh "$exe" "$check" "$scratch"
 
 echo "-- the keystroke pause at a console"
 bash tests/wine/pause_test.sh "$exe" "$linux" "$scratch"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "faulty_files.h"
@@ -119,34 +118,6 @@ TEST(Run, FailedRomWriteGivesMinusOneAndLeavesNoRom) {
   EXPECT_EQ(-1, runZarn({"p"}, files, console, keyboard));
   EXPECT_EQ(0u, files.files.count("p.rom"));
   EXPECT_EQ(": main DUP ;\nCreated .rom file \n\nproblem writing .ROM file\n", text);
-}
-
-// Memory that runs out as the ROM is written unwinds the run: the ROM is
-// left as after any failed run, and main reports it.
-class MemoryLosingRomFiles : public MemoryFileSystem {
- public:
-  std::unique_ptr<ByteSink> create(const std::string& name) override {
-    files[name] = "ROM of an earlier run";
-    return std::make_unique<OutOfMemorySink>();
-  }
-
- private:
-  class OutOfMemorySink : public ByteSink {
-   public:
-    bool write(const char*, size_t) override { throw std::bad_alloc(); }
-  };
-};
-
-TEST(Run, MemoryRunningOutLeavesNoRom) {
-  MemoryLosingRomFiles files;
-  files.files["ZARN.HED"] = "DUP D END";
-  files.files["p.zsf"] = ": main DUP ;";
-  std::string text;
-  MemorySink out(text);
-  Console console(out);
-  NoKeyboard keyboard;
-  EXPECT_THROW(runZarn({"p"}, files, console, keyboard), std::bad_alloc);
-  EXPECT_EQ(0u, files.files.count("p.rom"));
 }
 
 TEST(Run, FailingConsoleNeitherStopsTheRomNorChangesTheStatus) {
