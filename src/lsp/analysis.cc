@@ -46,7 +46,8 @@ void readNotes(Analysis& a, const ListingRecord& record, std::string_view source
   a.words.reserve(record.notes.size());
   for (const WordNote& n : record.notes) {
     size_t offset = lines.offset(n.at.line, n.at.column);
-    a.words.push_back({static_cast<uint32_t>(offset), n.length, n.role, n.target, n.value, n.within});
+    a.words.push_back(
+        {static_cast<uint32_t>(offset), n.length, n.role, n.target, n.value, n.within});
     if (n.within < 0) continue;
     Definition& d = a.definitions[static_cast<size_t>(n.within)];
     if (!started[static_cast<size_t>(n.within)]) d.start = offset;
