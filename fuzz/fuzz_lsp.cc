@@ -6,9 +6,11 @@
 // a JSON-RPC message.
 //
 // From 0x80 on, the rest is a header, a byte 0xFF and a source, and the
-// server's reading of each word must agree with the compile: the words it
-// finds unknown are those of zarn-check's "unknown word" errors, and every
-// definition's name is where the source spells it.
+// server's reading of each word, from the notes of its compile, must agree
+// with zarn-check's own compile: the words it finds unknown are those of
+// zarn-check's "unknown word" errors, every definition's name is where the
+// source spells it, every word is bound to something there, and the words
+// follow one another in the source.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,8 +49,12 @@ void checkWords(std::string_view input) {
   std::string_view source = whole ? input : input.substr(cut + 1);
   zarn::lsp::Analysis a = zarn::lsp::analyse(header, source);
   std::set<size_t> unknown;
+  size_t end = 0;
   for (const zarn::lsp::Word& w : a.words) {
     if (size_t{w.offset} + w.length > source.size()) fail("a word past the source's end");
+    if (w.offset < end) fail("a word before the end of the word before it");
+    if (!zarn::lsp::targetHolds(a, w)) fail("a word bound to nothing there");
+    end = size_t{w.offset} + w.length;
     if (w.kind == zarn::lsp::WordKind::Unknown) unknown.insert(w.offset);
     if (w.kind == zarn::lsp::WordKind::DefinitionName &&
         source.substr(w.offset, w.length) != a.definitions[w.target].name) {

@@ -31,15 +31,19 @@ bool readHeader(Compiler& c, FileSystem& files) {
   return true;
 }
 
+using SourceCompile = Position (*)(Compiler&, TextReader&);
+
 // The startup jump, then the whole source. True when the image is the
 // whole program: a source cut short by a read error, or a program that
 // outgrew the ROM, has no ROM, since whatever the file would hold is not
-// the program.
+// the program. compile is compileSource, or compileSourceNoted for a
+// compile that notes its words; each is built into a copy of its own.
+template <SourceCompile compile = compileSource>
 bool compileOpened(Compiler& c, ByteSource& source) {
   c.image.emit(Instruction::Jmp);
   c.image.emitNumber(0);
   TextReader reader(source);
-  Position end = compileSource(c, reader);
+  Position end = compile(c, reader);
   if (reader.failed()) {
     c.report.report(MessageKind::SourceReadFailed);
     return false;
@@ -106,15 +110,28 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
   return status;
 }
 
-bool compileWithoutRom(Compiler& c, FileSystem& files, const std::string& name) {
+namespace {
+
+template <SourceCompile compile>
+bool compileFiles(Compiler& c, FileSystem& files, const std::string& name) {
   if (!readHeader(c, files)) return false;
   std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
   if (!source) {
     c.report.report(MessageKind::NoSourceFile, MessageFile::None, {});
     return false;
   }
-  if (compileOpened(c, *source)) finishImage(c);
+  if (compileOpened<compile>(c, *source)) finishImage(c);
   return true;
+}
+
+}  // namespace
+
+bool compileWithoutRom(Compiler& c, FileSystem& files, const std::string& name) {
+  return compileFiles<compileSource>(c, files, name);
+}
+
+bool compileNotedWithoutRom(Compiler& c, FileSystem& files, const std::string& name) {
+  return compileFiles<compileSourceNoted>(c, files, name);
 }
 
 int runZarn(const std::vector<std::string>& args, FileSystem& files,

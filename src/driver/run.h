@@ -29,5 +29,8 @@ int runZarn(const std::vector<std::string>& args, FileSystem& files,
 // 0), unless the program outgrew the ROM. False when a file could not be
 // opened.
 bool compileWithoutRom(Compiler& c, FileSystem& files, const std::string& name);
+// The same, noting in c.listing, which must be set and keep notes, what
+// the compile made of each word.
+bool compileNotedWithoutRom(Compiler& c, FileSystem& files, const std::string& name);
 
 }  // namespace zarn

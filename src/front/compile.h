@@ -13,8 +13,12 @@
 namespace zarn {
 
 // front/source_reader.cc: reads, echoes and compiles the whole source;
-// returns where its end stands.
+// returns where its end stands. compileSourceNoted is the same compile
+// that also notes in c.listing, which must keep notes, what it made of
+// each word; its loop is built apart, so that the plain one has no trace
+// of the notes.
 Position compileSource(Compiler& c, TextReader& source);
+Position compileSourceNoted(Compiler& c, TextReader& source);
 void pauseForKey(Compiler& c);
 
 // front/program_checks.cc: the warnings about the program as a whole, once
@@ -22,7 +26,9 @@ void pauseForKey(Compiler& c);
 // and those of the definitions and the last cell.
 void warnAboutProgram(Compiler& c, Position end);
 
-// front/interpreter.cc: a known word, a keyword, a number, or unrecognised.
+// front/interpreter.cc: a known word, a keyword, a number, or unrecognised;
+// with kNotes, each noted in c.listing. Built for both values.
+template <bool kNotes>
 void interpretWord(Compiler& c, std::string_view word);
 // front/interpreter.cc: the warning about a run of words that compile
 // nothing outside a definition, once the run has ended.

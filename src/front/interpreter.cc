@@ -81,6 +81,42 @@ void noteIdleNumber(Compiler& c, std::string_view word) {
   c.report.send(m);
 }
 
+// What the compile made of each word, in the record's notes: only in the
+// compile that notes them, whose interpreter is built apart from the plain
+// one.
+void noteWordRole(Compiler& c, std::string_view word, WordRole role, int32_t target,
+                  int32_t value = 0) {
+  c.listing->note(c.report.wordAt(), word.size(), role, target, value);
+}
+
+void noteKnownWord(Compiler& c, std::string_view word, const DictEntry& entry) {
+  WordRole role = entry.value == 0 ? WordRole::Primitive : WordRole::Call;
+  noteWordRole(c, word, role, c.listing->entryIndex(entry));
+}
+
+void noteNumber(Compiler& c, std::string_view word, int32_t value) {
+  int32_t from = -1;
+  if (const DictEntry* lit = c.dictionary.find("LIT")) {
+    from = lit->value == 0 ? c.listing->entryIndex(*lit) : -2 - c.listing->entryIndex(*lit);
+  }
+  noteWordRole(c, word, WordRole::Number, from, value);
+}
+
+// A keyword is noted before it runs, so that the name a : takes is noted
+// after it; once a comment has run, its note reaches over the text it
+// passed, up to its line end.
+void noteKeyword(Compiler& c, std::string_view word, int index) {
+  bool comment = isCommentKeyword(index);
+  noteWordRole(c, word, comment ? WordRole::Comment : WordRole::Keyword, index);
+}
+
+void noteCommentText(Compiler& c, std::string_view word, int index) {
+  if (!isCommentKeyword(index)) return;
+  std::string_view text = c.cursor.takenSince(word);
+  if (text.size() > word.size() && text.back() == '\n') text.remove_suffix(1);
+  c.listing->notes.back().length = static_cast<uint32_t>(text.size());
+}
+
 }  // namespace
 
 void endIdleRun(Compiler& c) {
@@ -91,6 +127,7 @@ void endIdleRun(Compiler& c) {
   c.idleWord.clear();
 }
 
+template <bool kNotes>
 void interpretWord(Compiler& c, std::string_view word) {
   c.badWord = false;
   c.report.setWord(word);
@@ -98,17 +135,22 @@ void interpretWord(Compiler& c, std::string_view word) {
   bool keywordRan = false;
   if (const DictEntry* entry = c.dictionary.find(word)) {
     if (c.hazards) noteIdle(c, word, !c.compiling);
+    if constexpr (kNotes) noteKnownWord(c, word, *entry);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
     if (c.hazards && !isCommentKeyword(*keyword)) noteIdle(c, word, false);
+    if constexpr (kNotes) noteKeyword(c, word, *keyword);
     runKeyword(c, *keyword);
     keywordRan = true;
     if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
+    if constexpr (kNotes) noteCommentText(c, word, *keyword);
   } else if (auto value = parseNumber(word, c.numberBase)) {
     if (c.hazards) noteIdleNumber(c, word);
+    if constexpr (kNotes) noteNumber(c, word, *value);
     compileLiteral(c, *value);
   } else {
     if (c.hazards) noteIdle(c, word, false);
+    if constexpr (kNotes) noteWordRole(c, word, WordRole::Unknown, -1);
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
@@ -119,5 +161,8 @@ void interpretWord(Compiler& c, std::string_view word) {
     if (c.listing) noteCells(c, word, before);
   }
 }
+
+template void interpretWord<false>(Compiler& c, std::string_view word);
+template void interpretWord<true>(Compiler& c, std::string_view word);
 
 }  // namespace zarn

@@ -74,7 +74,7 @@ void warnParenCut(Compiler& c) {
   c.parenCut.reset();
 }
 
-// What the hazards and the listing keep of a piece once its words are done.
+// What the hazards keep of a piece once its words are done.
 void notePiece(Compiler& c, std::string_view piece, std::string_view text, Position at,
                std::string* cutWord, Position* cutAt) {
   if (c.pieceEndsLine) {
@@ -86,12 +86,10 @@ void notePiece(Compiler& c, std::string_view piece, std::string_view text, Posit
   } else {
     cutWord->clear();
   }
-  if (c.listing) c.listing->notePiece(at, text);
 }
 
-}  // namespace
-
-Position compileSource(Compiler& c, TextReader& source) {
+template <bool kNotes>
+Position readAndCompile(Compiler& c, TextReader& source) {
   Position at;
   std::string cutWord;  // the head of a word cut at the end of the last piece
   Position cutAt;
@@ -105,7 +103,7 @@ Position compileSource(Compiler& c, TextReader& source) {
     c.cursor.reset(text);
     while (auto word = c.cursor.nextWord()) {
       if (c.commentCut) warnCommentCut(c, *word);
-      interpretWord(c, *word);
+      interpretWord<kNotes>(c, *word);
       if (c.badWord) pauseForKey(c);
     }
     if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
@@ -113,6 +111,17 @@ Position compileSource(Compiler& c, TextReader& source) {
   }
   c.report.endSource(at);
   return at;
+}
+
+}  // namespace
+
+Position compileSource(Compiler& c, TextReader& source) { return readAndCompile<false>(c, source); }
+
+// The notes tell a dictionary entry by the header's pair it stands for,
+// which the record learns once the header is read.
+Position compileSourceNoted(Compiler& c, TextReader& source) {
+  c.listing->notePairs(c.dictionary);
+  return readAndCompile<true>(c, source);
 }
 
 void pauseForKey(Compiler& c) {

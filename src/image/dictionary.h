@@ -21,7 +21,9 @@ struct DictEntry {
 
 class Dictionary {
  public:
-  // Returns the dictionary's own copy of the name.
+  // Returns the dictionary's own copy of the name. No two entries share
+  // the copy of a text that is not empty; where the text is the name, it
+  // is that copy.
   std::string_view add(std::string_view name, std::string_view text, int32_t value);
   // The newest entry of that name in any letter case, or null. It stays
   // valid until the next add.

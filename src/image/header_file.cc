@@ -59,7 +59,7 @@ HeaderRead loadHeader(Dictionary& dictionary, TextReader& header,
     Position nameAt = tokens.start();
     if (!tokens.next(text)) break;  // a name without a text
     dictionary.add(name, text, 0);
-    if (pairs) pairs->push_back({name, text});
+    if (pairs) pairs->push_back({name, text, nameAt});
     if (sameName(name, "main")) read.mainAt = nameAt;
   }
   read.end = tokens.position();

@@ -12,10 +12,12 @@
 
 namespace zarn {
 
-// A primitive's name and text as the header file holds them.
+// A primitive's name and text as the header file holds them, and where the
+// name stands.
 struct HeaderPair {
   std::string name;
   std::string text;
+  Position at;
 };
 
 struct HeaderRead {

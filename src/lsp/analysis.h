@@ -1,8 +1,6 @@
 // What each word of a program is, as the compile read it: the compile is
-// run with its listing record, and the pieces it read are walked again
-// with the compiler's own cursor, dictionary, keyword table and number
-// reader, in the order the interpreter tries them, so that every word is
-// split and bound exactly as zarn splits and binds it.
+// run with a listing record that keeps its notes of every word, so that
+// every word is split and bound exactly as zarn splits and binds it.
 #pragma once
 
 #include <cstddef>
@@ -11,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "image/listing_record.h"
+
 namespace zarn::lsp {
 
-enum class WordKind : uint8_t {
-  DefinitionName,  // the name after a :
-  Call,            // a use of a colon definition
-  Primitive,       // a use of a header primitive
-  Keyword,
-  Number,
-  Comment,  // a \ or ( comment with its text
-  Unknown,
-};
+using WordKind = WordRole;
 
 // One for every word of a source, so kept small: a source that is
 // compiled has far fewer than 2^32 bytes.
@@ -33,7 +25,7 @@ struct Word {
                       // number, where its LIT cell comes from: a primitive,
                       // -2 - a definition, -1 for no LIT
   int32_t value = 0;  // a number's
-  int within = -1;    // the definition being compiled there, or -1
+  int within = -1;    // the definition the word belongs to, or -1
 };
 
 struct Definition {
@@ -63,8 +55,12 @@ struct Analysis {
 Analysis analyse(std::string_view header, std::string_view source);
 
 // The header's pairs, with where each name stands, as the compile reads
-// them: tokens between its separators, up to the name END.
+// them.
 std::vector<Primitive> readPrimitives(std::string_view header);
+
+// Whether a word's target is in the table its kind names: the tests' and
+// the fuzzer's guard on the compile's notes.
+bool targetHolds(const Analysis& a, const Word& w);
 
 // The word that holds byte offset, or that ends right at it; null if none.
 const Word* wordAt(const Analysis& a, size_t offset);

@@ -59,7 +59,7 @@ void doColon(Compiler& c) {
   if (c.hazards) {
     c.definitionAt = c.report.placeOf(*name);
     c.definitionDepth = c.controlStack.depth();
-    if (c.listing) c.listing->startDefinition(*name, c.image.here());
+    if (c.listing) c.listing->startDefinition(c.definitionName, c.image.here(), c.definitionAt);
   }
 }
 

@@ -26,6 +26,10 @@ class WordCursor {
   void skipRest() { pos_ = piece_.size(); }
   // Whether the last character taken was a ')'.
   bool afterParen() const { return pos_ > 0 && piece_[pos_ - 1] == ')'; }
+  // The text from a word taken from this piece up to the cursor.
+  std::string_view takenSince(std::string_view word) const {
+    return {word.data(), static_cast<size_t>(piece_.data() + pos_ - word.data())};
+  }
 
  private:
   std::string_view piece_;

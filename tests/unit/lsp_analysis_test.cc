@@ -1,7 +1,9 @@
-// What zarn-lsp makes of each word against what the compile itself said,
-// on the inputs of every golden case: the words it finds unknown are the
-// words of zarn-check's "unknown word" errors, its definitions are the
-// compile's, and every word lies in the source where its text stands.
+// What zarn-lsp makes of each word from the notes of its compile, against
+// what zarn-check's own compile said, on the inputs of every golden case:
+// the words it finds unknown are the words of zarn-check's "unknown word"
+// errors, its definitions are the compile's, every word is bound to a
+// definition, primitive or keyword that is there, and every word lies in
+// the source where its text stands, after the word before it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,8 +30,12 @@ std::string slurp(const fs::path& p) {
 void checkCase(const std::string& header, const std::string& source) {
   Analysis a = analyse(header, source);
   std::set<size_t> unknown;
+  size_t end = 0;
   for (const Word& w : a.words) {
     ASSERT_LE(size_t{w.offset} + w.length, source.size());
+    ASSERT_LE(end, w.offset);
+    ASSERT_TRUE(targetHolds(a, w)) << w.offset;
+    end = size_t{w.offset} + w.length;
     if (w.kind == WordKind::Unknown) unknown.insert(w.offset);
     if (w.kind == WordKind::DefinitionName) {
       EXPECT_EQ(source.substr(w.offset, w.length), a.definitions[w.target].name);
