@@ -1,7 +1,5 @@
 #include "check/threaded_writes.h"
 
-#include <system_error>
-
 namespace zarn {
 
 #ifdef ZARN_WRITER_THREAD
@@ -10,15 +8,12 @@ namespace zarn {
 // (and allocates what it needs for that) in the caller's thread; the
 // thread then has nothing to do but write.
 bool ThreadedWrites::write(const char* data, size_t n) {
-  if (!thread_.joinable()) {
+  if (!running_) {
     if (ok_) ok_ = to_->write(data, n);
     if (ok_ && !started_) {
       started_ = true;
-      try {
-        thread_ = std::thread([this] { run(); });
-      } catch (const std::system_error&) {
-        // No thread: every block goes from here.
-      }
+      // With no thread, every block goes from here.
+      running_ = pthread_create(&thread_, nullptr, start, this) == 0;
     }
     return ok_;
   }
@@ -30,6 +25,11 @@ bool ThreadedWrites::write(const char* data, size_t n) {
   lock.unlock();
   changed_.notify_one();
   return true;
+}
+
+void* ThreadedWrites::start(void* self) {
+  static_cast<ThreadedWrites*>(self)->run();
+  return nullptr;
 }
 
 void ThreadedWrites::run() {
@@ -50,13 +50,14 @@ void ThreadedWrites::run() {
 }
 
 void ThreadedWrites::stop() {
-  if (!thread_.joinable()) return;
+  if (!running_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
   }
   changed_.notify_one();
-  thread_.join();
+  pthread_join(thread_, nullptr);
+  running_ = false;
 }
 
 #else

@@ -3,7 +3,7 @@
 // part of writing a listing costs about as much as making it. One block is
 // held while another is written. The first block goes at once, from the
 // caller's thread, as do all of them where the standard library has no
-// threads (MinGW's win32 model) or no thread can be started: the bytes and
+// threads (the Windows build) or no thread can be started: the bytes and
 // the outcome are the same either way.
 #pragma once
 
@@ -12,11 +12,14 @@
 
 #include "platform/byte_stream.h"
 
-#if defined(_GLIBCXX_HAS_GTHREADS) || defined(_LIBCPP_HAS_THREAD_API_PTHREAD)
+// The thread is a POSIX one: pthread_create says by its result that no
+// thread could be had, where std::thread would throw.
+#if !defined(_WIN32) && __has_include(<pthread.h>)
 #define ZARN_WRITER_THREAD 1
+#include <pthread.h>
+
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #endif
 
 namespace zarn {
@@ -42,13 +45,15 @@ class ThreadedWrites : public ByteSink {
   bool started_ = false;  // the first block has gone
 #ifdef ZARN_WRITER_THREAD
   void run();
+  static void* start(void* self);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string held_;   // the block the thread writes
   bool busy_ = false;  // held_ is not yet written
   bool ending_ = false;
-  std::thread thread_;
+  bool running_ = false;  // thread_ is a thread to join
+  pthread_t thread_{};
 #endif
 };
 
