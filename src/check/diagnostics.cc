@@ -73,13 +73,19 @@ void Diagnostics::finish() {
 
 void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
                       std::string_view sourceName) {
+  // Line and column go in with their lengths, not as a range of
+  // iterators: a million warnings make a million of these lines.
   char digits[16];
+  auto number = [&](uint32_t n) {
+    out += ':';
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
+  };
+  std::string_view kind = d.severity == Severity::Error ? ": error: " : ": warning: ";
   appendEscaped(out, d.file == MessageFile::Header ? headerName : sourceName);
-  out += ':';
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.line).ptr);
-  out += ':';
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, d.at.column).ptr);
-  out += d.severity == Severity::Error ? ": error: " : ": warning: ";
+  number(d.at.line);
+  number(d.at.column);
+  out.append(kind.data(), kind.size());
   appendEscaped(out, d.text);
   out += '\n';
 }

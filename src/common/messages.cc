@@ -7,7 +7,14 @@ namespace zarn {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+  std::string text;
+  text.reserve(s.size() + 2);
+  text += '\'';
+  text += s;
+  text += '\'';
+  return text;
+}
 
 std::string at(Position p) {
   return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
@@ -45,13 +52,14 @@ std::string opening(const Message& m, std::string_view where) {
   bool jump = m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE";
   std::string text;
   text.reserve(128);
+  using namespace std::string_view_literals;
   text += '\'';
   text += m.keyword;
-  text += "' has no ";
+  text += "' has no "sv;
   text += m.closer;
-  text += " before ";
+  text += " before "sv;
   text += where;
-  text += jump ? ": its jump goes to cell 0" : ": a later word that closes a construct takes it";
+  text += jump ? ": its jump goes to cell 0"sv : ": a later word that closes a construct takes it"sv;
   return text;
 }
 
