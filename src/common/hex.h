@@ -20,6 +20,15 @@ inline constexpr std::array<char, 512> kHexPairs = [] {
   return pairs;
 }();
 
+// The value of one hexadecimal digit in either letter case, or -1 for any
+// other byte: a ROM's cells, a debugger's *CELL and a URI's %XX read them.
+inline constexpr int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // The digits of value without leading zeros (0 is "0") at p; returns the
 // end. Room for eight digits is enough.
 inline char* putHex(char* p, uint32_t value) {

@@ -1,15 +1,10 @@
 #include "lsp/uri.h"
 
+#include "common/hex.h"
+
 namespace zarn::lsp {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool hasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
@@ -37,9 +32,9 @@ std::optional<std::string> pathFromUri(std::string_view uri) {
   // file://host/share/... is a Windows share, //host/share/...
   if (!rest.empty() && rest[0] != '/') path = "//";
   for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 &&
-        hexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+    if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 &&
+        hexDigit(rest[i + 2]) >= 0) {
+      path += static_cast<char>(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
       i += 2;
     } else {
       path += rest[i];

@@ -153,8 +153,7 @@ std::optional<uint16_t> Session::cellOf(const std::string& argument, std::string
     if (digits.empty() || digits.size() > 4) return std::nullopt;
     uint32_t cell = 0;
     for (char c : digits) {
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = hexDigit(c);
       if (d < 0) return std::nullopt;
       cell = cell * 16 + static_cast<uint32_t>(d);
     }

@@ -7,13 +7,6 @@ namespace zarn {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A cell's word: a number cell X"hhhh", or the code of the instruction
 // that it names.
 bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* problem) {
