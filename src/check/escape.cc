@@ -1,6 +1,7 @@
 #include "check/escape.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -75,11 +76,15 @@ size_t plainLength(std::string_view text) {
 #ifdef __SSE2__
   // 16 bytes at a time where every x86-64 has the means: as signed bytes,
   // those from 32 to 126 are above 31 and below 127, and no others are.
+  // The first byte that is neither one of them nor a tab ends the run.
   const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127);
+  const __m128i tab = _mm_set1_epi8('\t');
   while (run + 16 <= n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + run));
-    __m128i in = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
-    if (_mm_movemask_epi8(in) != 0xffff) break;
+    __m128i in = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)),
+                              _mm_cmpeq_epi8(v, tab));
+    auto out = static_cast<unsigned>(~_mm_movemask_epi8(in)) & 0xffffu;
+    if (out != 0) return run + static_cast<size_t>(std::countr_zero(out));
     run += 16;
   }
 #endif

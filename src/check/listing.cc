@@ -193,60 +193,94 @@ class Listing {
   }
 
   // Each line's pieces, as the compile read and echoed them (up to a byte
-  // 0), then the cells that its words made.
+  // 0), then the cells that its words made. Most lines of a source are one
+  // piece of plain bytes: those are cut from the reader's text as it stands
+  // and made whole in the block, all else goes piece by piece.
   void putSource() {
-    size_t run = 0;
+    SourceLines lines;
+    for (;;) {
+      std::string_view text = source_.buffered(kPieceChars + 1);
+      if (text.empty()) break;
+      size_t taken = putPlainLines(text, lines);
+      source_.take(taken);
+      if (taken == 0) putPiece(*source_.readPiece(kPieceChars), lines);
+    }
+    putCells(UINT32_MAX, lines.run);
+  }
+
+  // Where the source's lines have got to.
+  struct SourceLines {
     Position at;
     LineNumber number;  // at.line
+    size_t run = 0;     // the first run of cells not yet listed
     std::string escapedText;
-    while (auto piece = source_.readPiece(kPieceChars)) {
-      std::string_view text = *piece;
-      bool endsLine = text.back() == '\n';
-      if (endsLine) text.remove_suffix(1);
-      // A byte 0 ends what the compile read of a piece. It is not plain,
-      // so a piece of plain bytes only, most of them, needs no other look.
-      bool plain = plainLength(text) == text.size();
-      if (!plain) {
-        text = text.substr(0, text.find('\0'));
-        escapedText.clear();
-        appendEscaped(escapedText, text);
-        text = escapedText;
-      }
-      // The line is made in place in the block: this runs for every line
-      // of the source. The block has room for any one line past kBlock.
+  };
+
+  // The lines at the start of text that are pieces of their own, of plain
+  // bytes, with their LF among the bytes in view: the bytes they took.
+  size_t putPlainLines(std::string_view text, SourceLines& lines) {
+    size_t from = 0;
+    while (lines.at.column == 1 && lines.number.usable() && text.size() - from > kPieceChars) {
+      // The LF ends the run of plain bytes within one piece's length.
+      size_t length = plainLength(text.substr(from, kPieceChars + 1));
+      if (length >= kPieceChars || text[from + length] != '\n') break;
+      // Copied in sizes known here, which cost less than the exact ones:
+      // the block and the text in view have room, and what lies past the
+      // line is written over by the next.
       char* line = block_.get() + used_;
-      char* end = line;
-      if (number.usable() && at.column == 1) {
-        // The number and the blanks after it, up to where the text starts.
-        std::memcpy(line, number.digits(), LineNumber::kPadded);
-        end += text.empty() ? number.size() : kTextAt;
-      } else {
-        end = std::to_chars(line, line + 16, at.line).ptr;
-        if (at.column > 1) {
-          *end++ = ':';
-          end = std::to_chars(end, end + 16, at.column).ptr;
-        }
-        if (!text.empty()) {
-          if (end < line + kGutter) end = std::fill_n(end, line + kGutter - end, ' ');
-          end = std::fill_n(end, 2, ' ');
-        }
-      }
-      used_ += static_cast<size_t>(end - line);
-      if (plain) {
-        std::memcpy(block_.get() + used_, text.data(), text.size());
-        used_ += text.size();
-        block_[used_++] = '\n';
-        if (used_ >= kBlock) drain();
-      } else {
-        put(text);
-      }
-      if (endsLine) {
-        putCells(at.line, run);
-        number.next();
-      }
-      at = advanceInLine(at, *piece);
+      std::memcpy(line, lines.number.digits(), LineNumber::kPadded);
+      std::memcpy(line + kTextAt, text.data() + from, kPieceChars + 1);
+      used_ += length == 0 ? lines.number.size() : kTextAt + length;
+      block_[used_++] = '\n';
+      if (used_ >= kBlock) drain();
+      putCells(lines.at.line, lines.run);
+      lines.number.next();
+      ++lines.at.line;
+      from += length + 1;
     }
-    putCells(UINT32_MAX, run);
+    return from;
+  }
+
+  // One piece of a line as the reader gives it.
+  void putPiece(std::string_view piece, SourceLines& lines) {
+    std::string_view text = piece;
+    Position at = lines.at;
+    bool endsLine = text.back() == '\n';
+    if (endsLine) text.remove_suffix(1);
+    // A byte 0 ends what the compile read of a piece. It is not plain, so
+    // a piece of plain bytes only needs no other look.
+    bool plain = plainLength(text) == text.size();
+    if (!plain) {
+      text = text.substr(0, text.find('\0'));
+      lines.escapedText.clear();
+      appendEscaped(lines.escapedText, text);
+      text = lines.escapedText;
+    }
+    // The block has room for any one line past kBlock.
+    char* line = block_.get() + used_;
+    char* end = line;
+    if (lines.number.usable() && at.column == 1) {
+      // The number and the blanks after it, up to where the text starts.
+      std::memcpy(line, lines.number.digits(), LineNumber::kPadded);
+      end += text.empty() ? lines.number.size() : kTextAt;
+    } else {
+      end = std::to_chars(line, line + 16, at.line).ptr;
+      if (at.column > 1) {
+        *end++ = ':';
+        end = std::to_chars(end, end + 16, at.column).ptr;
+      }
+      if (!text.empty()) {
+        if (end < line + kGutter) end = std::fill_n(end, line + kGutter - end, ' ');
+        end = std::fill_n(end, 2, ' ');
+      }
+    }
+    used_ += static_cast<size_t>(end - line);
+    put(text);
+    if (endsLine) {
+      putCells(at.line, lines.run);
+      lines.number.next();
+    }
+    lines.at = advanceInLine(at, piece);
   }
 
   // Row, then the items, going on from column `at` in further lines where

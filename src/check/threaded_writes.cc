@@ -39,9 +39,6 @@ void ThreadedWrites::run() {
     if (!busy_) return;
     lock.unlock();
     bool written = to_->write(held_.data(), held_.size());
-    // The host's work of sending the blocks to the disk is done here too,
-    // not all at once at the close.
-    if (written) to_->startWriteback();
     lock.lock();
     ok_ = ok_ && written;
     busy_ = false;

@@ -28,10 +28,6 @@ class ByteSink {
   virtual bool flush() { return true; }
   // Flushes and releases the device; false when anything written was lost.
   virtual bool close() { return flush(); }
-  // A hint that what is written so far may go to the device now, where
-  // the host can start that without waiting for it; a large output then
-  // costs its close less.
-  virtual void startWriteback() {}
   // Why a write or the close failed, in the host's words ("No space left
   // on device").
   virtual std::string reason() const { return "write error"; }

@@ -53,9 +53,6 @@ class HostFile {
   bool write(const char* data, size_t n);
   // Cuts the file to `length` bytes.
   bool cut(uint64_t length);
-  // Starts the writing of what is written so far to the device, where the
-  // host can; waits for nothing and never fails.
-  void startWriteback();
   // False when the host reports that something written was lost.
   bool close();
   bool isOpen() const;

@@ -179,14 +179,6 @@ bool HostFile::cut(uint64_t length) {
   return false;
 }
 
-// On Linux the pages written so far go to the device from now on; a
-// rename over an older file would else start all of them at once (ext4).
-void HostFile::startWriteback() {
-#ifdef __linux__
-  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-}
-
 // A close interrupted by a signal has still released the descriptor, and
 // lost nothing that a later call could save.
 bool HostFile::close() {

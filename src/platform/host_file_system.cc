@@ -78,9 +78,6 @@ class OutputFile : public ByteSink {
   bool write(const char* data, size_t n) override;
   bool close() override;
   std::string reason() const override { return HostFile::describe(error_); }
-  void startWriteback() override {
-    if (started_) (freshName_.empty() ? file_ : fresh_).startWriteback();
-  }
 
  private:
   bool regular() const { return facts_.kind == HostFile::Kind::Regular; }

@@ -196,8 +196,6 @@ bool HostFile::write(const char* data, size_t n) {
   return true;
 }
 
-void HostFile::startWriteback() {}
-
 bool HostFile::cut(uint64_t length) {
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(length);

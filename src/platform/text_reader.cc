@@ -87,6 +87,11 @@ size_t TextReader::translate(size_t from, size_t to, size_t out) {
   return out;
 }
 
+std::string_view TextReader::buffered(size_t minChars) {
+  while (end_ - pos_ < minChars && !ended_) fill();
+  return {buf_.get() + pos_, end_ - pos_};
+}
+
 std::optional<std::string_view> TextReader::readPiece(size_t maxChars) {
   while (end_ - pos_ < maxChars && !ended_) fill();
   if (pos_ == end_) return std::nullopt;

@@ -20,6 +20,13 @@ class TextReader {
   // stays valid until the next call on this reader.
   std::optional<std::string_view> readPiece(size_t maxChars);
 
+  // The text read ahead and not yet taken: at least minChars of it unless
+  // the text ends first, empty at its end. For a caller that cuts many
+  // pieces at once; take(n) takes the first n bytes of it. The view stays
+  // valid until the next call on this reader other than take.
+  std::string_view buffered(size_t minChars);
+  void take(size_t n) { pos_ += n; }
+
   // A read of the file failed: the text ended there, not at its end. Known
   // once the reader has met that end, and still after the source is gone.
   bool failed() const { return failed_; }

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
+#include "check/escape.h"
+#include "platform/text_reader.h"
 
 namespace zarn {
 namespace {
@@ -83,6 +86,79 @@ TEST(Listing, TooLargeProgramListsTheCellsThatFitAndSaysSoAtTheEnd) {
             "after them",
             listing[listing.size() - 2]);
   EXPECT_EQ("made none. zarn writes no p.rom for this program.", listing.back());
+}
+
+// Each source line as the listing shows it, from the reader's own pieces:
+// its number, or LINE:COLUMN where a long line goes on, then from column 14
+// its text, cut at a byte 0 and escaped.
+std::vector<std::string> sourceLines(const std::string& source) {
+  MemorySource bytes(source);
+  TextReader reader(bytes);
+  std::vector<std::string> out;
+  uint32_t line = 1, column = 1;
+  while (auto piece = reader.readPiece(79)) {
+    std::string_view text = *piece;
+    bool endsLine = text.back() == '\n';
+    if (endsLine) text.remove_suffix(1);
+    std::string row = std::to_string(line);
+    if (column > 1) row += ":" + std::to_string(column);
+    std::string shown = escaped(text.substr(0, text.find('\0')));
+    if (!shown.empty()) row += std::string(row.size() < 11 ? 11 - row.size() : 0, ' ') + "  " + shown;
+    out.push_back(row);
+    if (endsLine) {
+      ++line;
+      column = 1;
+    } else {
+      column += static_cast<uint32_t>(piece->size());
+    }
+  }
+  return out;
+}
+
+// Lines of every kind and length around a piece's 79 characters, over many
+// of the reader's refills: whole plain lines and the rest are listed alike,
+// and a definition's cells follow its own line.
+TEST(Listing, ShowsEverySourceLineAsTheReaderCutsIt) {
+  std::mt19937 random(26);
+  const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/!@#$%^&<>?,.";
+  auto text = [&](size_t n) {
+    std::string t;
+    for (size_t i = 0; i < n; ++i) t += plain[random() % plain.size()];
+    return t;
+  };
+  std::string source;
+  std::vector<std::string> defined;
+  for (int i = 0; i < 4000; ++i) {
+    switch (random() % 8) {
+      case 0: source += "\n"; break;
+      case 1: source += "\\ " + text(75 + random() % 8) + "\n"; break;
+      case 2: source += "\\ " + text(random() % 200) + "\n"; break;
+      case 3: source += "\\ " + text(random() % 30) + "\t" + text(random() % 60) + "\r\n"; break;
+      case 4: source += "\\ " + text(random() % 40) + std::string(1, "\r\0\x1b\x7f\xff"[random() % 5]) +
+                        "\xc3\xa9" + text(random() % 40) + "\n"; break;
+      case 5:
+        defined.push_back(": w" + std::to_string(i) + " DUP ;");
+        source += defined.back() + "\n";
+        break;
+      default: source += "\\ " + text(random() % 70) + "\n"; break;
+    }
+  }
+  source += ": main ;\n";
+  Check r = check({"--listing", "p"}, source);
+  std::vector<std::string> listing = lines(r.written.at("p.lst"));
+  auto start = std::find(listing.begin(), listing.end(), "start-up");
+  auto end = std::find(start, listing.end(), "");
+  std::vector<std::string> shown;
+  size_t withCells = 0;
+  for (auto row = start; row != end; ++row) {
+    if (row->empty() || *row->begin() < '0' || *row->begin() > '9') continue;
+    shown.push_back(*row);
+    if (row->find(": w") != std::string::npos && row + 1 != end && (*(row + 1))[0] == ' ') {
+      ++withCells;
+    }
+  }
+  EXPECT_EQ(sourceLines(source), shown);
+  EXPECT_EQ(defined.size(), withCells);
 }
 
 TEST(Listing, FailedWriteComesLastWithStatusTwo) {

@@ -67,6 +67,36 @@ TEST(TextReader, KeepsPiecesAcrossBufferRefills) {
   for (const auto& p : got) ASSERT_EQ(std::string(50, 'w') + "\n", p);
 }
 
+// A caller that takes the text in view in bytes of its own choosing gets
+// the same text, and at least what it asks to see until the text ends.
+TEST(TextReader, BufferedTextMeetsThePieces) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += std::string(i % 97, 'x') + (i % 3 ? "\r\n" : "\r");
+  std::string all;
+  for (const std::string& p : pieces(text)) all += p;
+  for (size_t step : {3, 4096}) {
+    TrickleSource src(text + "\x1a" "after", step);
+    TextReader reader(src);
+    std::string got;
+    for (size_t i = 0;; ++i) {
+      std::string_view view = reader.buffered(80);
+      if (view.empty()) break;
+      // Less than asked for only where the rest of the text is in view.
+      if (view.size() < 80) {
+        ASSERT_EQ(all.size(), got.size() + view.size()) << step;
+      }
+      if (i % 2) {
+        size_t n = std::min(view.size(), i % 120);
+        got.append(view.substr(0, n));
+        reader.take(n);
+      } else {
+        got.append(*reader.readPiece(79));
+      }
+    }
+    EXPECT_EQ(all, got) << step;
+  }
+}
+
 // get() reads on through reads that translate to nothing.
 std::string chars(const std::string& bytes, size_t step) {
   TrickleSource src(bytes, step);
