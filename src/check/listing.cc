@@ -218,11 +218,12 @@ class Listing {
 
   // The lines at the start of text that are pieces of their own, of plain
   // bytes, with their LF among the bytes in view: the bytes they took.
+  static_assert(kPieceChars + 1 == 80, "a piece and the byte after it are tested at once");
   size_t putPlainLines(std::string_view text, SourceLines& lines) {
     size_t from = 0;
     while (lines.at.column == 1 && lines.number.usable() && text.size() - from > kPieceChars) {
       // The LF ends the run of plain bytes within one piece's length.
-      size_t length = plainLength(text.substr(from, kPieceChars + 1));
+      size_t length = plainLengthOf80(text.data() + from);
       if (length >= kPieceChars || text[from + length] != '\n') break;
       // Copied in sizes known here, which cost less than the exact ones:
       // the block and the text in view have room, and what lies past the

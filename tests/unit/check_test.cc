@@ -52,6 +52,14 @@ TEST(Escape, PlainLengthEndsAtTheFirstByteToEscapeOrBeyondAscii) {
       {sixteen.substr(0, 15) + std::string(1, '\0'), 15},
   };
   for (const auto& [text, plain] : cases) EXPECT_EQ(plain, plainLength(text)) << text;
+  // The test of 80 bytes at once agrees, wherever such a byte stands.
+  for (char c : {'\n', '\0', '\x1b', '\x7f', '\xc3', '\t', ' ', '~'}) {
+    for (size_t at = 0; at <= 80; ++at) {
+      std::string text(80, 'x');
+      if (at < 80) text[at] = c;
+      EXPECT_EQ(plainLength(text), plainLengthOf80(text.data())) << int(c) << " at " << at;
+    }
+  }
 }
 
 class Collect : public DiagnosticSink {
