@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include "check/escape.h"
 #include "check/listing.h"
 #include "check/threaded_writes.h"
 #include "driver/run.h"
@@ -95,12 +96,13 @@ std::string listProgram(const Compiler& c, const ListingRecord& record, const st
 // The report on standard error: each line as it is found, in blocks.
 class ReportSink : public DiagnosticSink {
  public:
-  ReportSink(ByteSink& err, const std::string& sourceName) : err_(err), sourceName_(sourceName) {}
+  ReportSink(ByteSink& err, const std::string& sourceName)
+      : err_(err), sourceShown_(escaped(sourceName)) {}
   ~ReportSink() override { flush(); }
 
   // Passed on whole as soon as it is made: the sink gathers the blocks.
   void take(const Diagnostic& d) override {
-    appendDiagnostic(text_, d, kHeaderName, sourceName_);
+    appendDiagnostic(text_, d, kHeaderName, sourceShown_);
     flush();
   }
   void line(const std::string& text) {
@@ -113,7 +115,7 @@ class ReportSink : public DiagnosticSink {
 
  private:
   ByteSink& err_;
-  std::string sourceName_;
+  std::string sourceShown_;  // its name made safe for a terminal
   std::string text_;
 };
 

@@ -37,8 +37,15 @@ void Diagnostics::pass(const Message& m, Position at, const MessageRow& row) {
   bool warning = row.audience == Audience::Warning;
   ++(warning ? warnings_ : errors_);
   if (sink_ == nullptr) return;
-  sink_->take({m.kind, m.file, at, static_cast<uint32_t>(m.word.size()),
-              warning ? Severity::Warning : Severity::Error, row.check(m)});
+  Diagnostic& d = passed_;
+  d.kind = m.kind;
+  d.file = m.file;
+  d.at = at;
+  d.length = static_cast<uint32_t>(m.word.size());
+  d.severity = warning ? Severity::Warning : Severity::Error;
+  d.text.clear();
+  row.check.appendTo(m, d.text);
+  sink_->take(d);
 }
 
 // A byte 26 that ends the file's text, when something follows it, and then
@@ -71,8 +78,8 @@ void Diagnostics::finish() {
   finishFile(MessageFile::Source);
 }
 
-void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
-                      std::string_view sourceName) {
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerShown,
+                      std::string_view sourceShown) {
   // Line and column go in with their lengths, not as a range of
   // iterators: a million warnings make a million of these lines.
   char digits[16];
@@ -82,7 +89,7 @@ void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view he
     out.append(digits, static_cast<size_t>(end - digits));
   };
   std::string_view kind = d.severity == Severity::Error ? ": error: " : ": warning: ";
-  appendEscaped(out, d.file == MessageFile::Header ? headerName : sourceName);
+  out += d.file == MessageFile::Header ? headerShown : sourceShown;
   number(d.at.line);
   number(d.at.column);
   out.append(kind.data(), kind.size());

@@ -72,6 +72,9 @@ class Diagnostics : public Messages {
     std::string name;
   };
   std::vector<Held> held_;
+  // Each diagnostic is made here in turn, so that its text keeps the room
+  // of the one before.
+  Diagnostic passed_{};
   bool headerDone_ = false;
   bool headerEnded_ = true;  // the header had its END
   bool readFailed_ = false;
@@ -80,9 +83,10 @@ class Diagnostics : public Messages {
 };
 
 // "FILE:LINE:COLUMN: KIND: TEXT" with a line end, the file's bytes in the
-// text made safe for a terminal (check/escape.h).
-void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerName,
-                      std::string_view sourceName);
+// text made safe for a terminal (check/escape.h). The files' names come as
+// they are shown, made safe already: they are the same in every line.
+void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerShown,
+                      std::string_view sourceShown);
 // "1 error", "2 warnings", "1 error, 2 warnings"; empty for none.
 std::string summaryLine(int errors, int warnings);
 

@@ -1,5 +1,8 @@
 #include "common/messages.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "common/hex.h"
 #include "common/limits.h"
 
@@ -46,21 +49,28 @@ std::string construct(const Message& m) {
   return "the " + std::string(m.keyword) + " at " + at(m.openedAt);
 }
 
-// The construct and the word that closes it.
-// Built in place: a million BEGINs left open make a million of them.
-std::string opening(const Message& m, std::string_view where) {
-  bool jump = m.keyword == "IF" || m.keyword == "ELSE" || m.keyword == "WHILE";
-  std::string text;
-  text.reserve(128);
+// Appends the parts to out, which grows once for them all.
+void appendAll(std::string& out, std::initializer_list<std::string_view> parts) {
+  size_t size = out.size(), added = 0;
+  for (std::string_view p : parts) added += p.size();
+  out.resize(size + added);
+  char* at = out.data() + size;
+  for (std::string_view p : parts) {
+    std::memcpy(at, p.data(), p.size());
+    at += p.size();
+  }
+}
+
+// The construct and the word that closes it. A million BEGINs left open
+// make a million of them.
+void appendOpening(const Message& m, std::string_view where, std::string& out) {
   using namespace std::string_view_literals;
-  text += '\'';
-  text += m.keyword;
-  text += "' has no "sv;
-  text += m.closer;
-  text += " before "sv;
-  text += where;
-  text += jump ? ": its jump goes to cell 0"sv : ": a later word that closes a construct takes it"sv;
-  return text;
+  // IF, ELSE and WHILE leave a jump; BEGIN and FOR do not.
+  bool jump = m.keyword == "IF"sv || m.keyword == "ELSE"sv ||
+              (m.keyword.starts_with('W') && m.keyword == "WHILE"sv);
+  appendAll(out, {"'"sv, m.keyword, "' has no "sv, m.closer, " before "sv, where,
+                  jump ? ": its jump goes to cell 0"sv
+                       : ": a later word that closes a construct takes it"sv});
 }
 
 // The texts made from their message, each named after its row.
@@ -75,8 +85,8 @@ std::string tooLargeConsole(const Message&) {
   return "Program too large: ROM holds " + std::to_string(kRomCells) + " cells";
 }
 
-std::string unknownWordCheck(const Message& m) {
-  return "unknown word " + quoted(m.word) + "; nothing compiled for it";
+void unknownWordCheck(const Message& m, std::string& out) {
+  appendAll(out, {"unknown word '", m.word, "'; nothing compiled for it"});
 }
 std::string outOfRangeCheck(const Message& m) {
   return "number " + quoted(m.word) + " is outside -32768 to 65535; nothing compiled for it";
@@ -93,10 +103,12 @@ std::string listEmptyCheck(const Message& m) {
 std::string tooLargeCheck(const Message&) {
   return "program too large: the ROM holds " + std::to_string(kRomCells) + " cells";
 }
-std::string openAtSemicolonCheck(const Message& m) {
-  return opening(m, "the ';' of its definition");
+void openAtSemicolonCheck(const Message& m, std::string& out) {
+  appendOpening(m, "the ';' of its definition", out);
 }
-std::string openAtEndCheck(const Message& m) { return opening(m, "the end of the source"); }
+void openAtEndCheck(const Message& m, std::string& out) {
+  appendOpening(m, "the end of the source", out);
+}
 std::string mismatchedCheck(const Message& m) {
   return quoted(m.word) + " closes " + construct(m) + ", not " + std::string(m.expected);
 }
@@ -127,9 +139,9 @@ std::string lastCellReplacedCheck(const Message& m) {
   return "the last cell (" + hex(m.cell) + ") holds " + std::string(m.cellText) +
          ", which is lost: the last cell becomes X\"0000\"";
 }
-std::string splitWordCheck(const Message& m) {
-  return quoted(m.word) + " and " + quoted(m.rest) +
-         " are one word cut at the 79-character edge of a piece: they are read as two";
+void splitWordCheck(const Message& m, std::string& out) {
+  appendAll(out, {"'", m.word, "' and '", m.rest,
+                  "' are one word cut at the 79-character edge of a piece: they are read as two"});
 }
 std::string commentCutCheck(const Message& m) {
   return quoted(m.word) +

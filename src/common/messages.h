@@ -123,16 +123,33 @@ enum class Shape : uint8_t {
   Never,   // not shown
 };
 
-// A text: fixed, or made from the message by a function.
+// A text: fixed, or made from the message by a function, which may write
+// it at the end of a caller's string: the texts that a million messages
+// of one run may share are made so, into a string that keeps its room.
 struct MessageText {
   constexpr MessageText() = default;
   constexpr MessageText(const char* text) : fixed(text) {}
   constexpr MessageText(std::string (*function)(const Message&)) : make(function) {}
-  std::string operator()(const Message& m) const { return make ? make(m) : std::string(fixed); }
-  bool empty() const { return make == nullptr && fixed.empty(); }
+  constexpr MessageText(void (*function)(const Message&, std::string&)) : append(function) {}
+  std::string operator()(const Message& m) const {
+    std::string text;
+    appendTo(m, text);
+    return text;
+  }
+  void appendTo(const Message& m, std::string& out) const {
+    if (append) {
+      append(m, out);
+    } else if (make) {
+      out += make(m);
+    } else {
+      out += fixed;
+    }
+  }
+  bool empty() const { return make == nullptr && append == nullptr && fixed.empty(); }
 
   std::string_view fixed;
   std::string (*make)(const Message&) = nullptr;
+  void (*append)(const Message&, std::string&) = nullptr;
 };
 
 struct MessageRow {

@@ -52,12 +52,20 @@ TEST(Escape, PlainLengthEndsAtTheFirstByteToEscapeOrBeyondAscii) {
       {sixteen.substr(0, 15) + std::string(1, '\0'), 15},
   };
   for (const auto& [text, plain] : cases) EXPECT_EQ(plain, plainLength(text)) << text;
-  // The test of 80 bytes at once agrees, wherever such a byte stands.
+  // Every length of text, with one byte of each kind wherever it stands;
+  // the test of 80 bytes at once agrees.
   for (char c : {'\n', '\0', '\x1b', '\x7f', '\xc3', '\t', ' ', '~'}) {
-    for (size_t at = 0; at <= 80; ++at) {
-      std::string text(80, 'x');
-      if (at < 80) text[at] = c;
-      EXPECT_EQ(plainLength(text), plainLengthOf80(text.data())) << int(c) << " at " << at;
+    bool plain = c == '\t' || (c >= ' ' && c <= '~');
+    for (size_t size : {0, 5, 8, 13, 16, 23, 31, 32, 47, 80}) {
+      for (size_t at = 0; at <= size; ++at) {
+        std::string text(size, 'x');
+        if (at < size) text[at] = c;
+        size_t expected = plain || at == size ? size : at;
+        EXPECT_EQ(expected, plainLength(text)) << int(c) << " at " << at << " of " << size;
+        if (size == 80) {
+          EXPECT_EQ(expected, plainLengthOf80(text.data())) << int(c) << " at " << at;
+        }
+      }
     }
   }
 }
