@@ -1,7 +1,6 @@
 #include "common/messages.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "common/hex.h"
 #include "common/limits.h"
@@ -49,16 +48,18 @@ std::string construct(const Message& m) {
   return "the " + std::string(m.keyword) + " at " + at(m.openedAt);
 }
 
+char* copyOut(char* at, std::string_view part) {
+  std::memcpy(at, part.data(), part.size());
+  return at + part.size();
+}
+
 // Appends the parts to out, which grows once for them all.
-void appendAll(std::string& out, std::initializer_list<std::string_view> parts) {
-  size_t size = out.size(), added = 0;
-  for (std::string_view p : parts) added += p.size();
-  out.resize(size + added);
+template <typename... Parts>
+void appendAll(std::string& out, Parts... parts) {
+  size_t size = out.size();
+  out.resize(size + (parts.size() + ...));
   char* at = out.data() + size;
-  for (std::string_view p : parts) {
-    std::memcpy(at, p.data(), p.size());
-    at += p.size();
-  }
+  ((at = copyOut(at, parts)), ...);
 }
 
 // The construct and the word that closes it. A million BEGINs left open
@@ -68,9 +69,8 @@ void appendOpening(const Message& m, std::string_view where, std::string& out) {
   // IF, ELSE and WHILE leave a jump; BEGIN and FOR do not.
   bool jump = m.keyword == "IF"sv || m.keyword == "ELSE"sv ||
               (m.keyword.starts_with('W') && m.keyword == "WHILE"sv);
-  appendAll(out, {"'"sv, m.keyword, "' has no "sv, m.closer, " before "sv, where,
-                  jump ? ": its jump goes to cell 0"sv
-                       : ": a later word that closes a construct takes it"sv});
+  appendAll(out, "'"sv, m.keyword, "' has no "sv, m.closer, " before "sv, where,
+            jump ? ": its jump goes to cell 0"sv : ": a later word that closes a construct takes it"sv);
 }
 
 // The texts made from their message, each named after its row.
@@ -86,7 +86,8 @@ std::string tooLargeConsole(const Message&) {
 }
 
 void unknownWordCheck(const Message& m, std::string& out) {
-  appendAll(out, {"unknown word '", m.word, "'; nothing compiled for it"});
+  using namespace std::string_view_literals;
+  appendAll(out, "unknown word '"sv, m.word, "'; nothing compiled for it"sv);
 }
 std::string outOfRangeCheck(const Message& m) {
   return "number " + quoted(m.word) + " is outside -32768 to 65535; nothing compiled for it";
@@ -140,8 +141,9 @@ std::string lastCellReplacedCheck(const Message& m) {
          ", which is lost: the last cell becomes X\"0000\"";
 }
 void splitWordCheck(const Message& m, std::string& out) {
-  appendAll(out, {"'", m.word, "' and '", m.rest,
-                  "' are one word cut at the 79-character edge of a piece: they are read as two"});
+  using namespace std::string_view_literals;
+  appendAll(out, "'"sv, m.word, "' and '"sv, m.rest,
+            "' are one word cut at the 79-character edge of a piece: they are read as two"sv);
 }
 std::string commentCutCheck(const Message& m) {
   return quoted(m.word) +
