@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -192,7 +193,17 @@ bool HostFile::close() {
 
 bool HostFile::isOpen() const { return fd_ >= 0; }
 
+// In one step either way. Where the host can, the two files swap names and
+// the old one is removed after: a rename over a file makes ext4 send the
+// whole new file to the disk before it returns (auto_da_alloc), most of
+// the time of a large listing's close, and a swap does not.
 bool HostFile::replace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+#endif
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
