@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace zarn {
 
 namespace {
@@ -69,26 +65,13 @@ void appendByte(std::string& out, unsigned char c) {
 
 }  // namespace
 
-#ifdef __SSE2__
-// A bit for each of 16 bytes that is not plain. As signed bytes, those
-// from 32 to 126 are above 31 and below 127, and no others are.
-unsigned notPlainBits(const unsigned char* p) {
-  const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(127);
-  const __m128i tab = _mm_set1_epi8('\t');
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i in = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)),
-                            _mm_cmpeq_epi8(v, tab));
-  return static_cast<unsigned>(~_mm_movemask_epi8(in)) & 0xffffu;
-}
-#endif
-
 size_t plainLength(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t n = text.size();
   size_t run = 0;
 #ifdef __SSE2__
-  // 16 bytes at a time where every x86-64 has the means, the last 16 of
-  // the text too, whose bytes before `run` are known to be plain.
+  // 16 bytes at a time, the last 16 of the text too, whose bytes before
+  // `run` are known to be plain.
   if (n >= 16) {
     for (; run + 16 <= n; run += 16) {
       if (unsigned out = notPlainBits(bytes + run)) return run + std::countr_zero(out);
