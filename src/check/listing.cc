@@ -192,6 +192,14 @@ class Listing {
     }
   }
 
+  // Where the source's lines have got to.
+  struct SourceLines {
+    Position at;
+    LineNumber number;  // at.line
+    size_t run = 0;     // the first run of cells not yet listed
+    std::string escapedText;  // a piece's, kept for its room
+  };
+
   // Each line's pieces, as the compile read and echoed them (up to a byte
   // 0), then the cells that its words made. Most lines of a source are one
   // piece of plain bytes: those are cut from the reader's text as it stands
@@ -207,14 +215,6 @@ class Listing {
     }
     putCells(UINT32_MAX, lines.run);
   }
-
-  // Where the source's lines have got to.
-  struct SourceLines {
-    Position at;
-    LineNumber number;  // at.line
-    size_t run = 0;     // the first run of cells not yet listed
-    std::string escapedText;
-  };
 
   // The lines at the start of text that are pieces of their own, of plain
   // bytes, with their LF among the bytes in view: the bytes they took.
