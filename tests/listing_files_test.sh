@@ -106,6 +106,22 @@ expect 0 ""
 [ -L prog.lst ] && grep -q '^Listing of' elsewhere.lst ||
   fail "the listing was not written through the link"
 
+# A large listing (some 2 MB, which the host may put in place another way)
+# takes the older one's place whole too, through a link, with the older
+# file's permissions and no file left beside it.
+fresh large-replaced
+long_tail >>prog.zsf
+printf 'an older listing\n' >elsewhere.lst
+chmod 640 elsewhere.lst
+ln -s elsewhere.lst prog.lst
+expect 0 ""
+[ -L prog.lst ] || fail "large listing: the link is gone"
+[ "$(stat -c %a elsewhere.lst)" = 640 ] || fail "large listing: permissions $(stat -c %a elsewhere.lst)"
+[ "$(wc -l <elsewhere.lst)" -gt 40000 ] && head -n 1 elsewhere.lst | grep -q '^Listing of' ||
+  fail "large listing: the older one was not replaced whole"
+[ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED elsewhere.lst err prog.lst prog.zsf " ] ||
+  fail "large listing: files left: $(ls -A | tr '\n' ' ')"
+
 fresh folder
 mkdir prog.lst
 expect 2 "zarn-check: cannot write prog.lst: Is a directory"

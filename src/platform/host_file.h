@@ -58,8 +58,10 @@ class HostFile {
   bool isOpen() const;
   int error() const { return error_; }
 
-  // Puts the file `from` in the place of `to` in one step, replacing it.
-  static bool replace(const std::string& from, const std::string& to);
+  // Puts the file `from` in the place of `to` in one step, replacing it;
+  // `large` for a file whose pages need not go to the disk before that
+  // step is done.
+  static bool replace(const std::string& from, const std::string& to, bool large);
   static bool remove(const std::string& name);
   // What a name is, without following a last link, and what a link leads to.
   enum class Entry { Missing, Regular, LinkToRegular, Other };

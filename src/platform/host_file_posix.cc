@@ -193,13 +193,15 @@ bool HostFile::close() {
 
 bool HostFile::isOpen() const { return fd_ >= 0; }
 
-// In one step either way. Where the host can, the two files swap names and
-// the old one is removed after: a rename over a file makes ext4 send the
-// whole new file to the disk before it returns (auto_da_alloc), most of
-// the time of a large listing's close, and a swap does not.
-bool HostFile::replace(const std::string& from, const std::string& to) {
+// In one step either way. A rename over a file makes ext4 send the whole
+// new file to the disk before it returns (auto_da_alloc), which keeps a
+// small output through a crash at no cost, but is most of the time of a
+// large listing's close. Where the host can, a large file and the old one
+// swap names instead, and the old one is removed after.
+bool HostFile::replace(const std::string& from, const std::string& to, bool large) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+  if (large &&
+      ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
     ::unlink(from.c_str());
     return true;
   }

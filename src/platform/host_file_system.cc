@@ -107,6 +107,8 @@ class OutputFile : public ByteSink {
   bool failed_ = false;
   int error_ = 0;
   uint64_t written_ = 0;
+  // A listing of a large source, far beyond any ROM: see HostFile::replace.
+  static constexpr uint64_t kLarge = 1 << 20;
 };
 
 void OutputFile::start() {
@@ -155,7 +157,7 @@ bool OutputFile::finish() {
 // program holds open), its bytes are copied into the old one.
 bool OutputFile::putInPlace() {
   if (!check(file_.close(), file_)) return false;
-  if (HostFile::replace(freshName_, targetName_)) {
+  if (HostFile::replace(freshName_, targetName_, written_ >= kLarge)) {
     freshName_.clear();
     return true;
   }

@@ -218,7 +218,7 @@ bool HostFile::isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 // In one step, as a rename over the old file. ReplaceFile would keep the
 // old file's attributes, but is made of several steps, and between runs at
 // once leaves files of its own behind (under Wine).
-bool HostFile::replace(const std::string& from, const std::string& to) {
+bool HostFile::replace(const std::string& from, const std::string& to, bool) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
