@@ -186,6 +186,22 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     cmp -s prog.lst prog.lst.expected || fail "interrupted $what: the listing differs"
   done
 
+  # zarn-check --listing prog, ended by a TERM at its write number WHEN
+  # (strace's own options after that, as -f): status 143, the older listing
+  # left empty as its opening made it, and no file of the run's own.
+  ends_by_signal() {
+    local what=$1 when=$2 status
+    shift 2
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace "$@" -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$when" \
+      "$check" --listing prog 2>/dev/null </dev/null
+    status=$?
+    [ "$status" = 143 ] || fail "$what: status $status"
+    [ -f prog.lst ] && [ ! -s prog.lst ] || fail "$what: prog.lst keeps $(wc -c <prog.lst) bytes"
+    [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
+      fail "$what: files left: $(ls -A | tr '\n' ' ')"
+  }
+
   # -- A signal as the listing is written: the process ends by it, the
   # listing is left empty as it was made at the start of the write, and no
   # file of the run's own stays.
@@ -195,14 +211,7 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
     strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
   listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    strace -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$listing" \
-    "$check" --listing prog 2>/dev/null </dev/null
-  status=$?
-  [ "$status" = 143 ] || fail "signal: status $status"
-  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal: prog.lst keeps $(wc -c <prog.lst) bytes"
-  [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
-    fail "signal: files left: $(ls -A | tr '\n' ' ')"
+  ends_by_signal signal "$listing"
 
   # -- The same where the signal comes to the thread that writes the later
   # blocks of a long listing. The first line of the trace is the main
@@ -219,14 +228,7 @@ if strace -qq -o /dev/null true 2>/dev/null; then
   when=$((own + 1))
   [ "$other" -ge "$when" ] || fail "signal in the writer: $other writes from another thread, want $when"
   rm prog.lst && printf 'an older listing\n' >prog.lst
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    strace -f -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$when" \
-    "$check" --listing prog 2>/dev/null </dev/null
-  status=$?
-  [ "$status" = 143 ] || fail "signal in the writer: status $status"
-  [ -f prog.lst ] && [ ! -s prog.lst ] || fail "signal in the writer: prog.lst keeps $(wc -c <prog.lst) bytes"
-  [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "ZARN.HED prog.lst prog.zsf " ] ||
-    fail "signal in the writer: files left: $(ls -A | tr '\n' ' ')"
+  ends_by_signal "signal in the writer" "$when" -f
 elif [ "${CI:-}" = true ]; then
   fail "strace is missing or cannot trace here"
 else

@@ -9,12 +9,24 @@ namespace zarn {
 
 namespace {
 
+char* copyOut(char* at, std::string_view part) {
+  std::memcpy(at, part.data(), part.size());
+  return at + part.size();
+}
+
+// Appends the parts to out, which grows once for them all.
+template <typename... Parts>
+void appendAll(std::string& out, Parts... parts) {
+  size_t size = out.size();
+  out.resize(size + (parts.size() + ...));
+  char* at = out.data() + size;
+  ((at = copyOut(at, parts)), ...);
+}
+
 std::string quoted(std::string_view s) {
+  using namespace std::string_view_literals;
   std::string text;
-  text.reserve(s.size() + 2);
-  text += '\'';
-  text += s;
-  text += '\'';
+  appendAll(text, "'"sv, s, "'"sv);
   return text;
 }
 
@@ -46,20 +58,6 @@ std::string noEffectHint(std::string_view keyword) {
 std::string construct(const Message& m) {
   if (m.noBegin) return "the loop start put back by the WHILE at " + at(m.openedAt);
   return "the " + std::string(m.keyword) + " at " + at(m.openedAt);
-}
-
-char* copyOut(char* at, std::string_view part) {
-  std::memcpy(at, part.data(), part.size());
-  return at + part.size();
-}
-
-// Appends the parts to out, which grows once for them all.
-template <typename... Parts>
-void appendAll(std::string& out, Parts... parts) {
-  size_t size = out.size();
-  out.resize(size + (parts.size() + ...));
-  char* at = out.data() + size;
-  ((at = copyOut(at, parts)), ...);
 }
 
 // The construct and the word that closes it. A million BEGINs left open
