@@ -143,25 +143,25 @@ Json Server::primitiveLocation(const Document& doc, int index) const {
 Reply Server::documentSymbol(const Json& params) {
   Document* doc = document(params);
   if (!doc) return failure(kInvalidParams, "the document is not open");
-  Json symbols = Json::array();
+  JsonArrayText symbols;
   if (doc->kind == DocumentKind::Header) {
     // A header's outline: its primitives, each with the text of its cell.
     for (const Primitive& p : readPrimitives(doc->text)) {
       Json r = range(*doc->lines, p.offset, p.offset + p.length);
-      symbols.push_back({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
-                         {"range", r}, {"selectionRange", r}});
+      symbols.push({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
+                    {"range", r}, {"selectionRange", r}});
     }
-    return {symbols};
+    return resultText(std::move(symbols).take());
   }
-  if (doc->kind != DocumentKind::Source) return {symbols};
+  if (doc->kind != DocumentKind::Source) return resultText(std::move(symbols).take());
   for (const Definition& d : doc->analysis.definitions) {
-    symbols.push_back({{"name", d.name},
-                       {"detail", cellRange(d)},
-                       {"kind", kSymbolFunction},
-                       {"range", range(*doc->lines, d.start, d.end)},
-                       {"selectionRange", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}});
+    symbols.push({{"name", d.name},
+                  {"detail", cellRange(d)},
+                  {"kind", kSymbolFunction},
+                  {"range", range(*doc->lines, d.start, d.end)},
+                  {"selectionRange", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}});
   }
-  return {symbols};
+  return resultText(std::move(symbols).take());
 }
 
 Reply Server::definition(const Json& params) {
@@ -184,14 +184,14 @@ Reply Server::references(const Json& params) {
   Document* doc = nullptr;
   const Word* w = wordAtPosition(params, &doc);
   if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
-  Json list = Json::array();
-  if (!w) return {list};
+  JsonArrayText list;
+  if (!w) return resultText(std::move(list).take());
   const Json* context = member(params, "context");
   bool declaration = context && boolMember(*context, "includeDeclaration");
   bool isDefinition = w->kind == WordKind::Call || w->kind == WordKind::DefinitionName;
-  if (!isDefinition && w->kind != WordKind::Primitive) return {list};
+  if (!isDefinition && w->kind != WordKind::Primitive) return resultText(std::move(list).take());
   if (declaration && w->kind == WordKind::Primitive && !doc->headerUri.empty()) {
-    list.push_back(primitiveLocation(*doc, w->target));
+    list.push(primitiveLocation(*doc, w->target));
   }
   for (const Word& u : doc->analysis.words) {
     bool same = u.target == w->target &&
@@ -199,11 +199,11 @@ Reply Server::references(const Json& params) {
                                     (declaration && u.kind == WordKind::DefinitionName)
                               : u.kind == WordKind::Primitive);
     if (same) {
-      list.push_back({{"uri", doc->uri},
-                      {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
+      list.push({{"uri", doc->uri},
+                 {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
     }
   }
-  return {list};
+  return resultText(std::move(list).take());
 }
 
 Reply Server::hover(const Json& params) {
@@ -222,8 +222,8 @@ Reply Server::completion(const Json& params) {
   std::optional<LspPosition> at = positionMember(params, "position");
   std::optional<size_t> offset = doc && at ? doc->lines->offset(*at, encoding_) : std::nullopt;
   if (!offset) return failure(kInvalidParams, "the document is not open or the position is not in it");
-  Json items = Json::array();
-  if (doc->kind != DocumentKind::Source) return {items};
+  JsonArrayText items;
+  if (doc->kind != DocumentKind::Source) return resultText(std::move(items).take());
   const Analysis& a = doc->analysis;
   // Each name once, as its newest entry before the cursor knows it.
   std::set<std::string> seen;
@@ -231,7 +231,7 @@ Reply Server::completion(const Json& params) {
     std::string folded = label;
     for (char& c : folded) c = foldCase(c);
     if (!seen.insert(folded).second) return;
-    items.push_back({{"label", label}, {"kind", kind}, {"detail", detail}});
+    items.push({{"label", label}, {"kind", kind}, {"detail", detail}});
   };
   for (auto d = a.definitions.rbegin(); d != a.definitions.rend(); ++d) {
     if (d->nameOffset + d->nameLength <= *offset) {
@@ -245,14 +245,15 @@ Reply Server::completion(const Json& params) {
     std::string_view name = keywordName(k);
     if (name != "\n") add(std::string(name), kCompletionKeyword, "keyword");
   }
-  return {items};
+  return resultText(std::move(items).take());
 }
 
 Reply Server::semanticTokens(const Json& params) {
   Document* doc = document(params);
   if (!doc) return failure(kInvalidParams, "the document is not open");
-  Json data = Json::array();
-  if (doc->kind != DocumentKind::Source) return {{{"data", data}}};
+  JsonArrayText data;
+  auto result = [&] { return resultText("{\"data\":" + std::move(data).take() + "}"); };
+  if (doc->kind != DocumentKind::Source) return result();
   LspPosition last;
   auto emit = [&](LspPosition start, uint32_t length, int type, int modifiers) {
     if (length == 0) return;
@@ -260,7 +261,7 @@ Reply Server::semanticTokens(const Json& params) {
     uint32_t deltaStart = deltaLine == 0 ? start.character - last.character : start.character;
     for (uint32_t v : {deltaLine, deltaStart, length, static_cast<uint32_t>(type),
                        static_cast<uint32_t>(modifiers)}) {
-      data.push_back(v);
+      data.push(v);
     }
     last = start;
   };
@@ -289,7 +290,7 @@ Reply Server::semanticTokens(const Json& params) {
     }
     emit(start, end.character - start.character, type, modifiers);
   }
-  return {{{"data", data}}};
+  return result();
 }
 
 }  // namespace zarn::lsp

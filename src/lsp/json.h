@@ -63,4 +63,21 @@ inline std::string dumpJson(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// A JSON array written element by element: a long one, such as the
+// tokens of a large source, takes the room of its text alone, not that
+// of a tree of values.
+class JsonArrayText {
+ public:
+  void push(const Json& element) { start().append(dumpJson(element)); }
+  void push(uint32_t n) { start().append(std::to_string(n)); }
+  std::string take() && { return (text_.empty() ? std::string("[") : std::move(text_)) + "]"; }
+
+ private:
+  std::string& start() {
+    text_ += text_.empty() ? '[' : ',';
+    return text_;
+  }
+  std::string text_;
+};
+
 }  // namespace zarn::lsp

@@ -15,6 +15,8 @@
 
 namespace zarn::lsp {
 
+struct CheckReport;
+
 // Sends one message body to the client.
 using SendMessage = std::function<void(const std::string& body)>;
 // The bytes of a file on disk; none when it cannot be read, with the reason.
@@ -37,11 +39,17 @@ struct Reply {
   Reply(int code, std::string text) : error(code), message(std::move(text)) {}
 
   Json result;
+  std::string text;  // the result as JSON text instead, where it is long
   int error = 0;
   std::string message;
 };
 
 inline Reply failure(int code, std::string message) { return Reply(code, std::move(message)); }
+inline Reply resultText(std::string text) {
+  Reply r;
+  r.text = std::move(text);
+  return r;
+}
 
 class Server {
  public:
@@ -51,6 +59,9 @@ class Server {
   void handle(const std::string& body);
   // A frame the reader refused.
   void refused(const std::string& problem);
+  // Called when the server has let go of a document's memory (at a change
+  // or a close), so that the process can give it back to the host.
+  void setReleaseMemory(std::function<void()> release) { release_ = std::move(release); }
 
   bool exited() const { return exited_; }
   // 0 after shutdown then exit, 1 for an exit without shutdown.
@@ -60,6 +71,9 @@ class Server {
   // compile keeps of each word grows with the document, and a source of
   // 8 MiB is a hundred times the largest program that fits the ROM.
   static constexpr size_t kMaxCompiled = 8u << 20;
+  // A document's diagnostics shown at most; one more says how many follow,
+  // so that a source of any number of mistakes costs little.
+  static constexpr size_t kMaxDiagnostics = 1000;
 
  private:
   void request(const Json& id, const std::string& method, const Json& params);
@@ -77,6 +91,8 @@ class Server {
   void compileSource(Document& doc);
   void publishHeader(Document& doc);
   void publish(const Document& doc, Json diagnostics);
+  void publishReport(const Document& doc, const LineIndex& lines, const CheckReport& report);
+  bool publishStale(Document& doc);
   // The header a source is compiled with: its URI and text, or none with
   // a diagnostic's text that says why.
   struct HeaderFound {
@@ -102,6 +118,7 @@ class Server {
 
   SendMessage send_;
   ReadDiskFile read_;
+  std::function<void()> release_;
   bool initialized_ = false;
   bool shutdown_ = false;
   bool exited_ = false;
