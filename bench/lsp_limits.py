@@ -53,16 +53,25 @@ def fill(unit, size):
     return (unit * (size // len(unit) + 1))[:size - 1] + "\n"
 
 
-def memory_case(server, folder, name, text, at):
+def memory_case(server, folder, name, text, at, header=None):
+    """With header, text is opened in a folder of its own with that header,
+    open too."""
     c = start(server, folder)
     pid = c.proc.pid
     before = proc_kb(pid, "VmHWM")
     uri = "file://" + os.path.join(folder, name + ".zsf")
+    size = len(text.encode())
+    if header is not None:
+        uri = "file://" + os.path.join(folder, "header", "p.zsf")
+        c.open("file://" + os.path.join(folder, "header", "ZARN.HED"), header, "zarn-header")
+        size += len(header.encode())
     t = time.perf_counter()
     c.open(uri, text)
     diagnostics = c.diagnostics(uri)
     opened = time.perf_counter() - t
     doc = {"textDocument": {"uri": uri}}
+    c.request("textDocument/hover", dict(doc, position={"line": 0, "character": 0}))
+    at_open = proc_kb(pid, "VmHWM")
     tokens = c.request("textDocument/semanticTokens/full", doc)["result"]["data"]
     c.request("textDocument/documentSymbol", doc)
     c.request("textDocument/completion", dict(doc, position={"line": 0, "character": 0}))
@@ -72,11 +81,14 @@ def memory_case(server, folder, name, text, at):
     peak = proc_kb(pid, "VmHWM")
     c.notify("textDocument/didClose", doc)
     c.diagnostics(uri)
+    c.request("textDocument/hover", dict(doc, position={"line": 0, "character": 0}))
     kept = proc_kb(pid, "VmRSS")
     assert c.close() == 0
-    beyond = (peak - before) / 1024 - len(text.encode()) / (1 << 20)
-    print("| %-34s | %6d | %7d | %6d | %6.2f | %7.1f | %6.1f |" % (
-        name, len(diagnostics), len(tokens) // 5, len(refs), opened, beyond, kept / 1024))
+    size /= 1 << 20
+    beyond = (peak - before) / 1024 - size
+    print("| %-30s | %5d | %6d | %6d | %6.2f | %6.1f | %6.1f | %5.1f |" % (
+        name, len(diagnostics), len(tokens) // 5, len(refs), opened,
+        (at_open - before) / 1024 - size, beyond, (kept - before) / 1024))
     return beyond
 
 
@@ -99,9 +111,9 @@ def main():
     server, folder = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     size = int(sys.argv[3]) if len(sys.argv) > 3 else largest_compiled(server, folder)
     print("documents of %d bytes" % size)
-    print("| %-34s | %6s | %7s | %6s | %6s | %7s | %6s |" % (
-        "document", "diags", "tokens", "refs", "open s", "peak MB", "kept"))
-    print("|%s|--------|---------|--------|--------|---------|--------|" % ("-" * 36))
+    print("| %-30s | %5s | %6s | %6s | %6s | %6s | %6s | %5s |" % (
+        "document", "diags", "tokens", "refs", "open s", "open", "peak", "kept"))
+    print("|%s|-------|--------|--------|--------|--------|--------|-------|" % ("-" * 32))
     cases = [
         # (what, the text, the character on line 0 asked for its references)
         ("unknown words", fill("a ", size), 0),
@@ -111,6 +123,9 @@ def main():
         ("definitions calling the first", ": a ; " + fill(": b a ; ", size - 6), 2),
         ("unknown words on one line", "a " * (size // 2 - 1) + "\n", 0),
         ("CR LF after each word", fill("DUP\r\n", size), 0),
+        ("long names", fill(": abcdefghijklmnopq ; ", size), 2),
+        ("a header of many primitives", ": main a ;", 7,
+         "".join("a%d b%d\n" % (k, k) for k in range(size // 16)) + "LIT LIT\nEND\n"),
     ]
     worst = max(memory_case(server, folder, *case) for case in cases)
     print("largest peak beyond the text: %.1f MB" % worst)

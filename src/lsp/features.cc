@@ -147,6 +147,7 @@ Reply Server::documentSymbol(const Json& params) {
   if (doc->kind == DocumentKind::Header) {
     // A header's outline: its primitives, each with the text of its cell.
     for (const Primitive& p : readPrimitives(doc->text)) {
+      if (symbols.size() == kMaxEntries) break;
       Json r = range(*doc->lines, p.offset, p.offset + p.length);
       symbols.push({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
                     {"range", r}, {"selectionRange", r}});
@@ -155,6 +156,7 @@ Reply Server::documentSymbol(const Json& params) {
   }
   if (doc->kind != DocumentKind::Source) return resultText(std::move(symbols).take());
   for (const Definition& d : doc->analysis.definitions) {
+    if (symbols.size() == kMaxEntries) break;
     symbols.push({{"name", d.name},
                   {"detail", cellRange(d)},
                   {"kind", kSymbolFunction},
@@ -194,6 +196,7 @@ Reply Server::references(const Json& params) {
     list.push(primitiveLocation(*doc, w->target));
   }
   for (const Word& u : doc->analysis.words) {
+    if (list.size() == kMaxEntries) break;
     bool same = u.target == w->target &&
                 (isDefinition ? u.kind == WordKind::Call ||
                                     (declaration && u.kind == WordKind::DefinitionName)
@@ -233,7 +236,12 @@ Reply Server::completion(const Json& params) {
     if (!seen.insert(folded).second) return;
     items.push({{"label", label}, {"kind", kind}, {"detail", detail}});
   };
+  bool incomplete = false;
   for (auto d = a.definitions.rbegin(); d != a.definitions.rend(); ++d) {
+    if (items.size() == kMaxEntries) {
+      incomplete = true;
+      break;
+    }
     if (d->nameOffset + d->nameLength <= *offset) {
       add(d->name, kCompletionFunction, "definition, " + cellRange(*d));
     }
@@ -244,6 +252,10 @@ Reply Server::completion(const Json& params) {
   for (int k = 0; k < 51; ++k) {
     std::string_view name = keywordName(k);
     if (name != "\n") add(std::string(name), kCompletionKeyword, "keyword");
+  }
+  // Cut short, the list says so: the client asks again as more is typed.
+  if (incomplete) {
+    return resultText("{\"isIncomplete\":true,\"items\":" + std::move(items).take() + "}");
   }
   return resultText(std::move(items).take());
 }

@@ -71,13 +71,16 @@ class JsonArrayText {
   void push(const Json& element) { start().append(dumpJson(element)); }
   void push(uint32_t n) { start().append(std::to_string(n)); }
   std::string take() && { return (text_.empty() ? std::string("[") : std::move(text_)) + "]"; }
+  size_t size() const { return size_; }
 
  private:
   std::string& start() {
     text_ += text_.empty() ? '[' : ',';
+    ++size_;
     return text_;
   }
   std::string text_;
+  size_t size_ = 0;
 };
 
 }  // namespace zarn::lsp

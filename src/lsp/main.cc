@@ -42,8 +42,9 @@ size_t readInput(char* data, size_t size) {
 }
 
 void writeOutput(const std::string& body) {
-  std::string frame = zarn::lsp::frameMessage(body);
-  std::fwrite(frame.data(), 1, frame.size(), stdout);
+  std::string header = zarn::lsp::frameHeader(body.size());
+  std::fwrite(header.data(), 1, header.size(), stdout);
+  std::fwrite(body.data(), 1, body.size(), stdout);
   std::fflush(stdout);
 }
 

@@ -67,11 +67,12 @@ std::string programName(const std::string& path) {
 Server::Server(SendMessage send, ReadDiskFile read)
     : send_(std::move(send)), read_(std::move(read)) {}
 
-void Server::respond(const Json& id, const Reply& reply) {
+void Server::respond(const Json& id, Reply reply) {
   if (reply.error == 0 && !reply.text.empty()) {
-    std::string m = "{\"jsonrpc\":\"2.0\",\"id\":" + dumpJson(id) + ",\"result\":";
-    m.reserve(m.size() + reply.text.size() + 1);
-    send_(m.append(reply.text).append("}"));
+    // Around the text in its own room, which a long one has to spare.
+    reply.text.insert(0, "{\"jsonrpc\":\"2.0\",\"id\":" + dumpJson(id) + ",\"result\":");
+    reply.text += '}';
+    send_(reply.text);
     return;
   }
   Json m = {{"jsonrpc", "2.0"}, {"id", id}};

@@ -70,15 +70,19 @@ class Server {
   // Documents larger than this are held but not compiled: what the
   // compile keeps of each word grows with the document, and a source of
   // 8 MiB is a hundred times the largest program that fits the ROM.
-  static constexpr size_t kMaxCompiled = 8u << 20;
+  static constexpr size_t kMaxCompiled = 1u << 20;
   // A document's diagnostics shown at most; one more says how many follow,
   // so that a source of any number of mistakes costs little.
   static constexpr size_t kMaxDiagnostics = 1000;
+  // The entries of an outline, of a list of references and the definitions
+  // offered for completion, at most: more than the ROM's cells, so that no
+  // program that fits it has more, while a source of any size costs little.
+  static constexpr size_t kMaxEntries = 10000;
 
  private:
   void request(const Json& id, const std::string& method, const Json& params);
   void notification(const std::string& method, const Json& params);
-  void respond(const Json& id, const Reply& reply);
+  void respond(const Json& id, Reply reply);
   void notify(const char* method, Json params);
   void log(int type, const std::string& text);
 

@@ -233,6 +233,21 @@ class Diagnostics(Session):
                     with self.subTest(case=name):
                         self.compare(name, text, encoding)
 
+    def test_diagnostics_past_the_first_1000_are_counted(self):
+        self.start()
+        text = "".join(": d%d %s;\n" % (k, "x " * 30) for k in range(50)) + ": main ;\n"
+        self.write("many.zsf", text)
+        expected = zarn_check(self.root, "many")
+        self.assertEqual(len(expected), 1500)
+        u, got = self.open("many.zsf", text)
+        self.assertEqual(len(got), 1001)
+        self.assertEqual(got[999]["message"], expected[999][4])
+        last = got[1000]
+        self.assertEqual((last["severity"], last["range"]["start"]),
+                         (1, {"line": expected[1000][1] - 1, "character": expected[1000][2] - 1}))
+        self.assertEqual(last["message"], "500 more problems from here on: zarn-lsp shows the "
+                                          "first 1000, zarn-check lists them all")
+
     def test_ranges_cover_the_word(self):
         self.start()
         # (source, diagnostic's text start, expected range) in UTF-16.

@@ -103,9 +103,7 @@ TEST(LspReader, NextHeaderAcrossReads) {
   }
 }
 
-TEST(LspReader, FrameMessage) {
-  EXPECT_EQ(frameMessage("{\"a\":1}"), "Content-Length: 7\r\n\r\n{\"a\":1}");
-}
+TEST(LspReader, FrameHeader) { EXPECT_EQ(frameHeader(7), "Content-Length: 7\r\n\r\n"); }
 
 }  // namespace
 }  // namespace zarn::lsp
