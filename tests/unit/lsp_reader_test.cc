@@ -54,7 +54,7 @@ TEST(LspReader, Frames) {
       {"Content-Type: x\r\n\r\n{}Content-Length: 1\r\n\r\ny",
        {"!a message header without a valid Content-Length", "y"}},
       {"Content-Length: 2\r\n\r\n{\"a\":1}Content-Length: 1\r\n\r\ny", {"{\"", "y"}},
-      {"Content-Length: 2\r\n\r\n{}" + std::string(5000, 'g') + "Content-Length: 1\r\n\r\ny",
+      {"Content-Length: 2\r\n\r\n{}" + std::string(10000, 'g') + "Content-Length: 1\r\n\r\ny",
        {"{}", "y"}},
       {"Content-Length: 40\r\n\r\n{}content-length:1\n\nyContent-Length: 1\r\n\r\nz",
        {"!a message of 40 bytes, with the next message's header after 2 of them", "y", "z"}},
