@@ -69,7 +69,8 @@ Server::Server(SendMessage send, ReadDiskFile read)
 
 void Server::respond(const Json& id, Reply reply) {
   if (reply.error == 0 && !reply.text.empty()) {
-    // Around the text in its own room, which a long one has to spare.
+    // The JSON-RPC frame goes around the text in place, in the room that
+    // a long text mostly has to spare.
     reply.text.insert(0, "{\"jsonrpc\":\"2.0\",\"id\":" + dumpJson(id) + ",\"result\":");
     reply.text += '}';
     send_(reply.text);

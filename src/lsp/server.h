@@ -68,8 +68,9 @@ class Server {
   int exitCode() const { return shutdown_ ? 0 : 1; }
 
   // Documents larger than this are held but not compiled: what the
-  // compile keeps of each word grows with the document, and a source of
-  // 8 MiB is a hundred times the largest program that fits the ROM.
+  // compile keeps of each word grows with the document (some 50 bytes for
+  // each byte of a source of one-letter words), and a source of 1 MiB is
+  // ten times a program that fills the ROM.
   static constexpr size_t kMaxCompiled = 1u << 20;
   // A document's diagnostics shown at most; one more says how many follow,
   // so that a source of any number of mistakes costs little.
