@@ -285,6 +285,13 @@ ln -s elsewhere/target.rom prog.rom
 "$zarn" prog < /dev/null > /dev/null || fail "through a link: status $?"
 [ -L prog.rom ] || fail "through a link: the link is gone"
 [ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "through a link: the target differs"
+# A link to a file that is not there yet: the ROM makes it, as any write
+# through a link does, once.
+rm prog.rom elsewhere/target.rom
+ln -s elsewhere/target.rom prog.rom
+timeout 10 "$zarn" prog < /dev/null > /dev/null || fail "through a dangling link: status $?"
+[ -L prog.rom ] || fail "through a dangling link: the link is gone"
+[ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "through a dangling link: the target differs"
 rm prog.rom
 printf 'ROM of an earlier run\n' > elsewhere/target.rom
 ln elsewhere/target.rom prog.rom
@@ -352,13 +359,17 @@ if have_strace "signals, interrupted calls and injected faults"; then
     [ "$folder" = locked ] && chmod 555 .
     under_strace -o "$top/writes" -e trace=write "${run[@]}" prog < /dev/null > /dev/null
     second=$(nth_write "$top/writes" '"type rom_array' 2)
-    for signal in INT TERM HUP; do
+    # Each signal at the second write, and one as the new file beside the
+    # ROM is given its permissions (where one is made), before any write.
+    for row in "INT write $second" "TERM write $second" "HUP write $second" "INT fchmod 1"; do
+      read -r signal call when <<< "$row"
+      [ "$folder" = locked ] && [ "$call" = fchmod ] && continue
       printf 'ROM of an earlier run\n' > prog.rom
-      under_strace -e trace=write -e "inject=write:signal=$signal:when=$second" \
+      under_strace -e trace="$call" -e "inject=$call:signal=$signal:when=$when" \
         "${run[@]}" prog < /dev/null > /dev/null 2>&1
       status=$?
       want=$((128 + $(kill -l "$signal")))
-      what="SIG$signal while the ROM is written ($folder folder)"
+      what="SIG$signal at $call $when of the ROM ($folder folder)"
       [ "$status" = "$want" ] || fail "$what: status $status, not $want"
       [ -f prog.rom ] && [ ! -s prog.rom ] || fail "$what: prog.rom is not empty"
       [ "$(files_here)" = "ZARN.HED prog.rom prog.zsf " ] ||

@@ -106,6 +106,13 @@ expect 0 ""
 [ -L prog.lst ] && grep -q '^Listing of' elsewhere.lst ||
   fail "the listing was not written through the link"
 
+fresh link-to-missing-file
+ln -s later.lst prog.lst
+timeout 10 "$check" --listing prog 2>err </dev/null
+status=$?
+[ "$status" = 0 ] && [ -L prog.lst ] && grep -q '^Listing of' later.lst ||
+  fail "a dangling link: status $status, the listing was not written through it"
+
 # A large listing (some 2 MB, which the host may put in place another way)
 # takes the older one's place whole too, through a link, with the older
 # file's permissions and no file left beside it.
@@ -184,6 +191,30 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     [ "$status" = 0 ] || fail "interrupted $what: status $status ($(head -n 1 err))"
     cmp -s err err.expected || fail "interrupted $what: the report differs"
     cmp -s prog.lst prog.lst.expected || fail "interrupted $what: the listing differs"
+  done
+
+  # -- A large listing whose older file cannot be removed once the two have
+  # swapped names: the names swap back and the listing replaces it as a
+  # small one does. Where they cannot swap back, the write fails with the
+  # reason and leaves no part of either.
+  fresh large-unlink
+  long_tail >>prog.zsf
+  for row in "0||ZARN.HED err prog.lst prog.zsf" \
+             "2|renameat2:error=EACCES:when=2|ZARN.HED err prog.zsf"; do
+    IFS='|' read -r want fault left <<<"$row"
+    printf 'an older listing\n' >prog.lst
+    faults=(-e inject=unlink:error=EACCES:when=1)
+    [ -z "$fault" ] || faults+=(-e "inject=$fault")
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -qq -o /dev/null -e trace=unlink,renameat2 "${faults[@]}" \
+      "$check" --listing prog 2>err </dev/null
+    status=$?
+    what="old large listing not removed${fault:+, $fault}"
+    [ "$status" = "$want" ] || fail "$what: status $status ($(head -n 1 err))"
+    [ "$want" = 0 ] || [ "$(cat err)" = "zarn-check: cannot write prog.lst: Permission denied" ] ||
+      fail "$what: '$(cat err)'"
+    [ "$want" != 0 ] || [ "$(wc -l <prog.lst)" -gt 40000 ] || fail "$what: the listing is not whole"
+    [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "$left " ] || fail "$what: files left: $(ls -A | tr '\n' ' ')"
   done
 
   # zarn-check --listing prog, ended by a TERM at its write number WHEN

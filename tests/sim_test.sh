@@ -103,6 +103,8 @@ head -n 4 lower.rom >cut.rom
 expect 1 '' 'zarn-sim: cut.rom: line 5 is not a line of a ROM that zarn writes' --rom cut.rom
 sed 's/--3/--9/' lower.rom >numbered.rom
 expect 1 '' 'zarn-sim: numbered.rom: line 6 is not a line of a ROM that zarn writes' --rom numbered.rom
+printf 'type rom_array is array' >noend.rom
+expect 1 '' 'zarn-sim: noend.rom: line 2 is not a line of a ROM that zarn writes' --rom noend.rom
 expect 1 '' 'zarn-sim: cannot open none.rom: No such file or directory' --rom none.rom
 # A listing beside the ROM names the source lines when its cells are the ROM's.
 cp under.zsf listed.zsf
@@ -117,6 +119,26 @@ for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /'
 done
 cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+
+# Standard output that cannot be written fails the run after its report;
+# one interrupted write is made again. A VCD through a link to a file not
+# yet there makes that file.
+got=0
+"$sim" three >/dev/full 2>err </dev/null || got=$?
+[ "$got" = 1 ] && [ "$(cat err)" = $'zarn-sim: halted after 4 cycles\nzarn-sim: cannot write the output: No space left on device' ] ||
+  { echo "FAIL: a full standard output: status $got, '$(cat err)'" >&2; failures=$((failures + 1)); }
+if strace -qq -o /dev/null true 2>/dev/null; then
+  got=0
+  strace -qq -o /dev/null -e trace=write -e inject=write:error=EINTR:when=1 "$sim" three \
+    >out 2>err </dev/null || got=$?
+  [ "$got" = 0 ] && [ "$(cat out)" = 3 ] ||
+    { echo "FAIL: an interrupted write: status $got, '$(cat out)'" >&2; failures=$((failures + 1)); }
+fi
+ln -s later.vcd linked.vcd
+got=0
+timeout 10 "$sim" --vcd linked.vcd three >/dev/null 2>&1 </dev/null || got=$?
+[ "$got" = 0 ] && [ -L linked.vcd ] && grep -q '^\$enddefinitions' later.vcd ||
+  { echo "FAIL: a VCD through a dangling link: status $got" >&2; failures=$((failures + 1)); }
 
 # Memory that runs out: its own message and status 1, and no VCD file. (A
 # sanitizer's build needs more address space than the limit leaves.)
