@@ -315,6 +315,26 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
     [ "$(od -c prog.rom)" = "$expected" ] || fail "replacement refused: the ROM differs"
     [ "$(ls -A | wc -l)" = 3 ] || fail "replacement refused: files left: $(ls -A | tr '\n' ' ')"
   fi
+  # The copy is cut to its own length: a longer file written into the ROM
+  # while the run waits at a pause (another run's ROM, say) keeps no tail.
+  fresh refused-longer
+  printf ': main FOO DUP ;\n' > prog.zsf
+  expected=$(reference_rom refused-longer | od -c)
+  : > prog.rom
+  mkfifo keys
+  unshare -m bash -c 'mount --bind prog.rom prog.rom || exit 99
+    "$1" prog < keys > console &
+    exec 3> keys
+    for _ in $(seq 1 200); do grep -q "Press any key" console && break; sleep 0.05; done
+    printf "a longer file written meanwhile: %0300d\n" 0 > prog.rom
+    exec 3>&-
+    wait $!' bash "$zarn"
+  status=$?
+  if [ "$status" != 99 ]; then
+    [ "$status" = 0 ] || fail "replacement refused, longer file meanwhile: status $status"
+    [ "$(od -c prog.rom)" = "$expected" ] ||
+      fail "replacement refused, longer file meanwhile: the ROM differs"
+  fi
 fi
 
 # -- Runs at once on one ROM with different programs: whichever finishes

@@ -167,6 +167,21 @@ else
   chmod 755 .
   [ "$status" = 2 ] || fail "locked folder: status $status"
   [ -f prog.lst ] && [ ! -s prog.lst ] || fail "locked folder: prog.lst keeps $(wc -c <prog.lst) bytes"
+  # The same when the listing was written whole and the second reading of
+  # the source then fails (its first read, the third of the file's).
+  if strace -qq -o /dev/null true 2>/dev/null; then
+    printf 'an older listing\n' >prog.lst
+    chmod 555 .
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -qq -o /dev/null -P "$PWD/prog.zsf" -e trace=read -e inject=read:error=EIO:when=3 \
+      "${as_nobody[@]}" "$check" --listing prog 2>err </dev/null
+    status=$?
+    chmod 755 .
+    [ "$status" = 2 ] && [ "$(cat err)" = "zarn-check: cannot read prog.zsf: a second reading failed" ] ||
+      fail "locked folder, second reading failed: status $status, '$(cat err)'"
+    [ -f prog.lst ] && [ ! -s prog.lst ] ||
+      fail "locked folder, second reading failed: prog.lst keeps $(wc -c <prog.lst) bytes"
+  fi
 fi
 
 if strace -qq -o /dev/null true 2>/dev/null; then
