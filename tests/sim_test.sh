@@ -39,13 +39,17 @@ expect 1 '3' 'zarn-sim: no halt within 3 cycles; next cell 5 (three.zsf:1) (HALT
   --max-cycles 3 three
 expect 0 '0.005000 s  3' 'zarn-sim: halted after 4 cycles' --clock 1kHz three
 expect 0 '1.000000 s  3' 'zarn-sim: halted after 4 cycles' --clock 5Hz three
+# Each unit, a blank before it, and the rounding to the nearest microsecond.
+expect 0 '0.002500 s  3' 'zarn-sim: halted after 4 cycles' --clock '0.002 MHz' three
+expect 0 '0.005000 s  3' 'zarn-sim: halted after 4 cycles' --clock 0.000001GHz three
+expect 0 '1.666667 s  3' 'zarn-sim: halted after 4 cycles' --clock 3Hz three
 expect 0 '3' 'zarn-sim: halted after 4 cycles' --stacks regs three
 
 # The command line.
 usage=$("$sim" 2>&1)
 [[ $usage == usage:* ]] || { echo "FAIL: no usage" >&2; failures=$((failures + 1)); }
 for args in "" "--trace" "--bogus three" "three three" "--max-cycles" \
-            "--stacks disk three" "--rom three.rom three"; do
+            "--stacks disk three" "--rom three.rom three" "--rom a.rom --rom b.rom"; do
   # shellcheck disable=SC2086
   expect 2 '' "$usage" $args
 done
@@ -53,6 +57,7 @@ expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 0 three
 expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 1000000000 three
 expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 48 three
 expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 0MHz three
+expect 1 '' 'zarn-sim: --clock wants a frequency from 1Hz' --clock 0.999999Hz three
 expect 1 '' 'zarn-sim: cannot read the stimuli file none.stim' --stimuli none.stim three
 expect 1 '' 'zarn-sim: cannot open nothing.zsf: No such file or directory' nothing
 
@@ -60,7 +65,11 @@ expect 1 '' 'zarn-sim: cannot open nothing.zsf: No such file or directory' nothi
 program inputs ': main IN OUT IN OUT IN OUT ;'
 printf '# cycle bits\n\n 0 0001\n3\t0010  # later\n5 1111\r\n' >good.stim
 expect 0 '1\n2\n15' 'zarn-sim: halted after 8 cycles' --stimuli good.stim inputs
-for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2147483648 0001'; do
+# Two lines of one cycle: the later holds. The largest cycle is VHDL's
+# largest natural.
+printf '0 0001\n0 0100\n2147483647 0010\n' >edges.stim
+expect 0 '4\n4\n4' 'zarn-sim: halted after 8 cycles' --stimuli edges.stim inputs
+for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2 0001 x' '2147483648 0001'; do
   printf '0 0000\n%s\n' "$line" >bad.stim
   expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle, not below the one before, and four bits' \
     --stimuli bad.stim inputs
@@ -112,7 +121,9 @@ cp under.zsf listed.zsf
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 # A listing whose cell address or line number is no number names none.
 cp listed.lst good.lst
-for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /'; do
+# So does one that lacks the ROM's last cell.
+for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /' \
+            '/^ *3  X"0000"/d'; do
   sed "$edit" good.lst >listed.lst
   cmp -s listed.lst good.lst && { echo "FAIL: '$edit' changed nothing" >&2; failures=$((failures + 1)); }
   expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
