@@ -48,6 +48,11 @@ expect 0 '' '' 'quit\nstep\n' --debug buttons
 # Commands with a wrong argument, each one line, and the session goes on.
 expect 0 'input wants four bits, such as 0101\nbreak wants a line, FILE:LINE, *CELL or a word\nstep takes no argument\nno cell for *zz\nno cell for *ffff\nno breakpoint x\nstopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n' '' \
   'input 012\nbreak\nstep 3\nbreak *zz\nbreak *ffff\ndelete x\n\n  s  \n' --debug buttons
+# A word of the source and a command's text are shown escaped: no byte of
+# theirs acts on the terminal.
+printf ': a\033[2J 1 OUT ;\n: main a\033[2J ;\n' >escape.zsf
+expect 0 'stopped at cycle 1, cell 6 (escape.zsf:2:8 a\\x1b[2J)\nunknown command x\\x01\\x1b[H; the commands: break, delete, step, next, finish, continue, stack, input, quit\nno cell for \\x1b\n' '' \
+  'step\nx\001\033[H\nbreak \033\n' --debug escape
 # A run that times out or faults ends the session's run with exit status 1.
 expect 1 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n0\nzarn-sim: no halt within 20 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' '' \
   'step\ncontinue\n' --debug --max-cycles 20 buttons
