@@ -140,7 +140,8 @@ got=0
   { echo "FAIL: a full standard output: status $got, '$(cat err)'" >&2; failures=$((failures + 1)); }
 if strace -qq -o /dev/null true 2>/dev/null; then
   got=0
-  strace -qq -o /dev/null -e trace=write -e inject=write:error=EINTR:when=1 "$sim" three \
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e inject=write:error=EINTR:when=1 "$sim" three \
     >out 2>err </dev/null || got=$?
   [ "$got" = 0 ] && [ "$(cat out)" = 3 ] ||
     { echo "FAIL: an interrupted write: status $got, '$(cat out)'" >&2; failures=$((failures + 1)); }
