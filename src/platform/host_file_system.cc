@@ -159,9 +159,10 @@ bool OutputFile::finish() {
 // The new file takes the old one's place, or where the host refuses (a
 // file that something is mounted on, on Windows a file that another
 // program holds open), its bytes are copied into the old one.
-// Where the old file is left under the new one's name, the output fails
-// with its reason: the new bytes are then removed as after any failure, and
-// no old bytes are copied into its place.
+// Where the old file is left under the new one's name (Stuck), the output
+// fails with the reason: the caller removes it as after any failure,
+// dropNew tries once more to remove the old file, and none of the old
+// bytes is copied into place.
 bool OutputFile::putInPlace() {
   if (!check(file_.close(), file_)) return false;
   int error = 0;
