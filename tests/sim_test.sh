@@ -2,7 +2,8 @@
 # zarn-sim's command line and reports, each case its exact standard output,
 # standard error and exit status: the options as zarn-ghdl takes them, the
 # ROM files it refuses, a compile with problems, faults with their source
-# lines, the --max-cycles boundary, the board's time.
+# lines, the --max-cycles boundary, the board's time, a standard output
+# that cannot be written.
 # Usage: sim_test.sh <zarn-sim> <examples/ZARN.HED>; zarn and zarn-check
 # lie beside zarn-sim.
 set -uo pipefail
