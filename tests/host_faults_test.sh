@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real binary in a hostile host: a ROM path that leads to the source or
 # the header or to a file not there yet, standard descriptors closed, read
-# errors, a full file system,
-# a file-size limit, runs on one ROM one after another and at once, a folder
-# that may not be changed, a failed close, signals while the ROM is written,
-# interrupted reads and writes, too little memory. No case may lose a file,
+# errors, a full file system, a file-size limit, runs on one ROM one after
+# another and at once, a folder that may not be changed, a failed close,
+# signals while the ROM is written, interrupted reads and writes, too
+# little memory. No case may lose a file,
 # and none may leave a wrong or partial ROM, or a file of its own, behind.
 # Faults, interruptions and signals are injected with strace.
 # Needs strace (strace); as root also setpriv, unshare and mount (util-linux,
