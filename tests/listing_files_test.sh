@@ -232,14 +232,16 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "$left " ] || fail "$what: files left: $(ls -A | tr '\n' ' ')"
   done
 
-  # zarn-check --listing prog, ended by a TERM at its write number WHEN
-  # (strace's own options after that, as -f): status 143, the older listing
-  # left empty as its opening made it, and no file of the run's own.
+  # zarn-check --listing prog, ended by a TERM at its write number WHEN, or
+  # at the call WHEN names (strace's own options after that, as -f): status
+  # 143, the older listing left empty as its opening made it, and no file of
+  # the run's own.
   ends_by_signal() {
-    local what=$1 when=$2 status
+    local what=$1 when=$2 call=write status
     shift 2
+    case $when in [0-9]*) when="when=$when" ;; *) call=$when when="when=1" ;; esac
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-      strace "$@" -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$when" \
+      strace "$@" -qq -o /dev/null -e trace="$call" -e "inject=$call:signal=TERM:$when" \
       "$check" --listing prog 2>/dev/null </dev/null
     status=$?
     [ "$status" = 143 ] || fail "$what: status $status"
@@ -258,6 +260,9 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
   listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
   ends_by_signal signal "$listing"
+  # The same as the new file is given its permissions, before any write.
+  printf 'an older listing\n' >prog.lst
+  ends_by_signal "signal as the new file is made" fchmod
 
   # -- The same where the signal comes to the thread that writes the later
   # blocks of a long listing. The first line of the trace is the main
