@@ -212,8 +212,8 @@ std::optional<Frame> MessageReader::next() {
   return frame;
 }
 
-std::string frameHeader(size_t size) {
-  return "Content-Length: " + std::to_string(size) + "\r\n\r\n";
+std::string frameMessage(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 }  // namespace zarn::lsp

@@ -72,8 +72,7 @@ class MessageReader {
   size_t pos_ = 0;
 };
 
-// The header of a frame around a JSON text of size bytes, as written to
-// the client before the text.
-std::string frameHeader(size_t size);
+// The frame around a JSON text, as written to the client.
+std::string frameMessage(const std::string& body);
 
 }  // namespace zarn::lsp

@@ -103,7 +103,9 @@ TEST(LspReader, NextHeaderAcrossReads) {
   }
 }
 
-TEST(LspReader, FrameHeader) { EXPECT_EQ(frameHeader(7), "Content-Length: 7\r\n\r\n"); }
+TEST(LspReader, FrameMessage) {
+  EXPECT_EQ(frameMessage("{\"a\":1}"), "Content-Length: 7\r\n\r\n{\"a\":1}");
+}
 
 }  // namespace
 }  // namespace zarn::lsp
