@@ -6,11 +6,14 @@
 # the same values in the same cycles and clocks as the VHDL simulation. Two
 # programs put into one cached placed design give bitstreams that, turned
 # back into netlists by icebox_vlog, show on their LEDs the low bits of the
-# values of the VHDL simulation; a fault lights them all. The size check
-# comes before any tool, the stage lines, the names per board, --program
-# with a stand-in iceprog, a failed stage and a broken cache entry.
+# values of the VHDL simulation; a fault lights them all. ROMs in lower
+# case and one that fills its class go into the cached design as they
+# are. The size check comes before any tool, the stage lines, the names
+# per board, --program with a stand-in iceprog, a failed stage, damaged
+# cache entries placed again, and a full TMPDIR that leaves the cache
+# alone. Every job has a time limit.
 # Needs ghdl, yosys, nextpnr-ice40, icepack, iceunpack, icebox_vlog
-# (fpga-icestorm), python3 and iverilog.
+# (fpga-icestorm), python3 and iverilog; the full TMPDIR needs root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/lib.sh
@@ -19,15 +22,20 @@ needs ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 iverilog vv
 build_tools
 hw=examples/hw
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+small=$tmp/small
+trap 'mountpoint -q "$small" && umount "$small"; rm -rf "$tmp"' EXIT
 # Nothing of the user's own cache is used or changed.
 export ZARN_CACHE=$tmp/cache
 
 # The slow steps run side by side: each job leaves its output in
-# $tmp/<job>.out, its errors in .err and its exit status in .rc.
+# $tmp/<job>.out, its errors in .err and its exit status in .rc. A
+# program that has not ended after half an hour is stopped (status 124); a
+# function of this script limits its own steps so.
+limited() { timeout -k 10 1800 "$@"; }
 start() {
   local job=$1
   shift
+  [ "$(type -t "$1")" = function ] || set -- limited "$@"
   ( status=0; "$@" >"$tmp/$job.out" 2>"$tmp/$job.err" || status=$?
     echo "$status" >"$tmp/$job.rc" ) &
 }
@@ -83,8 +91,30 @@ chmod +x "$tmp/stand-ins"/* "$tmp/failing"/*
 
 # Into the cache and out of it, in one folder: the first program places a
 # design of 256 random words for each board, the others are put into it.
+# Each run of zarn-fpga here ends within ten minutes or fails.
+fpga() { timeout -k 10 600 "$hw/zarn-fpga" "$@"; }
+# Damaged cache entries: each is said, placed again and gives the bitstream
+# of the whole entry. Each case: the reason zarn-fpga gives | a command
+# that damages the entry, run in its folder (resum writes its checksums
+# anew, another_bram names another block RAM of the design in the map).
+mapfile -t damages <<'EOF'
+a file differs from its checksum|head -n -3 design.asc >cut && mv cut design.asc
+a file differs from its checksum|sed -i '$d' design.map
+a file differs from its checksum|another_bram
+a file differs from its checksum|awk '$1 == "bram" { $7 = 1 - $7 } { print }' design.map >flip && mv flip design.map
+it has no list of checksums of its files|rm sha256
+its figures say that it does not reach 48 MHz|sed -i 's/(PASS at/(FAIL at/' figures && resum
+its map does not fit its design|sed -i '$d' design.map && resum
+EOF
+resum() { sha256sum design.asc design.map figures >sha256; }
+another_bram() {
+  local x y other
+  read -r _ x y _ < <(grep -m 1 '^bram' design.map)
+  other=$(grep '^\.ram_data' design.asc | grep -vm 1 " $x $y\$" | cut -d ' ' -f 2,3)
+  sed -i "s/^bram $x $y /bram $other /" design.map
+}
 cached() {
-  local dir=$tmp/cached
+  local dir=$tmp/cached entry n=0 row reason command d status
   mkdir "$dir"
   cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
@@ -94,16 +124,54 @@ cached() {
     'type rom_array is array (NATURAL range <>)  of STD_LOGIC_VECTOR (15 downto 0);' \
     'constant rom: rom_array := (' $'\tJMP, \t\t--0' $'\tX"0010", \t\t--1' \
     $'\tX"0000" \t\t--2' $'\t);' >"$dir/past.rom"
-  "$hw/zarn-fpga" "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
-  PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --program "$dir/nested" icestick \
+  # The demo's ROM with its names and number cells in lower case, as VHDL
+  # reads them; the random words of the cached design in lower case, 256
+  # cells that fill their class exactly.
+  "$hw/compile" examples/demo.zsf "$dir/lower.rom" 2>/dev/null &&
+    sed -i 's/^\t[^ ]*/\L&/' "$dir/lower.rom" || return 1
+  python3 "$hw/ice40/rom-swap" random 256 256 | sed 's/X"\(....\)"/x"\L\1"/' >"$dir/filled.rom"
+  fpga "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
+  PATH="$tmp/stand-ins:$PATH" fpga --program "$dir/nested" icestick \
     >"$dir/nested.out" 2>"$dir/nested.err" &&
-  "$hw/zarn-fpga" "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
-  "$hw/zarn-fpga" "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
-  "$hw/zarn-fpga" "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  fpga "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
+  fpga "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
+  fpga "$dir/lower.rom" icestick >"$dir/lower.out" 2>"$dir/lower.err" &&
+  fpga "$dir/filled.rom" icestick >"$dir/filled.out" 2>"$dir/filled.err" &&
+  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  entry=$(echo "$ZARN_CACHE"/icestick-256-*)
+  icepack "$entry/design.asc" "$dir/design.bin"
+  # A TMPDIR without room for the design: the run fails and says why, and
+  # the entry stays as it was.
+  if [ "$(id -u)" = 0 ]; then
+    mkdir "$small"
+    mount -t tmpfs -o size=256k tmpfs "$small"
+    stat -c %i "$entry" >"$dir/small.before"
+    cat "$entry/sha256" >>"$dir/small.before"
+    status=0
+    TMPDIR=$small fpga "$dir/nested" icestick >"$dir/small.out" 2>"$dir/small.err" || status=$?
+    echo "$status" >"$dir/small.rc"
+    ls -A "$small" >"$dir/small.left"
+    umount "$small"
+    stat -c %i "$entry" >"$dir/small.after"
+    cat "$entry/sha256" >>"$dir/small.after"
+  fi
   # An entry that does not fit is made again.
-  : >"$(echo "$ZARN_CACHE"/icestick-256-*)/design.map"
+  : >"$entry/design.map"
   cp "$dir/nested-icestick.bin" "$dir/nested-first.bin"
-  "$hw/zarn-fpga" "$dir/nested" icestick >"$dir/again.out" 2>"$dir/again.err"
+  fpga "$dir/nested" icestick >"$dir/again.out" 2>"$dir/again.err" || return 1
+  # Each damage in a cache of its own, side by side.
+  for row in "${damages[@]}"; do
+    n=$((n + 1)) d=$dir/damaged-$n
+    IFS='|' read -r reason command <<<"$row"
+    mkdir -p "$d/cache"
+    cp "$dir/nested.zsf" "$d/"
+    cp -r "$entry" "$d/cache/"
+    (cd "$d/cache/$(basename "$entry")" && eval "$command") || return 1
+    ( status=0
+      ZARN_CACHE=$d/cache fpga "$d/nested" icestick >"$d/out" 2>"$d/err" || status=$?
+      echo "$status" >"$d/rc" ) &
+  done
+  wait
 }
 start cached cached
 
@@ -245,7 +313,7 @@ else
     fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
   grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
     fail "the first program did not place a design for the cache"
-  for run in nested fault; do
+  for run in nested fault lower filled; do
     grep -q '^zarn-fpga: putting the ROM into the placed design done in [0-9]*\.[0-9] s$' "$dir/$run.err" ||
       fail "$run did not come from the cache"
     ! grep -q 'yosys\|nextpnr' "$dir/$run.err" || fail "$run from the cache ran yosys or nextpnr"
@@ -265,6 +333,36 @@ else
     fail "a cache entry with an empty map was used"
   cmp -s "$dir/nested-first.bin" "$dir/nested-icestick.bin" ||
     fail "the design placed again gives another bitstream"
+  cmp -s "$dir/lower-icestick.bin" "$dir/demo-icestick.bin" ||
+    fail "the demo's ROM in lower case gives another bitstream than the demo"
+  cmp -s "$dir/filled-icestick.bin" "$dir/design.bin" ||
+    fail "the random words of the cached design, in lower case, do not give its own bitstream"
+  if [ "$(id -u)" != 0 ]; then
+    [ "${CI:-}" != true ] || fail "the full TMPDIR needs root in CI"
+    echo "skipped: the full TMPDIR needs root"
+  elif [ "$(cat "$dir/small.rc")" = 0 ] ||
+       ! grep -q 'rom-swap: cannot write the output: No space left on device' "$dir/small.err" ||
+       ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/small.err"; then
+    cat "$dir/small.err" >&2
+    fail "a full TMPDIR does not stop the swap with its reason"
+  elif ! cmp -s "$dir/small.before" "$dir/small.after" || grep -q 'placing a design' "$dir/small.err"; then
+    fail "a full TMPDIR made the cache entry again"
+  elif [ -s "$dir/small.left" ]; then
+    fail "a run on a full TMPDIR left in it: $(cat "$dir/small.left")"
+  fi
+  n=0
+  for row in "${damages[@]}"; do
+    n=$((n + 1)) d=$dir/damaged-$n
+    IFS='|' read -r reason command <<<"$row"
+    said="zarn-fpga: the cache entry $(echo "$d"/cache/icestick-256-*) is damaged: $reason"
+    if [ "$(cat "$d/rc")" != 0 ] || ! grep -qxF "$said" "$d/err" ||
+       ! grep -q 'placing a design for the icestick' "$d/err"; then
+      cat "$d/err" >&2
+      fail "an entry damaged by '$command' is not said to be ($reason) and placed again"
+    elif ! cmp -s "$d/nested-icestick.bin" "$dir/nested-first.bin"; then
+      fail "an entry damaged by '$command' and placed again gives another bitstream"
+    fi
+  done
 fi
 
 for program in demo nested; do
