@@ -102,7 +102,7 @@ a file differs from its checksum|head -n -3 design.asc >cut && mv cut design.asc
 a file differs from its checksum|sed -i '$d' design.map
 a file differs from its checksum|another_bram
 a file differs from its checksum|awk '$1 == "bram" { $7 = 1 - $7 } { print }' design.map >flip && mv flip design.map
-it has no list of checksums of its files|rm sha256
+it has no list of checksums of its files|rm -f sha256
 its figures say that it does not reach 48 MHz|sed -i 's/(PASS at/(FAIL at/' figures && resum
 its map does not fit its design|sed -i '$d' design.map && resum
 EOF
@@ -141,19 +141,33 @@ cached() {
   entry=$(echo "$ZARN_CACHE"/icestick-256-*)
   icepack "$entry/design.asc" "$dir/design.bin"
   # A TMPDIR without room for the design: the run fails and says why, and
-  # the entry stays as it was.
+  # the entry stays as it was. Once with room for a part of it (256 KiB),
+  # once with none left when the swap starts (a python3 on the PATH that
+  # fills the file system first).
   if [ "$(id -u)" = 0 ]; then
-    mkdir "$small"
-    mount -t tmpfs -o size=256k tmpfs "$small"
-    stat -c %i "$entry" >"$dir/small.before"
-    cat "$entry/sha256" >>"$dir/small.before"
-    status=0
-    TMPDIR=$small fpga "$dir/nested" icestick >"$dir/small.out" 2>"$dir/small.err" || status=$?
-    echo "$status" >"$dir/small.rc"
-    ls -A "$small" >"$dir/small.left"
-    umount "$small"
-    stat -c %i "$entry" >"$dir/small.after"
-    cat "$entry/sha256" >>"$dir/small.after"
+    mkdir "$small" "$dir/filling"
+    printf '#!/bin/sh
+[ "$2" != swap ] || cat /dev/zero >"$TMPDIR/filler" 2>/dev/null
+exec %s "$@"
+' \
+      "$(command -v python3)" >"$dir/filling/python3"
+    chmod +x "$dir/filling/python3"
+    for room in part none; do
+      mount -t tmpfs -o size=256k tmpfs "$small"
+      stat -c %i "$entry" >"$dir/small-$room.before"
+      cat "$entry/sha256" >>"$dir/small-$room.before"
+      status=0
+      path=$PATH
+      [ "$room" = part ] || path=$dir/filling:$PATH
+      TMPDIR=$small PATH=$path fpga "$dir/nested" icestick \
+        >"$dir/small-$room.out" 2>"$dir/small-$room.err" || status=$?
+      echo "$status" >"$dir/small-$room.rc"
+      rm -f "$small/filler"
+      ls -A "$small" >"$dir/small-$room.left"
+      umount "$small"
+      stat -c %i "$entry" >"$dir/small-$room.after"
+      cat "$entry/sha256" >>"$dir/small-$room.after"
+    done
   fi
   # An entry that does not fit is made again.
   : >"$entry/design.map"
@@ -340,15 +354,20 @@ else
   if [ "$(id -u)" != 0 ]; then
     [ "${CI:-}" != true ] || fail "the full TMPDIR needs root in CI"
     echo "skipped: the full TMPDIR needs root"
-  elif [ "$(cat "$dir/small.rc")" = 0 ] ||
-       ! grep -q 'rom-swap: cannot write the output: No space left on device' "$dir/small.err" ||
-       ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/small.err"; then
-    cat "$dir/small.err" >&2
-    fail "a full TMPDIR does not stop the swap with its reason"
-  elif ! cmp -s "$dir/small.before" "$dir/small.after" || grep -q 'placing a design' "$dir/small.err"; then
-    fail "a full TMPDIR made the cache entry again"
-  elif [ -s "$dir/small.left" ]; then
-    fail "a run on a full TMPDIR left in it: $(cat "$dir/small.left")"
+  else
+    for room in part none; do
+      if [ "$(cat "$dir/small-$room.rc")" = 0 ] ||
+         ! grep -q 'rom-swap: cannot write the output: No space left on device' "$dir/small-$room.err" ||
+         ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/small-$room.err"; then
+        cat "$dir/small-$room.err" >&2
+        fail "a TMPDIR with room for $room of the design does not stop the swap with its reason"
+      elif ! cmp -s "$dir/small-$room.before" "$dir/small-$room.after" ||
+           grep -q 'placing a design' "$dir/small-$room.err"; then
+        fail "a TMPDIR with room for $room of the design made the cache entry again"
+      elif [ -s "$dir/small-$room.left" ]; then
+        fail "a run on a TMPDIR with room for $room of the design left in it: $(cat "$dir/small-$room.left")"
+      fi
+    done
   fi
   n=0
   for row in "${damages[@]}"; do
