@@ -127,7 +127,7 @@ cached() {
   # The demo's ROM with its names and number cells in lower case, as VHDL
   # reads them; the random words of the cached design in lower case, 256
   # cells that fill their class exactly.
-  "$hw/compile" examples/demo.zsf "$dir/lower.rom" 2>/dev/null &&
+  limited "$hw/compile" examples/demo.zsf "$dir/lower.rom" 2>/dev/null &&
     sed -i 's/^\t[^ ]*/\L&/' "$dir/lower.rom" || return 1
   python3 "$hw/ice40/rom-swap" random 256 256 | sed 's/X"\(....\)"/x"\L\1"/' >"$dir/filled.rom"
   fpga "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
@@ -274,13 +274,13 @@ done
 # The VHDL simulation knows more than the netlist: the netlist must fail
 # where it does.
 echo ': main DROP ;' >"$tmp/underflow.zsf"
-if "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
+if limited "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts on a data stack underflow"
 elif ! grep -q 'stopped on a fault' "$tmp/err"; then
   cat "$tmp/err" >&2
   fail "the netlist fails on an underflow without 'stopped on a fault'"
 fi
-if "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
+if limited "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts the demo within 56 cycles"
 elif ! grep -q 'no halt within 56 cycles' "$tmp/err"; then
   cat "$tmp/err" >&2
@@ -299,14 +299,14 @@ else
   leds() {
     iceunpack "$dir/$1-icestick.bin" "$dir/$1.asc" 2>/dev/null &&
       icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$1.asc" >"$dir/$1.v" &&
-      iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
+      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
         tests/fpga/board_tb.v "$dir/$1.v" "$tmp/cells.v" &&
-      vvp -n "$dir/$1.sim" +clocks=20000
+      limited vvp -n "$dir/$1.sim" +clocks=20000
   }
   # The low five bits of the values that the VHDL simulation writes, as
   # the LEDs show them: a line for each change.
   low_bits() {
-    "$hw/zarn-ghdl" "$1" 2>/dev/null |
+    limited "$hw/zarn-ghdl" "$1" 2>/dev/null |
       awk 'BEGIN { shown = 0 } { v = $1 % 32; if (v != shown) print v; shown = v }'
   }
   for program in demo nested; do
@@ -320,7 +320,7 @@ else
   [ "$(leds fault)" = "$(printf '5\n31')" ] ||
     fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
   # Past its own end a ROM faults on the board as in simulation.
-  "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
+  limited "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
   grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
     fail "the jump past the end of past.rom does not fault in simulation"
   [ "$(leds past)" = 31 ] ||
@@ -433,14 +433,14 @@ echo "-- a fault on the board"
 blink=$tmp/blink repo=$PWD
 mkdir "$blink"
 echo ': main  5 OUT DROP ;' >"$blink/fault.zsf"
-"$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
+limited "$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
 "$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
 if ! (cd "$blink" &&
       ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
         "$repo/$hw/zarn_trace.vhd" "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
         "$repo/tests/fpga/board_blink_tb.vhd" &&
       ghdl -e --std=08 board_blink_tb &&
-      ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
+      limited ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
   cat "$blink/out" >&2
   fail "the board design does not run in GHDL"
 elif ! grep -E '^[0-9]+ [0-9]+$' "$blink/out" | awk '
@@ -457,7 +457,7 @@ fi
 echo "-- the flow refuses"
 while IFS='|' read -r message program board; do
   printf '%s\n' "$program" >"$tmp/refused.zsf"
-  if "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
+  if limited "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
     fail "fpga '$program' $board succeeded; want '$message'"
   elif ! grep -qF "$message" "$tmp/err"; then
     cat "$tmp/err" >&2

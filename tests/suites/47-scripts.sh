@@ -21,8 +21,11 @@ tmp=$(mktemp -d)
 full=$tmp/full mounted=$tmp/cache-mount
 trap 'for m in "$full" "$mounted"; do mountpoint -q "$m" && umount "$m"; done; rm -rf "$tmp"' EXIT
 
+# A run of a script or a tool ends within five minutes, or fails.
+limited() { timeout -k 5 300 "$@"; }
+
 # The reference: the demo's ROM and output under its own name.
-"$hw/compile" examples/demo.zsf "$tmp/demo.rom"
+limited "$hw/compile" examples/demo.zsf "$tmp/demo.rom"
 expected=$(cat "$hw/expected/demo.out")
 
 # Stand-ins for zarn-fpga's flow: GHDL and yosys do nothing but leave the
@@ -30,8 +33,8 @@ expected=$(cat "$hw/expected/demo.out")
 # run once the file system at $FILL (when set) is full.
 mkdir "$tmp/stand-ins"
 printf 'module top(output o); assign o = 1; endmodule\n' >"$tmp/one.v"
-(cd "$tmp" && yosys -q -p 'synth_ice40 -top top -json one.json' one.v &&
-   nextpnr-ice40 -q --hx1k --package tq144 --json one.json --asc one.asc) \
+(cd "$tmp" && limited yosys -q -p 'synth_ice40 -top top -json one.json' one.v &&
+   limited nextpnr-ice40 -q --hx1k --package tq144 --json one.json --asc one.asc) \
   >/dev/null 2>&1 || die "no placed design for the stand-in nextpnr"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/stand-ins/ghdl"
 cat >"$tmp/stand-ins/yosys" <<'EOF'
@@ -66,14 +69,14 @@ while IFS='|' read -r dir prog; do
   where="$dir/$prog"
   (
     cd "$tmp/names"
-    "$hw/compile" "$where.zsf" "$where.rom" "$where.lst" 2>"$tmp/err" &&
+    limited "$hw/compile" "$where.zsf" "$where.rom" "$where.lst" 2>"$tmp/err" &&
       cmp -s -- "$where.rom" "$tmp/demo.rom" && [ -s "$where.lst" ] ||
       { cat "$tmp/err" >&2; exit 1; }
   ) || fail "compile of '$where'"
   for form in dot dashes; do
     args=("./$where")
     [ "$form" = dot ] || args=(-- "$where")
-    out=$(cd "$tmp/names" && "$hw/zarn-ghdl" "${args[@]}" 2>"$tmp/err") &&
+    out=$(cd "$tmp/names" && limited "$hw/zarn-ghdl" "${args[@]}" 2>"$tmp/err") &&
       [ "$out" = "$expected" ] ||
       { cat "$tmp/err" >&2; fail "zarn-ghdl ${args[*]}"; }
   done
@@ -92,7 +95,7 @@ echo "-- zarn-ghdl --netlist: a TMPDIR with a blank, yosys through a link"
 mkdir "$tmp/t dir" "$tmp/links"
 ln -s "$(command -v yosys)" "$tmp/links/yosys"
 for setting in "TMPDIR=$tmp/t dir" "PATH=$tmp/links:$PATH"; do
-  out=$(env "$setting" "$hw/zarn-ghdl" --netlist examples/demo 2>"$tmp/err") &&
+  out=$(env "$setting" timeout -k 5 300 "$hw/zarn-ghdl" --netlist examples/demo 2>"$tmp/err") &&
     [ "$out" = "$expected" ] ||
     { cat "$tmp/err" >&2; fail "zarn-ghdl --netlist with ${setting%%=*} ${setting#*=}"; }
 done
@@ -212,7 +215,7 @@ else
     { echo ': main'; cat; echo ';'; } >"$tmp/lights.zsf"
   echo old >"$full/lights.rom"
   cat /dev/zero >"$full/filler" 2>/dev/null || true
-  if "$hw/compile" "$tmp/lights.zsf" "$full/lights.rom" 2>"$tmp/err"; then
+  if limited "$hw/compile" "$tmp/lights.zsf" "$full/lights.rom" 2>"$tmp/err"; then
     fail "compile onto a full file system succeeded"
   fi
   [ "$(cat "$full/lights.rom")" = old ] ||
