@@ -10,8 +10,9 @@
 # case and one that fills its class go into the cached design as they
 # are. The size check comes before any tool, the stage lines, the names
 # per board, --program with a stand-in iceprog, a failed stage, damaged
-# cache entries placed again, and a full TMPDIR that leaves the cache
-# alone. Every job has a time limit.
+# cache entries placed again, and a full TMPDIR and a ROM that the swap
+# refuses, which fail and leave the cache alone. Every run has a time
+# limit.
 # Needs ghdl, yosys, nextpnr-ice40, icepack, iceunpack, icebox_vlog
 # (fpga-icestorm), python3 and iverilog; the full TMPDIR needs root.
 set -euo pipefail
@@ -169,6 +170,14 @@ exec %s "$@"
       cat "$entry/sha256" >>"$dir/small-$room.after"
     done
   fi
+  # A ROM with a name that the ISA lacks: the swap refuses it, the run
+  # fails with its reason and the entry stays.
+  sed 's/^\tjmp,/\tjump,/' "$dir/lower.rom" >"$dir/unknown.rom"
+  { stat -c %i "$entry"; cat "$entry/sha256"; } >"$dir/unknown.before"
+  status=0
+  fpga "$dir/unknown.rom" icestick >"$dir/unknown.out" 2>"$dir/unknown.err" || status=$?
+  echo "$status" >"$dir/unknown.rc"
+  { stat -c %i "$entry"; cat "$entry/sha256"; } >"$dir/unknown.after"
   # An entry that does not fit is made again.
   : >"$entry/design.map"
   cp "$dir/nested-icestick.bin" "$dir/nested-first.bin"
@@ -368,6 +377,14 @@ else
         fail "a run on a TMPDIR with room for $room of the design left in it: $(cat "$dir/small-$room.left")"
       fi
     done
+  fi
+  if [ "$(cat "$dir/unknown.rc")" = 0 ] ||
+     ! grep -q "rom-swap: .*: cell 0 is jump, not a word or a name of the ISA" "$dir/unknown.err" ||
+     ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/unknown.err"; then
+    cat "$dir/unknown.err" >&2
+    fail "a ROM with a name that the ISA lacks is not refused with the swap's reason"
+  elif ! cmp -s "$dir/unknown.before" "$dir/unknown.after" || grep -q 'placing a design' "$dir/unknown.err"; then
+    fail "a ROM with a name that the ISA lacks made the cache entry again"
   fi
   n=0
   for row in "${damages[@]}"; do
