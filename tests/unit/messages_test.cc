@@ -213,6 +213,7 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       // A comment keyword cut from the rest of its word.
       {kHeader, ": main\n" + std::string(78, ' ') + "(x) DUP ;",
        {"SplitWord source:2:79 '(' [x)]"}},
+      {kHeader, ": main\n" + std::string(78, ' ') + "\\x DUP ;", {"SplitWord source:2:79 '\\' [x]"}},
       {kHeader, ": main ; DUP" + std::string(1, '\0') + "x yz\n",
        {"CutByNul source:1:13 +4", "CompilesNothing source:1:10 'DUP'"}},
       {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
