@@ -59,8 +59,8 @@ enum class MessageKind : uint8_t {
   HidesKeyword,      // a definition named like a keyword that acts
   HidesDefinition,   // a definition named like an earlier one
   NamedLikeNumber,   // a definition named like a number
-  CallLikeNumber,    // a call in base 16 of one named in base 10 like a
-                     // number of base 16
+  CallLikeNumber,    // a call in base 16 of a definition named in base 10
+                     // like a number that only base 16 reads
   MainPrimitive,     // a header primitive named main
   ForColonToR,       // FOR while >R is a colon definition
   NumberColonLit,    // a number while LIT is a colon definition

@@ -73,8 +73,8 @@ void noteIdleNumber(Compiler& c, std::string_view word) {
 
 // A definition named like a number in the base of its place: every such
 // number after it is the definition instead. One named in base 10 like a
-// number of base 16 alone is the definition there too, which the call
-// warns of.
+// number that only base 16 reads (ADD) is the definition there too: its
+// first call in base 16 is warned of.
 [[gnu::noinline, gnu::cold]] void warnNamedLikeNumber(Compiler& c) {
   std::string_view name = c.newName;
   bool fresh = !c.freshName.empty();
@@ -85,7 +85,7 @@ void noteIdleNumber(Compiler& c, std::string_view word) {
     if (c.numberBase == 10 && parseNumber(name, 16)) c.hexNamed[c.definitionName.data()] = at;
     return;
   }
-  if (!fresh) return;  // what it hides was warned of
+  if (!fresh) return;  // a name that hides another is warned of as such
   Message m{MessageKind::NamedLikeNumber, MessageFile::Source, at, name};
   c.report.send(m);
 }

@@ -68,9 +68,10 @@ struct Compiler {
   // reads as one.
   std::string_view freshName;
   std::string_view newName;  // the name that : gave, whatever it hides
-  // The definitions named before a HEX like a number of base 16 alone
-  // (ADD), by their names' copies in the dictionary, with where each name
-  // stands; each is warned of at its first call in base 16, and dropped.
+  // The definitions named in base 10 like a number that only base 16
+  // reads (ADD), by their names' copies in the dictionary, with where each
+  // name stands; each is warned of at its first call in base 16, and
+  // dropped.
   std::unordered_map<const char*, Position> hexNamed;
   // Filled when a listing is wanted, in a compile that looks for the
   // hazards (zarn-check's): its notes are taken where theirs are, so that
