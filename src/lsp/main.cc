@@ -16,6 +16,7 @@
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/out_of_memory.h"
 
 namespace {
@@ -42,9 +43,7 @@ size_t readInput(char* data, size_t size) {
 }
 
 void writeOutput(const std::string& body) {
-  std::string frame = zarn::lsp::frameMessage(body);
-  std::fwrite(frame.data(), 1, frame.size(), stdout);
-  std::fflush(stdout);
+  zarn::writeStandardOutput(zarn::lsp::frameMessage(body));
 }
 
 }  // namespace

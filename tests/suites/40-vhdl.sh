@@ -155,6 +155,49 @@ for signal in pc ir t n r dsp rsp; do
     fail "the waveforms lack the signal $signal"
 done
 
+echo "-- one rule for stimuli and waveforms in zarn-sim, zarn-ghdl and the netlist"
+# Each case: the stimuli file's bytes (printf's format, or "folder" for a
+# folder) | --vcd's file: none, here or nowhere (in a folder that is not
+# there) | "netlist" where the netlist runs it too | the exit status, the
+# values and "vcd" when the file is written, as each of them must end. A
+# lone CR is a blank, not a line end.
+mkdir "$tmp/rule"
+printf ': main IN OUT IN OUT IN OUT ;\n' >"$tmp/rule/rule.zsf"
+cp examples/ZARN.HED "$tmp/rule/"
+netlist=netlist
+missing_tools yosys iverilog vvp
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "${CI:-}" != true ] || fail "the netlist needs ${missing[*]}"
+  netlist=""
+fi
+while IFS='|' read -r bytes wave net want; do
+  rm -rf "$tmp/rule.stim"
+  if [ "$bytes" = folder ]; then mkdir "$tmp/rule.stim"; else printf "$bytes" >"$tmp/rule.stim"; fi
+  options=(--stimuli "$tmp/rule.stim")
+  case $wave in
+    here) options+=(--vcd "$tmp/rule.vcd") ;;
+    nowhere) options+=(--vcd "$tmp/nowhere/rule.vcd") ;;
+  esac
+  runs=("${ZARN%/zarn}/zarn-sim" "$PWD/$hw/zarn-ghdl")
+  [ "$net" != netlist ] || [ -z "$netlist" ] || runs+=("$PWD/$hw/zarn-ghdl --netlist")
+  for run in "${runs[@]}"; do
+    rm -f "$tmp/rule.vcd"
+    status=0
+    # shellcheck disable=SC2086
+    (cd "$tmp/rule" && exec $run "${options[@]}" rule) >"$tmp/out" 2>"$tmp/err" || status=$?
+    values=$(paste -sd ' ' "$tmp/out")
+    got="$status${values:+ $values}$([ ! -e "$tmp/rule.vcd" ] || echo ' vcd')"
+    [ "$got" = "$want" ] || fail "$run, stimuli '$bytes', --vcd $wave: '$got', want '$want'"
+  done
+done <<'CASES'
+5\r1111\n|none|netlist|0 0 0 15
+0 0001\r6 0010\r|none|netlist|1
+folder|none|netlist|1
+0 0001\n|here||0 1 1 1 vcd
+0 0001\n|nowhere||1 1 1 1
+x\n|here||1
+CASES
+
 echo "-- faulty runs fail"
 # Each case: what must appear on standard error | the program, or a sed
 # edit of the demo's ROM when it begins with "rom:" | zarn-ghdl's options.

@@ -83,6 +83,22 @@ $(touch x);y|'q' *
 EOF
 [ ! -e "$tmp/names/x" ] || fail "a name ran as a command"
 
+echo "-- outputs through links"
+# compile's ROM and listing and zarn-ghdl's VCD through a link to a file
+# not there yet and to one that is: the links stay, the files get the bytes.
+mkdir "$tmp/links-out"
+cp examples/demo.zsf "$tmp/links-out/"
+(
+  cd "$tmp/links-out" || exit 1
+  ln -s later.rom demo.rom && ln -s older.lst demo.lst && ln -s later.vcd demo.vcd
+  echo old >older.lst
+  "$hw/compile" demo.zsf demo.rom demo.lst 2>"$tmp/err" && cmp -s later.rom "$tmp/demo.rom" &&
+    grep -q '^Listing of' older.lst || { cat "$tmp/err" >&2; exit 1; }
+  "$hw/zarn-ghdl" --vcd demo.vcd demo.zsf >/dev/null 2>"$tmp/err" &&
+    grep -q '^\$enddefinitions' later.vcd || { cat "$tmp/err" >&2; exit 2; }
+  [ -L demo.rom ] && [ -L demo.lst ] && [ -L demo.vcd ] || exit 3
+) || fail "outputs through links (step $?)"
+
 echo "-- zarn-ghdl --netlist: a TMPDIR with a blank, yosys through a link"
 mkdir "$tmp/t dir" "$tmp/links"
 ln -s "$(command -v yosys)" "$tmp/links/yosys"
