@@ -92,6 +92,8 @@ struct Message {
                               // that needs a definition or that compiles
                               // nothing, or the one that opened a construct
   std::string_view closer;    // the words that should close that construct
+  std::string_view hint;      // what to write in place of a keyword that
+                              // compiles nothing
   std::string_view expected;  // the construct the word should have closed
   std::string_view name;      // the definition it concerns, its name as
                               // written: the one left open, the one after

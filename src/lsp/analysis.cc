@@ -103,7 +103,7 @@ bool targetHolds(const Analysis& a, const Word& w) {
       return w.target == -1 || in(w.target, a.primitives.size()) ||
              in(-2 - w.target, a.definitions.size());
     case WordKind::Keyword:
-    case WordKind::Comment: return in(w.target, 51);  // the keyword table's
+    case WordKind::Comment: return in(w.target, kKeywordCount);
     case WordKind::Unknown: return w.target == -1;
   }
   return false;

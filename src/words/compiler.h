@@ -16,6 +16,7 @@
 #include "image/dictionary.h"
 #include "image/listing_record.h"
 #include "platform/keyboard.h"
+#include "words/keyword_table.h"
 #include "words/word_cursor.h"
 
 namespace zarn {
@@ -82,15 +83,5 @@ struct Compiler {
 // words/open_constructs.cc: warns of the constructs entered from ControlStack
 // entry `from` on that are still open, each once.
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);
-
-// words/keyword_table.cc: the words the compiler itself acts on, in the
-// language's fixed order. The index (0 to 50) of the keyword that word
-// names in any letter case, and the running of its action.
-std::optional<int> findKeyword(std::string_view word);
-void runKeyword(Compiler& c, int index);
-std::string_view keywordName(int index);
-// Whether the keyword does anything at all, and whether it is a comment.
-bool keywordActs(int index);
-bool isCommentKeyword(int index);
 
 }  // namespace zarn
