@@ -180,6 +180,7 @@ void interpretWord(Compiler& c, std::string_view word) {
   // no look at the image.
   if (c.hazards && (c.compiling || keywordRan) && c.image.here() != before) {
     c.lastCellAt = c.report.wordAt();
+    c.lastCellWord = word;
     if (c.listing) noteCells(c, word, before);
   }
 }

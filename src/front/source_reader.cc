@@ -19,8 +19,8 @@ std::string_view textOf(Compiler& c, std::string_view piece) {
   // The bytes after it, up to the line end, are lost; say so when there are any.
   size_t lost = piece.size() - nul - 1 - (c.pieceEndsLine ? 1 : 0);
   if (c.hazards && lost > 0) {
-    Message m = c.report.about(MessageKind::CutByNul);
-    m.at = c.report.placeOf(piece.substr(nul));
+    Message m{MessageKind::CutByNul, MessageFile::Source, c.report.placeOf(piece.substr(nul)),
+              piece.substr(nul, 1)};
     m.bytes = static_cast<uint32_t>(lost);
     c.report.send(m);
   }

@@ -361,7 +361,7 @@ void Server::publishHeader(Document& doc) {
     return;
   }
   publishReport(doc, *doc.lines,
-                checkProgram(doc.text, "", "program", CheckFile::Header, kMaxDiagnostics));
+                checkDocument(doc.text, "", "program", CheckFile::Header, kMaxDiagnostics));
 }
 
 void Server::compileSource(Document& doc) {
@@ -389,8 +389,8 @@ void Server::compileSource(Document& doc) {
     publish(doc, std::move(list));
   } else {
     publishReport(doc, *doc.lines,
-                  checkProgram(doc.headerText, doc.text, programName(doc.path), CheckFile::Source,
-                               kMaxDiagnostics));
+                  checkDocument(doc.headerText, doc.text, programName(doc.path),
+                                CheckFile::Source, kMaxDiagnostics));
   }
   doc.analysis = analyse(doc.headerText, doc.text);
 }

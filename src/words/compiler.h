@@ -47,7 +47,8 @@ struct Compiler {
   std::string_view definitionName;  // the last definition's, as the
                                     // dictionary keeps it
   Position definitionAt;        // where that name stands
-  Position lastCellAt;          // the word that compiled the last cell
+  Position lastCellAt;          // the word that compiled the last cell,
+  std::string lastCellWord;     // and that word as written
   int32_t mainRet = -1;         // the RET of the last ';' that closed main
   int32_t strayRet = -1;        // the RET of the last ';' outside a definition
   bool strayAfterMain = false;  // and only such RETs lie between it and main's
