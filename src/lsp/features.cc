@@ -8,6 +8,7 @@
 #include "common/letter_case.h"
 #include "words/keyword_table.h"
 #include "lsp/server.h"
+#include "lsp/token_legend.h"
 
 namespace zarn::lsp {
 
@@ -19,10 +20,6 @@ constexpr int kSymbolConstant = 14;
 constexpr int kCompletionFunction = 3;
 constexpr int kCompletionKeyword = 14;
 constexpr int kCompletionOperator = 24;
-
-// Indices into the semantic tokens' legend (server.cc).
-enum TokenType { kTokenFunction, kTokenMacro, kTokenKeyword, kTokenNumber, kTokenComment };
-constexpr int kModifierDeclaration = 1;
 
 std::string hex4(uint32_t v) {
   char buf[8];
