@@ -143,19 +143,19 @@ std::string parenCutCheck(const Message& m) {
 }
 std::string cutByNulCheck(const Message& m) {
   return "byte 0 cuts off the rest of its piece: the " +
-         bytesAfter(m.bytes, "neither echoed nor compiled");
+         bytesAfter(m.byteCountAfter, "neither echoed nor compiled");
 }
 std::string cutByCtrlZCheck(const Message& m) {
-  return "byte 26 (Ctrl-Z) ends the file: " + bytesAfter(m.bytes, "not read");
+  return "byte 26 (Ctrl-Z) ends the file: " + bytesAfter(m.byteCountAfter, "not read");
 }
 std::string noEffectCheck(const Message& m) {
   return quoted(m.word) + " is accepted but compiles nothing; " + std::string(m.hint);
 }
 std::string compilesNothingCheck(const Message& m) {
   std::string text = quoted(m.word) + " outside a colon definition compiles nothing";
-  if (m.words == 0) return text;
-  if (m.words == 1) return text + " (nor does the word after it)";
-  return text + " (nor do the " + std::to_string(m.words) + " words after it)";
+  if (m.wordCountAfter == 0) return text;
+  if (m.wordCountAfter == 1) return text + " (nor does the word after it)";
+  return text + " (nor do the " + std::to_string(m.wordCountAfter) + " words after it)";
 }
 std::string hidesPrimitiveCheck(const Message& m) {
   return "definition " + quoted(m.word) + " hides the header primitive of that name (" +

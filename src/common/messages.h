@@ -109,8 +109,8 @@ struct Message {
   Position openedAt;          // where that construct or definition opened,
                               // or where the word of that cell stands
   uint32_t cell = 0;          // that cell's address
-  uint32_t bytes = 0;         // the bytes cut off
-  uint32_t words = 0;         // further words of the same kind
+  uint32_t byteCountAfter = 0;  // how many bytes after it are cut off
+  uint32_t wordCountAfter = 0;  // how many words of the same kind follow it
   bool noBegin = false;       // the construct is the loop start that a WHILE
                               // with no BEGIN put back
   bool outside = false;       // that construct was opened outside any definition

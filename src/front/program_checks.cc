@@ -62,7 +62,7 @@ bool mainEndsImage(const Compiler& c) {
 }  // namespace
 
 void warnAboutProgram(Compiler& c, Position end) {
-  if (!c.hazards) return;
+  if (!c.lookForHazards) return;
   endIdleRun(c);
   warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
   if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);

@@ -19,7 +19,7 @@ bool inDefinition(Compiler& c, std::string_view keyword) {
 
 void open(Compiler& c, Construct kind, int32_t value) {
   ControlEntry entry{value, {}};
-  if (c.hazards) entry.tag = {kind, false, c.report.wordAt(), false, !c.compiling};
+  if (c.lookForHazards) entry.tag = {kind, false, c.report.wordAt(), false, !c.compiling};
   c.controlStack.push(entry);
 }
 
@@ -36,7 +36,7 @@ std::optional<ControlEntry> close(Compiler& c, std::initializer_list<Construct> 
     c.report.report(MessageKind::ListEmpty);
     return std::nullopt;
   }
-  if (!c.hazards) return entry;
+  if (!c.lookForHazards) return entry;
   bool expectedKind = false;
   for (Construct kind : expected) expectedKind = expectedKind || kind == entry->tag.kind;
   Message m = c.report.about(MessageKind::Mismatched);
@@ -95,7 +95,7 @@ void doFor(Compiler& c) {
     return;
   }
   if (!inDefinition(c, "FOR")) return;
-  if (c.hazards && toR->value != 0) {
+  if (c.lookForHazards && toR->value != 0) {
     Message m = c.report.about(MessageKind::ForColonToR);
     m.name = toR->text;
     c.report.send(m);
@@ -147,7 +147,7 @@ void doUntil(Compiler& c) {
 void doWhile(Compiler& c) {
   if (!inDefinition(c, "WHILE")) return;
   emitForward(c, Instruction::Jz);
-  ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position(), false,
+  ControlTag tag{Construct::While, false, c.lookForHazards ? c.report.wordAt() : Position(), false,
                  !c.compiling};
   ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
                            .value_or(ControlEntry{0, {Construct::Begin, false, tag.at, true}});

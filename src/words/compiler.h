@@ -1,6 +1,6 @@
 // The state of one compile, which the interpreter (front/) and the keyword
 // actions share, and what words/ offers the layer above it: the keyword
-// table and the warning about constructs left open. Nothing of it is
+// table (keyword_table.h) and the warning about constructs left open. Nothing of it is
 // global, so one process can run any number of compiles.
 #pragma once
 
@@ -27,7 +27,7 @@ struct Compiler {
         keyboard(keys),
         image(report),
         controlStack(messages.wantsHazards()),
-        hazards(messages.wantsHazards()) {}
+        lookForHazards(messages.wantsHazards()) {}
 
   Reporter report;
   Keyboard& keyboard;
@@ -37,11 +37,15 @@ struct Compiler {
   WordCursor cursor;
   bool compiling = false;  // between : and ;
   int numberBase = 10;     // HEX and DECIMAL
-  bool badWord = false;    // the last word was not recognised
+  // Set by interpretWord when the word it was given is none of a known
+  // word, a keyword or a number (and reported as unknown); cleared at the
+  // start of every word. The source loop pauses for a key when it is set.
+  bool badWord = false;
 
-  // Whether the hazards are looked for, and what the warnings about them
-  // need to know of the compile so far.
-  bool hazards;
+  // Whether the hazards are looked for (in zarn-check's compile and those
+  // of the companions; zarn's looks for none), and what the warnings about
+  // them need to know of the compile so far.
+  bool lookForHazards;
   size_t definitionDepth = 0;   // the ControlStack entries below the current
                                 // definition's own, since its :
   std::string_view definitionName;  // the last definition's, as the
@@ -64,7 +68,7 @@ struct Compiler {
   // nothing: its first word, where that stands, and how many follow it.
   std::string idleWord;
   Position idleAt;
-  uint32_t idleWords = 0;
+  uint32_t idleWordCountAfter = 0;
   // The name that the : of the current word gave a definition, where it
   // hides nothing; the interpreter, which reads numbers, checks whether it
   // reads as one.

@@ -123,7 +123,7 @@ std::optional<int> findKeyword(std::string_view word) {
 void runKeyword(Compiler& c, int index) {
   if (auto action = kKeywords[index].action) {
     action(c);
-  } else if (c.hazards) {
+  } else if (c.lookForHazards) {
     Message m = c.report.about(MessageKind::NoEffect);
     m.keyword = kKeywords[index].name;
     m.hint = kKeywords[index].hint;

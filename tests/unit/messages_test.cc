@@ -30,8 +30,8 @@ class Recorder : public Messages {
       if (!text.empty()) line += " [" + std::string(text) + "]";
     }
     if (m.cell != 0) line += " #" + std::to_string(m.cell);
-    if (m.bytes != 0) line += " +" + std::to_string(m.bytes);
-    if (m.words != 0) line += " *" + std::to_string(m.words);
+    if (m.byteCountAfter != 0) line += " +" + std::to_string(m.byteCountAfter);
+    if (m.wordCountAfter != 0) line += " *" + std::to_string(m.wordCountAfter);
     seen.push_back(line);
   }
   bool wantsHazards() const override { return hazards; }
