@@ -62,6 +62,9 @@ begin
     if out_valid = '1' then
       write(l, to_integer(unsigned(out_data)));
       writeline(output, l);
+      -- Each value leaves at once, so that a long run shows its values as
+      -- they come, also through a pipe.
+      flush(output);
     end if;
     if halted = '1' then
       std.env.finish;

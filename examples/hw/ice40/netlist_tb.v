@@ -139,8 +139,12 @@ module zarn_netlist_tb;
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
-    if (out_valid)
+    // Each value leaves at once, so that a long run shows its values as
+    // they come, also through a pipe.
+    if (out_valid) begin
       $display("%0d", out_data);
+      $fflush;
+    end
     if (halted) begin
       $display("halted after %0d cycles, %0d clocks", cycles, clocks);
       $finish;
