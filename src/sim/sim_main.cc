@@ -2,6 +2,7 @@
 // output for the run and standard error for the report, and standard input
 // for the commands of --debug.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include <unistd.h>
 #endif
 
+#include "platform/line_editor.h"
 #include "platform/out_of_memory.h"
+#include "sim/debug_terminal.h"
 #include "sim/sim_run.h"
 
 namespace {
@@ -51,6 +54,13 @@ std::optional<std::string> readLine() {
   return line;
 }
 
+bool wantsDebug(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--debug") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +72,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
   };
-  zarn::DebugConsole console{readLine, inputIsTerminal()};
+  zarn::DebugConsole console;
+  console.readLine = readLine;
+  console.terminal = inputIsTerminal();
+  // At a terminal, lines are edited and Ctrl-C stops a run (only a session
+  // reads lines, so the editor opens only for --debug).
+  std::unique_ptr<zarn::LineEditor> editor;
+  if (console.terminal && wantsDebug(args)) editor = zarn::openLineEditor();
+  if (editor) console = zarn::terminalConsole(*editor, out);
   int status = zarn::runSim(args, files, out, err, console);
   std::fflush(stdout);
   return status;
