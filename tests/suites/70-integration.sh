@@ -384,6 +384,17 @@ run_vim --cmd "let g:out = '$work/groups'" "$work/sample.zsf" \
 python3 tests/integration/highlight.py "$prefix/share/zarn/textmate/zsf.tmLanguage.json" \
   "$work/groups" "$sample" tests/integration/highlight/expected ||
   die "the highlighting differs from tests/integration/highlight/expected"
+# The header, by its name.
+mkdir "$work/header"
+cp tests/integration/highlight-header/ZARN.HED "$work/header/"
+run_vim --cmd "let g:out = '$work/header-groups'" "$work/header/ZARN.HED" \
+  -c 'if &filetype !=# "zarn-header" | cquit | endif' \
+  -S tests/integration/highlight.vim -c 'qall!' ||
+  die "vim does not give ZARN.HED the file type zarn-header"
+python3 tests/integration/highlight.py \
+  "$prefix/share/zarn/textmate/zarn-header.tmLanguage.json" "$work/header-groups" \
+  tests/integration/highlight-header/ZARN.HED tests/integration/highlight-header/expected ||
+  die "the highlighting differs from tests/integration/highlight-header/expected"
 
 echo "integration suite: the docs' CMake project with both generators, the" \
   "Make rule, vim's and VS Code's readers of the diagnostics and the" \
