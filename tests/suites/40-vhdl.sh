@@ -272,6 +272,28 @@ printf ': main\n  1 2 3 + + + ;\n' >"$listed/fault.zsf"
 (cd "$listed" && "$ZARN" fault </dev/null >/dev/null && touch fault.lst)
 fails_with fault.rom 'at cell a (PLUS);' "$stale"
 
+echo "-- each value as the simulation writes it"
+# A value written before a long loop reaches standard output, a pipe, while
+# the run goes on; then Ctrl-C to the process group ends it.
+echo ': main 7 OUT BEGIN 0 UNTIL ;' >"$tmp/long.zsf"
+set -m
+"$hw/zarn-ghdl" --max-cycles 999999999 "$tmp/long.zsf" 2>/dev/null >"$tmp/long.out" &
+long=$!
+set +m
+value=""
+for _ in $(seq 600); do
+  value=$(cat "$tmp/long.out")
+  [ -z "$value" ] || break
+  sleep 0.1
+done
+if [ "$value" != 7 ]; then
+  fail "zarn-ghdl shows no value while the run goes on: '$value'"
+elif ! kill -0 "$long" 2>/dev/null; then
+  fail "the run of a loop of 999999999 cycles has ended already"
+fi
+kill -INT -- "-$long" 2>/dev/null || true
+wait "$long" 2>/dev/null || true
+
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in
 # RAM and in flip-flops, without a warning; yosys maps the result for an
