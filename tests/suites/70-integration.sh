@@ -246,7 +246,7 @@ CMAKE
   grep -q "no halt within 100 cycles" <(ctest --test-dir "$b" -R '^loop-stops$' -V 2>&1) ||
     fail "$generator: the test that never halts does not say so"
   # A test that fails shows both outputs and where they first differ.
-  ctest --test-dir "$b" -R '^two-wrong$' -V >"$b.log" 2>&1
+  ctest --test-dir "$b" -R '^two-wrong$' -V >"$b.log" 2>&1 || true
   shown=$(sed 's/^[0-9]*: //' "$b.log")
   want="--- expected ($project/data/wrong.out):
 1
