@@ -59,9 +59,15 @@ else()
   string(REPLACE "\r\n" "\n" output "${output}")
   if(NOT output STREQUAL expected)
     zarn_first_difference("${expected}" "${output}" where)
+    # Each shown as its lines, the last one ended.
+    foreach(text expected output)
+      set(shown_${text} "${${text}}")
+      if(NOT shown_${text} STREQUAL "" AND NOT shown_${text} MATCHES "\n$")
+        string(APPEND shown_${text} "\n")
+      endif()
+    endforeach()
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append
-      "--- expected (${EXPECTED}):\n${expected}--- actual (zarn-sim):\n${output}"
-      "--- first difference at ${where}\n")
+      "--- expected (${EXPECTED}):\n${shown_expected}--- actual (zarn-sim):\n${shown_output}--- first difference at ${where}\n")
     set(failure "the output is not that of ${EXPECTED}")
   endif()
 endif()
