@@ -173,6 +173,7 @@ zarn-fpga|three|2|err|usage: zarn-fpga [--program] [--no-cache] [--keep DIR] [--
 zarn-fpga|three.zsf nexys|2|err|zarn-fpga: unknown board nexys: icestick or hx8k|The arguments are wrong
 zarn-fpga|bad icestick|1|err|zarn-fpga: compiling failed|The program has problems
 zarn-fpga|bad icestick|1|err|zarn-fpga: zarn-check reported problems in bad.zsf|The program has problems
+zarn-fpga|three icestick|1|err|zarn-fpga: GHDL could not synthesize zarn_board|a tool failed
 EOF
 
 finish "companions: pass"
