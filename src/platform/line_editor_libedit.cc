@@ -18,10 +18,6 @@ volatile std::sig_atomic_t interruptSeen = 0;
 
 void noteInterrupt(int) { interruptSeen = 1; }
 
-const char* promptText = "";
-
-const char* promptOf(EditLine*) { return promptText; }
-
 class LibeditEditor : public LineEditor {
  public:
   LibeditEditor() {
@@ -39,6 +35,7 @@ class LibeditEditor : public LineEditor {
     editor_ = el_init("zarn-sim", stdin, stdout, stderr);
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_HIST, history, history_);
+    el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_PROMPT, promptOf);
     el_source(editor_, nullptr);
   }
@@ -52,7 +49,7 @@ class LibeditEditor : public LineEditor {
 
   LineRead read(const char* prompt, std::string* line) override {
     std::fflush(stdout);
-    promptText = prompt;
+    prompt_ = prompt;
     interruptSeen = 0;
     int count = 0;
     const char* text = el_gets(editor_, &count);
@@ -80,6 +77,14 @@ class LibeditEditor : public LineEditor {
   }
 
  private:
+  // libedit asks for the prompt each time it draws the line.
+  static const char* promptOf(EditLine* editor) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return static_cast<LibeditEditor*>(self)->prompt_;
+  }
+
+  const char* prompt_ = "";
   struct sigaction old_ {};
   History* history_ = nullptr;
   EditLine* editor_ = nullptr;
