@@ -4,7 +4,8 @@ examples/hw/ice40/thresholds or of bench/fpga-figures.txt (what
 `bench/fpga --figures` wrote), not typed by hand: each number before a unit
 of the flow (MHz, s, seconds, logic cells, flip-flops, block RAMs) and each
 "N of M" or "N/ M", and each line of the README's blocks of zarn-fpga's
-output. A time may be rounded to whole seconds.
+output. A time may be rounded to whole seconds; a limit ("within 30 s")
+and a fact of a board are not figures.
 
 usage: hw_figures_test.py SOURCE_DIR
 """
@@ -33,7 +34,8 @@ def main():
     faults = []
     for number, line in enumerate(readme.splitlines(), 1):
         for m in FIGURE.finditer(line):
-            if m.group(0) in FACTS:
+            # A limit that a test sets ("within 30 s") is no figure.
+            if m.group(0) in FACTS or line[:m.start()].endswith("within "):
                 continue
             for value in filter(None, m.groups()):
                 if value not in allowed:
