@@ -123,6 +123,7 @@ cd "$work/calls" || die "no $work/calls"
 cp "$src/examples/ZARN.HED" .
 echo ': main 3 OUT ;' >three.zsf
 echo ': main DUPP ;' >bad.zsf
+echo '2147483648 0001' >big.stim
 most="from 1 to 999999999"
 # program|arguments|status|stream|a line of it (see check)|what its page says of the status
 while IFS='|' read -r program args want stream line page; do
@@ -153,6 +154,7 @@ zarn-sim|three.zsf|0|err|zarn-sim: halted after 4 cycles|The program halted
 zarn-sim|--max-cycles 3 three|1|err|zarn-sim: to allow more, raise --max-cycles (now 3, at most 999999999)|did not halt within the cycles
 zarn-sim|bad|1|err|bad.zsf:1:8: error: unknown word 'DUPP'; nothing compiled for it|could not be compiled
 zarn-sim|--stimuli none.stim three|1|err|zarn-sim: cannot read the stimuli file none.stim|a stimuli file
+zarn-sim|--stimuli big.stim three|1|err|zarn-sim: bad line 1 in big.stim: want a cycle from 0 to 2147483647, not below the one before, and four bits|a stimuli file
 zarn-sim|--max-cycles 0 three|2|err|zarn-sim: --max-cycles wants a number $most|an option's value
 zarn-sim|--max-cycles 1000000000 three|2|err|zarn-sim: --max-cycles wants a number $most|an option's value
 zarn-sim|--clock 48 three|2|err|zarn-sim: --clock wants a frequency such as 48MHz|an option's value

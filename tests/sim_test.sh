@@ -72,11 +72,11 @@ printf '0 0001\n0 0100\n2147483647 0010\n' >edges.stim
 expect 0 '4\n4\n4' 'zarn-sim: halted after 8 cycles' --stimuli edges.stim inputs
 for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2 0001 x' '2147483648 0001'; do
   printf '0 0000\n%s\n' "$line" >bad.stim
-  expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle, not below the one before, and four bits' \
+  expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle from 0 to 2147483647, not below the one before, and four bits' \
     --stimuli bad.stim inputs
 done
 printf '5 0001\n4 0001\n' >down.stim
-expect 1 '' 'zarn-sim: bad line 2 in down.stim: want a cycle, not below the one before, and four bits' \
+expect 1 '' 'zarn-sim: bad line 2 in down.stim: want a cycle from 0 to 2147483647, not below the one before, and four bits' \
   --stimuli down.stim inputs
 
 # A compile with an error runs nothing; one with a warning runs.

@@ -180,7 +180,7 @@ begin
         parse(l.all, skip, ok, at, bits);
         assert ok and (skip or at >= last)
           report "bad line " & integer'image(number) & " in " & stimuli &
-                 ": want a cycle, not below the one before, and four bits"
+                 ": want a cycle from 0 to 2147483647, not below the one before, and four bits"
           severity failure;
         if not skip then
           last := at;

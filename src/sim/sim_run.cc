@@ -234,7 +234,7 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
     uint32_t bad = 0;
     if (!parseStimuli(*stimuliText, &changes, &bad)) {
       err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
-          ": want a cycle, not below the one before, and four bits\n");
+          ": want a cycle from 0 to 2147483647, not below the one before, and four bits\n");
       return 1;
     }
   }

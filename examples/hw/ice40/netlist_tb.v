@@ -120,7 +120,7 @@ module zarn_netlist_tb;
         read_line;
         if (kind != 3) number = number + 1;
         if (kind == 2 || (kind == 1 && at < last)) begin
-          $display("bad line %0d in %0s: want a cycle, not below the one before, and four bits",
+          $display("bad line %0d in %0s: want a cycle from 0 to 2147483647, not below the one before, and four bits",
                    number, stimuli);
           $finish_and_return(1);
         end
