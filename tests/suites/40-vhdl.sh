@@ -265,14 +265,14 @@ fi
 
 # The real zarn-check names the source and its header as they were given,
 # so that an editor finds the line. Each case: the source | the header of
-# its folder (none: the bundled one) | the line of the report, with @ for
-# the folder.
+# the current folder, which holds the source (none: the bundled one) | the
+# line of the report, with @ for the folder.
 while IFS='|' read -r source header want; do
   rm -rf "$tmp/named" && mkdir "$tmp/named"
   printf '%b' "$source" >"$tmp/named/typo.zsf"
   [ -z "$header" ] || printf '%b' "$header" >"$tmp/named/ZARN.HED"
   want=${want//@/$tmp/named}
-  if "$hw/zarn-ghdl" "$tmp/named/typo.zsf" >"$tmp/out" 2>&1; then
+  if (cd "$tmp/named" && "$OLDPWD/$hw/zarn-ghdl" "$tmp/named/typo.zsf") >"$tmp/out" 2>&1; then
     fail "'$source' with the header '$header' runs"
   elif ! grep -qF -- "$want" "$tmp/out"; then
     cat "$tmp/out" >&2
@@ -280,7 +280,7 @@ while IFS='|' read -r source header want; do
   fi
 done <<'CASES'
 \n: main DUPP ;\n||@/typo.zsf:2:8: error: unknown word 'DUPP'
-: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|@/ZARN.HED:3:1: error: no END in the header
+: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|ZARN.HED:3:1: error: no END in the header
 CASES
 
 # Without a zarn-check nothing is compiled: zarn's console alone lets
