@@ -156,7 +156,13 @@ void Session::report(Moved m) {
   switch (ending_) {
     case Ending::Halted: line("zarn-sim: " + haltedText(p_, settings_.clocks)); break;
     case Ending::Faulted: line("zarn-sim: " + faultText(p_.fault(), program_.lines)); break;
-    default: line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines)); break;
+    default:
+      line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines));
+      // At a terminal, how to allow more; a script's session stays as it was.
+      if (console_->terminal && !moreCyclesText(settings_.maxCycles).empty()) {
+        line("zarn-sim: " + moreCyclesText(settings_.maxCycles));
+      }
+      break;
   }
 }
 

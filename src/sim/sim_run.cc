@@ -180,9 +180,8 @@ Stop runProgram(Processor& p, const Options& o, const std::vector<Stimulus>& cha
 
 // After a time-out, how to allow more.
 std::string moreCyclesLine(uint64_t maxCycles) {
-  if (maxCycles >= kMaxCyclesMost) return "";
-  return "zarn-sim: to allow more, raise --max-cycles (now " + std::to_string(maxCycles) +
-         ", at most " + std::to_string(kMaxCyclesMost) + ")\n";
+  std::string more = moreCyclesText(maxCycles);
+  return more.empty() ? more : "zarn-sim: " + more + "\n";
 }
 
 // The closing line: the halt, the fault or the time-out; after a time-out,

@@ -6,7 +6,7 @@ controlling terminal, waits for each text it wants in what the terminal
 shows, in order, and then for the exit status: Up recalls the line before,
 an empty line repeats a command that moves the run (and nothing else),
 Ctrl-C stops a continue with the stop line and gives the prompt back, and
-Ctrl-C at the prompt abandons the line. Built without libedit, the session
+Ctrl-C at the prompt abandons the line; a time-out says how to allow more. Built without libedit, the session
 reads plain lines and the test is skipped (in CI it fails).
 
 usage: debug_terminal_test.py <zarn-sim> <examples/ZARN.HED> <has libedit: ON|OFF>
@@ -67,7 +67,8 @@ class Terminal:
 
 
 # Each case: the program, then steps of keys to type and the texts to see
-# after them, in order; last the exit status.
+# after them, in order; then the exit status, and --max-cycles if not the
+# most.
 CASES = [
     ("Up and Enter run the line before again", ": main 1 OUT 2 OUT ;",
      [(b"step\r", ["stopped at cycle 1, cell 2 ", PROMPT]),
@@ -93,6 +94,11 @@ CASES = [
       (b"stack\r", ["pc ", "return: (depth 0)", PROMPT]),
       (b"\x03", ["Quit", PROMPT]),
       (b"quit\r", [])], 0),
+    ("a time-out says how to allow more", ": main BEGIN 0 UNTIL ;",
+     [(b"continue\r", ["zarn-sim: no halt within 100 cycles",
+                       "zarn-sim: to allow more, raise --max-cycles (now 100, at most 999999999)",
+                       PROMPT]),
+      (b"quit\r", [])], 1, "100"),
 ]
 
 
@@ -106,10 +112,11 @@ def main():
     failed = 0
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(header, os.path.join(folder, "ZARN.HED"))
-        for name, program, steps, want in CASES:
+        for name, program, steps, want, *most in CASES:
             with open(os.path.join(folder, "t.zsf"), "w") as f:
                 f.write(program + "\n")
-            term = Terminal([sim, "--debug", "--max-cycles", "999999999", "t"], folder)
+            cycles = most[0] if most else "999999999"
+            term = Terminal([sim, "--debug", "--max-cycles", cycles, "t"], folder)
             why = "" if term.wait_for(PROMPT) else "no first prompt"
             for keys, texts in steps:
                 if why:
