@@ -10,10 +10,12 @@ namespace zarn {
 namespace {
 
 // Words that make sense only inside a definition say so outside one, by
-// the keyword's own spelling.
-bool inDefinition(Compiler& c, std::string_view keyword) {
+// the table's spelling of the keyword being compiled.
+bool inDefinition(Compiler& c) {
   if (c.compiling) return true;
-  c.report.report(MessageKind::OutsideDefinition, keyword);
+  std::optional<int> keyword = findKeyword(c.report.word());
+  c.report.report(MessageKind::OutsideDefinition,
+                  keyword ? keywordName(*keyword) : c.report.word());
   return false;
 }
 
@@ -94,7 +96,7 @@ void doFor(Compiler& c) {
     c.report.report(MessageKind::NoToR);
     return;
   }
-  if (!inDefinition(c, "FOR")) return;
+  if (!inDefinition(c)) return;
   if (c.lookForHazards && toR->value != 0) {
     Message m = c.report.about(MessageKind::ForColonToR);
     m.name = toR->text;
@@ -105,17 +107,17 @@ void doFor(Compiler& c) {
 }
 
 void doNext(Compiler& c) {
-  if (inDefinition(c, "NEXT")) emitBackward(c, Instruction::Drjne, {Construct::For}, "a FOR");
+  if (inDefinition(c)) emitBackward(c, Instruction::Drjne, {Construct::For}, "a FOR");
 }
 
 void doIf(Compiler& c) {
-  if (!inDefinition(c, "IF")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jz);
   open(c, Construct::If, c.image.here());
 }
 
 void doElse(Compiler& c) {
-  if (!inDefinition(c, "ELSE")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jmp);
   int32_t falsePart = c.image.here();
   resolveForward(c, valueOf(close(c, {Construct::If}, "an IF")), falsePart);
@@ -135,17 +137,17 @@ void doThen(Compiler& c) {
 void doBegin(Compiler& c) { open(c, Construct::Begin, c.image.here()); }
 
 void doAgain(Compiler& c) {
-  if (inDefinition(c, "AGAIN")) emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c)) emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
 }
 
 void doUntil(Compiler& c) {
-  if (inDefinition(c, "UNTIL")) emitBackward(c, Instruction::Jz, {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c)) emitBackward(c, Instruction::Jz, {Construct::Begin}, "a BEGIN");
 }
 
 // The exit's entry goes under the loop start, which REPEAT takes first.
 // Without a loop start, 0 goes back in its place.
 void doWhile(Compiler& c) {
-  if (!inDefinition(c, "WHILE")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jz);
   ControlTag tag{Construct::While, false, c.lookForHazards ? c.report.wordAt() : Position(), false,
                  !c.compiling};
@@ -156,7 +158,7 @@ void doWhile(Compiler& c) {
 }
 
 void doRepeat(Compiler& c) {
-  if (!inDefinition(c, "REPEAT")) return;
+  if (!inDefinition(c)) return;
   emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
   resolveForward(c, valueOf(close(c, {Construct::While}, "a WHILE")), c.image.here());
 }
