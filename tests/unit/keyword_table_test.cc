@@ -2,6 +2,8 @@
 // warnings and the language server read them from its row alone.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "words/keyword_table.h"
 
 namespace zarn {
