@@ -1,7 +1,8 @@
 // The simulator's processor as a library object: run() at full speed and
 // step() one instruction at a time agree, on a common program and on the
-// edges of every instruction, breakpoints stop run() before their cell, a full batch of outputs loses none, and when one instruction
-// faults in several ways the report names the first by priority.
+// edges of every instruction, breakpoints stop run() before their cell, a
+// full batch of outputs loses none, and when one instruction faults in
+// several ways the report names the first by priority.
 #include "sim/processor.h"
 
 #include <gtest/gtest.h>
