@@ -52,36 +52,10 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# Every Wine run of the suite, here and in the scripts and programs it
-# starts, has a time limit: wine on the PATH is this wrapper. It keeps the
-# process group (a run at the tmux pane's terminal reads keys there), and
-# ends a run that outlasts the limit with SIGTERM, then SIGKILL, which no
-# disposition inherited from the suite's caller can ignore.
-mkdir "$scratch/bin"
-printf '#!/bin/sh\nexec timeout --foreground -k 10 %s %q "$@"\n' \
-  "${ZARN_WINE_LIMIT:-300}" "$(command -v wine)" >"$scratch/bin/wine"
-chmod +x "$scratch/bin/wine"
-export PATH=$scratch/bin:$PATH
-
-# wine_run DIR IN OUT ERR PROGRAM ARGS...: PROGRAM under Wine in DIR, its
-# standard input from IN, its output in OUT and ERR; returns its status.
-# Under heavy load Wine now and then ends with status 1 before the program
-# has begun, writing nothing. Each of zarn's programs says why it fails, so
-# a failed run that wrote nothing at all was no run: it is tried again, at
-# most twice more, and said so. A run that outlasted its limit is not.
-wine_run() {
-  local dir=$1 in=$2 out=$3 err=$4 status attempt
-  shift 4
-  for attempt in 1 2 3; do
-    status=0
-    (cd "$dir" && exec wine "$@") <"$in" >"$out" 2>"$err" || status=$?
-    if [ "$status" = 0 ] || [ "$status" -ge 124 ] || [ -s "$out" ] || [ -s "$err" ]; then
-      break
-    fi
-    [ "$attempt" = 3 ] || echo "retry $(basename "$1") in $dir: Wine did not start it"
-  done
-  return "$status"
-}
+# Every Wine run has a time limit, and one that Wine did not start is
+# tried again (tests/wine/wine_run.sh).
+source tests/wine/wine_run.sh
+limit_wine "$scratch/bin"
 echo "-- a fresh Wine prefix"
 if ! timeout 300 wineboot -i >"$scratch/wineboot.log" 2>&1; then
   cat "$scratch/wineboot.log"
