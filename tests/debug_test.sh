@@ -64,6 +64,11 @@ expect 0 'breakpoint 1 at cell 5 (buttons.zsf:4:18 double)\nbreakpoint 2 at cell
 printf ': down  ( n -- n )  DUP IF 1 -\n  down THEN ;\n: main  2 down OUT ;\n' >rec.zsf
 expect 0 'breakpoint 1 at cell 8 (rec.zsf:2:3 down)\nstopped at cycle 7, cell 8 (rec.zsf:2:3 down)\nstopped at cycle 18, cell f (rec.zsf:3:16 OUT)\n' '' \
   'break 2\ncontinue\ndelete\nnext\n' --debug rec
+# A word of the source and a command's text are shown escaped: no byte of
+# theirs acts on the terminal.
+printf ': a\033[2J 1 OUT ;\n: main a\033[2J ;\n' >escape.zsf
+expect 0 'stopped at cycle 1, cell 6 (escape.zsf:2:8 a\\x1b[2J)\nunknown command x\\x01\\x1b[H; the commands: break, delete, step, next, finish, continue, stack, input, quit\nno cell for \\x1b\n' '' \
+  'step\nx\001\033[H\nbreak \033\n' --debug escape
 # A run that times out or faults ends the session's run with exit status 1.
 expect 1 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n0\nzarn-sim: no halt within 20 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' '' \
   'step\ncontinue\n' --debug --max-cycles 20 buttons
