@@ -185,10 +185,10 @@ cp examples/ZARN.HED "$scratch/pipe/"
   echo ": main DUP ;"
 } >"$scratch/pipe/big.zsf"
 # A run that left no ROM and failed was no run (see wine_run).
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   rm -f "$scratch/pipe/big.rom"
   (cd "$scratch/pipe" && { wine "$exe" big </dev/null; echo $? >status; } | head -c 1 >/dev/null)
-  [ "$(cat "$scratch/pipe/status")" != 0 ] && [ ! -e "$scratch/pipe/big.rom" ] || break
+  if [ "$(cat "$scratch/pipe/status")" = 0 ] || [ -e "$scratch/pipe/big.rom" ]; then break; fi
 done
 [ "$(cat "$scratch/pipe/status")" = 0 ] || {
   echo "FAIL: exit status $(cat "$scratch/pipe/status") with a closed pipe"
