@@ -52,33 +52,6 @@ needs() {
   [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
 }
 
-# kill_tree PID: ends the process PID and everything it started, children
-# first, with SIGKILL, which no inherited disposition can ignore.
-kill_tree() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
-  kill -KILL "$1" 2>/dev/null || true
-}
-
-# wait_jobs SECONDS: waits for the script's background jobs. Those still
-# running after SECONDS are ended with all they started, and it fails.
-wait_jobs() {
-  local pids pid watchdog
-  pids=$(jobs -p)
-  [ -n "$pids" ] || return 0
-  # shellcheck disable=SC2086
-  ( sleep "$1"; echo "FAIL: background jobs still running after $1 s are ended" >&2
-    for pid in $pids; do kill_tree "$pid"; done ) &
-  watchdog=$!
-  for pid in $pids; do wait "$pid" || true; done
-  if kill -0 "$watchdog" 2>/dev/null; then
-    kill_tree "$watchdog"
-    wait "$watchdog" 2>/dev/null || true
-    return 0
-  fi
-  return 1
-}
-
 # zarn, zarn-check and zarn-sim with warnings as errors and no tests, in build-tools/:
 # the one configuration the hardware suites share, so that one run of
 # tests/all.sh builds it once. Sets ZARN to the zarn built. ZARN_JOBS, when

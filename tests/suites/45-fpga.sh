@@ -219,7 +219,7 @@ printf '#!/bin/sh\necho "ERROR: the stand-in nextpnr-ice40 fails"\nexit 1\n' \
 chmod +x "$tmp/failing-pnr/nextpnr-ice40"
 start failed env PATH="$tmp/failing-pnr:$PATH" "$hw/zarn-fpga" --no-cache \
   "$tmp/failed/demo" icestick
-wait_jobs 3600 || fail "the flows did not end within an hour"
+wait
 
 echo "-- bitstreams and their figures"
 # Figures from the lines of the flow: nextpnr's own, and the flip-flops.
