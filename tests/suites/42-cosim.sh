@@ -84,7 +84,7 @@ for dir in "$tmp"/seed-*; do
   fi
 done
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$(job_count)
 {
   for dir in "$tmp"/seed-* "$tmp"/example-* "$tmp"/fault-*; do
     [ -d "$dir" ] || continue
