@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
 #include "platform/out_of_memory.h"
@@ -42,7 +42,7 @@ size_t readInput(char* data, size_t size) {
 }
 
 void writeOutput(const std::string& body) {
-  std::string frame = zarn::lsp::frameMessage(body);
+  std::string frame = zarn::frameMessage(body);
   std::fwrite(frame.data(), 1, frame.size(), stdout);
   std::fflush(stdout);
 }
@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     return zarn::readWholeFile(files, path, reason, &atOpen);
   };
   zarn::lsp::Server server(writeOutput, readFile);
-  zarn::lsp::MessageReader reader(readInput, kMaxMessage);
+  zarn::MessageReader reader(readInput, kMaxMessage, "zarn-lsp");
   while (!server.exited()) {
-    std::optional<zarn::lsp::Frame> frame = reader.next();
+    std::optional<zarn::Frame> frame = reader.next();
     if (!frame) break;
     if (frame->problem.empty()) {
       server.handle(frame->body);

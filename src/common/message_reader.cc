@@ -1,9 +1,9 @@
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace zarn::lsp {
+namespace zarn {
 
 namespace {
 
@@ -119,7 +119,7 @@ std::optional<Frame> MessageReader::next() {
   if (*length > maxBody_) {
     if (!skip(*length)) return std::nullopt;
     frame.problem = "a message of " + std::to_string(*length) +
-                    " bytes, more than the " + std::to_string(maxBody_) + " that zarn-lsp reads";
+                    " bytes, more than the " + std::to_string(maxBody_) + " that " + program_ + " reads";
     return frame;
   }
   if (!readBody(*length, frame.body)) return std::nullopt;
@@ -130,4 +130,4 @@ std::string frameMessage(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-}  // namespace zarn::lsp
+}  // namespace zarn
