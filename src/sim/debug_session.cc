@@ -89,10 +89,14 @@ void Session::report(Moved m) {
          cellText(p_.pc(), place(p_.pc())));
     return;
   }
+  line("zarn-sim: " + closingText());
+}
+
+std::string Session::closingText() const {
   switch (ending_) {
-    case Ending::Halted: line("zarn-sim: " + haltedText(p_, settings_.clocks)); break;
-    case Ending::Faulted: line("zarn-sim: " + faultText(p_.fault(), program_.lines)); break;
-    default: line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines)); break;
+    case Ending::Halted: return haltedText(p_, settings_.clocks);
+    case Ending::Faulted: return faultText(p_.fault(), program_.lines);
+    default: return timeoutText(p_, settings_.maxCycles, program_.lines);
   }
 }
 
@@ -201,8 +205,7 @@ void Session::takeOutputs() {
       onOutput(v);
       continue;
     }
-    std::string value = std::to_string(v.value);
-    line(settings_.clockHz ? boardTime(v.clock + 1, *settings_.clockHz) + "  " + value : value);
+    line(outputText(v, settings_.clockHz));
   }
   p_.outputs().clear();
 }

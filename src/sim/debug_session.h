@@ -87,6 +87,10 @@ class Session {
   const RunHistory& history() const { return history_; }
   Ending ending() const { return ending_; }
   Ending lastEnding() const { return lastEnding_; }
+  // The closing line of the run that has ended, as a plain run's.
+  std::string closingText() const;
+  // "demo.zsf:4:10 pulse", "demo.zsf:4", or empty: where cell came from.
+  std::string place(uint32_t cell) const;
   // Each output value as the program writes it; without, they are lines of
   // the command's text.
   std::function<void(const Output&)> onOutput;
@@ -111,7 +115,6 @@ class Session {
   void takeOutputs();
   Moved end(Ending e);
   Moved backTo(std::optional<uint64_t> cycle, bool atBreak);
-  std::string place(uint32_t cell) const;
   void line(const std::string& text) { text_ += text + "\n"; }
 
   const SimProgram& program_;

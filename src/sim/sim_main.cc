@@ -18,6 +18,9 @@
 
 #include "platform/out_of_memory.h"
 #include "sim/sim_run.h"
+#ifdef ZARN_HAVE_DAP
+#include "sim/dap_adapter.h"
+#endif
 
 namespace {
 
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
   zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
+#ifdef ZARN_HAVE_DAP
+  if (args.size() == 1 && args[0] == "--dap") return zarn::runDapOnStandardIo(files);
+#endif
   auto out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
   auto err = [](std::string_view text) {
     std::fflush(stdout);
