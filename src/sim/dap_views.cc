@@ -292,6 +292,13 @@ DebugAdapter::Reply DebugAdapter::disassemble(const Json& args) {
   int64_t first = *base + intMember(args, "offset").value_or(0) +
                   intMember(args, "instructionOffset").value_or(0);
   const std::vector<uint16_t>& rom = program_.words;
+  // From cell 0 on, each instruction that reads an operand is followed by
+  // it: the cells that are operands, as the listing shows them as numbers.
+  std::vector<bool> operand(rom.size());
+  for (size_t cell = 0; cell + 1 < rom.size(); ++cell) {
+    const InstructionInfo* i = operand[cell] ? nullptr : instructionOf(rom[cell]);
+    if (i && i->operand != Operand::None) operand[cell + 1] = true;
+  }
   Json list = Json::array();
   for (int64_t cell = first; cell < first + *count; ++cell) {
     if (cell < 0 || cell >= static_cast<int64_t>(rom.size())) {
@@ -302,8 +309,8 @@ DebugAdapter::Reply DebugAdapter::disassemble(const Json& args) {
       continue;
     }
     uint16_t word = rom[static_cast<size_t>(cell)];
-    std::string text = wordName(word);
-    const InstructionInfo* i = instructionOf(word);
+    std::string text = operand[static_cast<size_t>(cell)] ? numberCell(word) : wordName(word);
+    const InstructionInfo* i = operand[static_cast<size_t>(cell)] ? nullptr : instructionOf(word);
     if (i && i->operand == Operand::Target && cell + 1 < static_cast<int64_t>(rom.size())) {
       uint16_t target = rom[static_cast<size_t>(cell + 1)];
       std::string name = definitionOf(program_, target);
