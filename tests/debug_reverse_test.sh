@@ -78,8 +78,8 @@ same_stop 'break double\nc\nc\nreverse-finish' --stimuli press.stim buttons
 # checkpoints and back; the cycles either side of a checkpoint.
 same_stop 'break 8\nc\nc\nrc' --max-cycles 2100000 buttons
 same_stop 'c\nrn' --max-cycles 2100000 buttons
-same_stop 'c\nrs\nrs' --max-cycles 1048577 buttons
-same_stop 'c\nrs\nrs\nrs' --max-cycles 1048577 buttons
+same_stop 'c\nrs\nrs' --max-cycles 524289 buttons
+same_stop 'c\nrs\nrs\nrs' --max-cycles 524289 buttons
 # No source lines: reverse-next goes back an instruction or a call.
 same_stop 'break *e\nc\nrn' --stimuli press.stim --rom buttons.rom
 same_stop 'c\nrn\nrn\nrn' --stimuli press.stim --rom buttons.rom

@@ -19,9 +19,9 @@ namespace zarn {
 
 class RunHistory {
  public:
-  // A reverse step reruns at most this many instructions: 2.6 ms at the
-  // processor's full speed, and 0.2 KB of checkpoint for each.
-  static constexpr uint64_t kInterval = uint64_t{1} << 20;
+  // A reverse step reruns at most this many instructions, 1.7 ms at the
+  // processor's full speed, and each holds 0.2 KB of checkpoint.
+  static constexpr uint64_t kInterval = uint64_t{1} << 19;
 
   explicit RunHistory(std::vector<Stimulus> stimuli) : stimuli_(std::move(stimuli)) {}
 

@@ -281,7 +281,7 @@ const table = [
   [{ program: 'buttons.zsf', stimuli: 'press.stim' }, 'break put\nc\nc\nc\nc\nrc\nrc\nn\nn'],
   [{ program: 'buttons.zsf', stimuli: 'press.stim' }, 'c\nrc'],
   [{ program: 'buttons.zsf', maxCycles: 2100000 }, 'break *c\nc\nc\nrc\nrn'],
-  [{ program: 'buttons.zsf', maxCycles: 1048577 }, 'c\nrs\nrs'],
+  [{ program: 'buttons.zsf', maxCycles: 524289 }, 'c\nrs\nrs'],
   [{ rom: 'bare.rom', stimuli: 'press.stim' }, 'break *e\nc\nrn\nrn\nc\nc\nrc'],
 ];
 const requestOf = { c: ['continue'], s: ['stepIn'], n: ['next'], finish: ['stepOut'], rn: ['stepBack'],
