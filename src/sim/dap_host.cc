@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/host.h"
 #include "sim/dap_adapter.h"
 
 namespace zarn {
@@ -52,11 +53,7 @@ bool inputWaiting() {
 #endif
 }
 
-void writeOutput(const std::string& body) {
-  std::string frame = frameMessage(body);
-  std::fwrite(frame.data(), 1, frame.size(), stdout);
-  std::fflush(stdout);
-}
+void writeOutput(const std::string& body) { writeStandardOutput(frameMessage(body)); }
 
 }  // namespace
 

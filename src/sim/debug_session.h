@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/escape.h"
 #include "sim/debug_command.h"
 #include "sim/processor.h"
 #include "sim/run_history.h"
@@ -115,7 +116,13 @@ class Session {
   void takeOutputs();
   Moved end(Ending e);
   Moved backTo(std::optional<uint64_t> cycle, bool atBreak);
-  void line(const std::string& text) { text_ += text + "\n"; }
+  // A line of the session's output: the words of the source and of the
+  // commands in it are escaped, as zarn-check shows them, so that no byte
+  // of theirs reaches the terminal as a control.
+  void line(const std::string& text) {
+    appendEscaped(text_, text);
+    text_ += '\n';
+  }
 
   const SimProgram& program_;
   const DebugSettings& settings_;
