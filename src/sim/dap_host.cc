@@ -42,9 +42,16 @@ size_t readInput(char* data, size_t size) {
 // Standard input has bytes, or its end, to read now.
 bool inputWaiting() {
 #ifdef _WIN32
+  // A pipe, as an editor gives: bytes in it, or its end. A file never
+  // waits; a console is not looked at.
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD type = GetFileType(in);
+  if (type == FILE_TYPE_DISK) return true;
+  if (type != FILE_TYPE_PIPE) return false;
   DWORD available = 0;
-  if (!PeekNamedPipe(GetStdHandle(STD_INPUT_HANDLE), nullptr, 0, nullptr, &available, nullptr)) {
-    return true;  // not a pipe, or a pipe that has ended: a read does not wait
+  // Where the pipe cannot be peeked into (Wine's), a run is not paused.
+  if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
+    return GetLastError() == ERROR_BROKEN_PIPE;
   }
   return available > 0;
 #else
