@@ -31,7 +31,7 @@ const std::vector<DebugAdapter::Request>& DebugAdapter::requests() {
       {"setFunctionBreakpoints", Need::Launched, &DebugAdapter::setFunctionBreakpoints},
       {"setInstructionBreakpoints", Need::Launched, &DebugAdapter::setInstructionBreakpoints},
       {"setExceptionBreakpoints", Need::Launched, &DebugAdapter::setExceptionBreakpoints},
-      {"threads", Need::Launched, &DebugAdapter::threads},
+      {"threads", Need::Initialized, &DebugAdapter::threads},
       {"stackTrace", Need::Stopped, &DebugAdapter::stackTrace},
       {"scopes", Need::Stopped, &DebugAdapter::scopes},
       {"variables", Need::Stopped, &DebugAdapter::variables},
@@ -198,6 +198,8 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
   if (source && name.size() > 4 && name.ends_with(".zsf")) name.resize(name.size() - 4);
   const std::string* header = stringMember(args, "header");
   placedFiles_ = std::make_unique<PlacedFiles>(files_, folder_, header ? *header : "");
+  // The compile names the header ZARN.HED, whatever its path.
+  if (header && !placedFiles_->openRead("ZARN.HED")) return {"cannot open the header " + *header};
 
   std::string why;
   int64_t maxCycles = 1000000;

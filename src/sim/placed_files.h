@@ -1,7 +1,7 @@
 // The files of a program that a client names by its path: the program, its
-// listing and the header ZARN.HED are looked up in the program's folder,
-// whatever the current folder is, and the header at a path of its own when
-// one is given.
+// listing, the header ZARN.HED and any other name not absolute are looked
+// up in the program's folder, whatever the current folder is; the header
+// at a path of its own when one is given.
 #pragma once
 
 #include <memory>
@@ -42,8 +42,8 @@ class PlacedFiles : public FileSystem {
 
  private:
   std::string path(const std::string& name) const {
-    if (name == "ZARN.HED" && !header_.empty()) return header_;
-    return absolute(name) ? name : folder_ + name;
+    const std::string& file = name == "ZARN.HED" && !header_.empty() ? header_ : name;
+    return absolute(file) ? file : folder_ + file;
   }
 
   FileSystem& host_;

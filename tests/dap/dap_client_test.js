@@ -233,8 +233,9 @@ test('requests out of order and wrong arguments get error responses', async () =
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), maxCycles: 0 }), 'maxCycles wants');
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), clock: 'fast' }), 'clock wants');
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), stimuli: 'bad.stim' }), 'bad line 1 in bad.stim');
+  await expectError(dc.launchRequest({ program: file('buttons.zsf'), header: file('nothere.hed') }), 'cannot open the header ' + file('nothere.hed'));
   await expectError(dc.customRequest('frobnicate'), 'unknown request frobnicate');
-  await dc.launchRequest({ program: file('buttons.zsf') });
+  await dc.launchRequest({ program: file('buttons.zsf'), header: file('ZARN.HED') });
   await expectError(dc.launchRequest({ program: file('buttons.zsf') }), 'launched already');
   await expectError(dc.continueRequest(thread), 'configurationDone has not come');
   await expectError(dc.disassembleRequest({ memoryReference: 'x', instructionCount: 1 }), 'disassemble wants');
