@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "common/command_line.h"
 #include "sim/board_time.h"
 #include "sim/placed_files.h"
 
@@ -203,7 +204,10 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
 
   std::string why;
   int64_t maxCycles = 1000000;
-  if (!countArgument(args, "maxCycles", 1, 999999999, &maxCycles, &why)) return {why};
+  if (!countArgument(args, "maxCycles", 1, static_cast<int64_t>(kMaxCyclesMost), &maxCycles,
+                     &why)) {
+    return {why};
+  }
   settings_.maxCycles = static_cast<uint64_t>(maxCycles);
   if (const Json* clock = member(args, "clock")) {
     settings_.clockHz = clock->is_string() ? parseFrequency(clock->get<std::string>()) : std::nullopt;
@@ -237,7 +241,8 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
     lastOutput_ = v.value;
     event("output", {{"category", "stdout"}, {"output", outputText(v, settings_.clockHz) + "\n"}});
   };
-  session_->interrupted = [this] { return interrupted(); };
+  console_.interrupted = [this] { return interrupted(); };
+  session_->attach(console_);
   afterReply_ = [this] { event("initialized"); };
   return {};
 }
@@ -340,7 +345,7 @@ void DebugAdapter::runMove(Moved (Session::*how)(), const char* reason, bool for
     case Moved::Ran:
     case Moved::AtStart: stopped("step"); break;
     case Moved::Breakpoint: stopped(reason); break;
-    case Moved::Paused: stopped("pause"); break;
+    case Moved::Stopped: stopped("pause"); break;
     case Moved::Ended: ended(); break;
   }
 }

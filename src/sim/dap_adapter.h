@@ -122,6 +122,7 @@ class DebugAdapter {
   SimProgram program_;
   DebugSettings settings_;
   std::unique_ptr<Session> session_;
+  DebugConsole console_;  // its interrupted, a pause
   std::optional<uint16_t> lastOutput_;
   std::map<std::string, std::vector<size_t>> breaks_;  // by kind, the session's numbers
   std::function<void()> afterReply_;

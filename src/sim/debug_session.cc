@@ -11,6 +11,9 @@ namespace zarn {
 
 namespace {
 
+// A run between two looks at Ctrl-C: short enough to stop at once.
+constexpr uint64_t kSlice = 1 << 16;
+
 std::string word4(uint16_t w) {
   char digits[4];
   return std::string(digits, putHex4(digits, w));
@@ -27,8 +30,9 @@ bool allDigits(std::string_view s, size_t most) {
 }  // namespace
 
 int Session::run(const DebugConsole& console, const Sink& out) {
+  console_ = &console;
   for (;;) {
-    if (console.terminal) out("(zarn-sim) ");
+    if (console.terminal && !console.promptShown) out(kDebugPrompt);
     std::optional<std::string> read = console.readLine();
     if (!read) {
       if (console.terminal) out("\n");
@@ -91,6 +95,11 @@ void Session::report(Moved m) {
     return;
   }
   line("zarn-sim: " + closingText());
+  // At a terminal, how to allow more; a script's session stays as it was.
+  if (ending_ == Ending::TimedOut && console_ && console_->terminal &&
+      !moreCyclesText(settings_.maxCycles).empty()) {
+    line("zarn-sim: " + moreCyclesText(settings_.maxCycles));
+  }
 }
 
 std::string Session::closingText() const {
@@ -235,12 +244,16 @@ Moved Session::runFree() {
   for (;;) {
     applyInputs();
     if (p_.cycle() == settings_.maxCycles) return end(Ending::TimedOut);
-    if (interrupted && interrupted()) return Moved::Paused;
-    Stop stop = p_.run(history_.sliceEnd(p_.cycle(), settings_.maxCycles));
+    uint64_t until = history_.sliceEnd(p_.cycle(), settings_.maxCycles);
+    if (console_ && console_->interrupted && until - p_.cycle() > kSlice) {
+      until = p_.cycle() + kSlice;
+    }
+    Stop stop = p_.run(until);
     takeOutputs();
     if (stop == Stop::Halted) return end(Ending::Halted);
     if (stop == Stop::Faulted) return end(Ending::Faulted);
     if (stop == Stop::Breakpoint) return Moved::Breakpoint;
+    if (interrupted()) return Moved::Stopped;
   }
 }
 
@@ -283,6 +296,7 @@ Moved Session::next() {
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || !anyPlace || userBreak(p_.pc())) return Moved::Ran;
+    if (interrupted()) return Moved::Stopped;
     const SourcePlace* here = program_.placeOf(p_.pc());
     if (here && here->line != from) return Moved::Ran;
   }
@@ -296,6 +310,7 @@ Moved Session::finish() {
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || userBreak(p_.pc())) return Moved::Ran;
+    if (interrupted()) return Moved::Stopped;
   }
 }
 

@@ -23,11 +23,17 @@ namespace zarn {
 // Where text goes, as it comes.
 using Sink = std::function<void(std::string_view)>;
 
+inline constexpr char kDebugPrompt[] = "(zarn-sim) ";
+
 // The lines the session reads: none at the end of the input. At a terminal
-// the session shows a prompt before each.
+// the session shows a prompt before each, unless the reader shows it.
+// interrupted, where set, says whether Ctrl-C asked a run to stop: it is
+// asked between slices of a run.
 struct DebugConsole {
   std::function<std::optional<std::string>()> readLine;
   bool terminal = false;
+  bool promptShown = false;  // by readLine
+  std::function<bool()> interrupted;
 };
 
 struct DebugSettings {
@@ -44,7 +50,7 @@ enum class Moved : uint8_t {
   Ran,         // it went as far as it was asked
   Breakpoint,  // it stands at a breakpoint
   Ended,       // the program halted, faulted or ran out of cycles
-  Paused,      // a run at full speed was told to stop
+  Stopped,     // Ctrl-C, or the adapter's pause, stopped it
   AtStart,     // there is no earlier cycle to go back to
 };
 
@@ -95,8 +101,9 @@ class Session {
   // Each output value as the program writes it; without, they are lines of
   // the command's text.
   std::function<void(const Output&)> onOutput;
-  // Asked between the pieces of a run at full speed: true stops it, Paused.
-  std::function<bool()> interrupted;
+  // The console whose interrupted stops a run, for a session driven from
+  // elsewhere than run(): zarn-sim --dap's pause.
+  void attach(const DebugConsole& console) { console_ = &console; }
   // What the commands have written since the last take.
   std::string takeText() { return std::exchange(text_, std::string()); }
 
@@ -123,9 +130,11 @@ class Session {
     appendEscaped(text_, text);
     text_ += '\n';
   }
+  bool interrupted() const { return console_ && console_->interrupted && console_->interrupted(); }
 
   const SimProgram& program_;
   const DebugSettings& settings_;
+  const DebugConsole* console_ = nullptr;
   Processor p_;
   std::vector<uint32_t> userBreaks_;              // by cell, how many
   std::vector<std::optional<uint16_t>> breaks_;   // by number - 1
