@@ -11,10 +11,12 @@ pipe, and prints the goals:
 - reverse-continue from the halt back to a breakpoint that only the first
   call of light reaches, the whole run between, within 1 s, with the
   process's memory (its peak resident set, the history in it) at most 64 MB;
-- continue to a breakpoint at the plain run's speed, within 10 %.
+- continue to a breakpoint at the plain run's speed, within 10 %; and the
+  whole run under --dap, which looks for a pause between pieces of it.
 
 WORK is a folder for the program.
 """
+import json
 import os
 import re
 import shutil
@@ -82,6 +84,45 @@ def steps_at(sim, folder, point):
     return statistics.median(back) * 1e3, statistics.median(on) * 1e3, max(back) * 1e3
 
 
+def adapter_run(sim, folder):
+    """Seconds of zarn-sim --dap from configurationDone to the halt's stop:
+    a run that looks for a pause between its pieces."""
+    p = subprocess.Popen([sim, "--dap"], cwd=folder, stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE)
+    seq = [0]
+
+    def send(command, arguments):
+        seq[0] += 1
+        body = json.dumps({"seq": seq[0], "type": "request", "command": command,
+                           "arguments": arguments}).encode()
+        p.stdin.write(b"Content-Length: %d\r\n\r\n%s" % (len(body), body))
+        p.stdin.flush()
+
+    def until(kind, name):
+        while True:
+            header = b""
+            while not header.endswith(b"\r\n\r\n"):
+                header += p.stdout.read(1)
+            m = json.loads(p.stdout.read(int(header.split(b":")[1])))
+            if m["type"] == kind and m.get("command", m.get("event")) == name:
+                return m
+
+    send("initialize", {"adapterID": "zarn"})
+    send("launch", {"program": os.path.join(folder, "lights.zsf"), "maxCycles": int(MAX_CYCLES)})
+    until("event", "initialized")
+    start = time.perf_counter()
+    send("configurationDone", {})
+    stop = until("event", "stopped")
+    seconds = time.perf_counter() - start
+    if stop["body"]["reason"] != "halt":
+        sys.exit("bench: zarn-sim --dap stopped for %s" % stop["body"]["reason"])
+    send("disconnect", {})
+    until("response", "disconnect")
+    p.stdin.close()
+    p.wait()
+    return seconds
+
+
 def main():
     sim, check, work = sys.argv[1:4]
     folder = os.path.join(work, "lights")
@@ -128,10 +169,12 @@ def main():
         back.append(seconds)
         peak.append(s.peak_kib() / 1024)
         s.close()
+    t_adapter = statistics.median(adapter_run(sim, folder) for _ in range(ROUNDS))
     t_plain, t_debug = statistics.median(plain), statistics.median(debug)
     t_back, mib = statistics.median(back), max(peak)
     print("continue to a breakpoint at the end: %.3f s; the plain run %.3f s: %+.1f %% (goal: 10 %%)"
           % (t_debug, t_plain, (t_debug / t_plain - 1) * 100))
+    print("under --dap, looking for a pause between pieces: the whole run %.3f s" % t_adapter)
     print("reverse-continue from the end to the first call of light: %.3f s (goal: 1 s);"
           " peak memory %.1f MB (goal: 64 MB)" % (t_back, mib))
     met = step_ms <= 5 and t_debug <= t_plain * 1.1 and t_back <= 1 and mib <= 64
