@@ -1,7 +1,7 @@
 // What one instruction of the zarn reference processor does, from any
 // state: written by zarn-reference-model from the instruction table of the
 // zarn library (src/image/instruction_set.cc). Do not edit: change the
-// table and run examples/hw/proof/regenerate.
+// table and write this file again with zarn-reference-model.
 //
 // The state is the one in which the instruction begins; the outputs are
 // the state after it, when it does not fault, in the clocks that it takes.
@@ -36,7 +36,6 @@ module zarn_reference #(
   reg [16:0] target;                   // the next cell, before the checks
   integer d_taken, d_left, r_taken, r_left;
   wire [15:0] d0 = d[15:0], d1 = d[31:16], r0 = r[15:0], r1 = r[31:16];
-  wire [3:0] work_inputs = clocks == 2'd2 ? inputs2 : inputs1;
 
   always @* begin
     known = 1'b1;
@@ -272,7 +271,7 @@ module zarn_reference #(
         clocks = 2'd1;
         d_taken = 0; d_left = 1;
         r_taken = 0; r_left = 0;
-        next_d = (d << 16) | {({12'd0, work_inputs})};
+        next_d = (d << 16) | {({12'd0, inputs1})};
         target = pc + 17'd1;
       end
       default: known = 1'b0;
