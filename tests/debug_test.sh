@@ -45,9 +45,30 @@ expect 0 "$here/debug/session.out" '' "$(cat "$here/debug/session.cmd")" \
 expect 0 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\nstopped at cycle 2, cell a (buttons.zsf:7:6 put)\n' '' \
   'step\nstep' --debug buttons
 expect 0 '' '' 'quit\nstep\n' --debug buttons
-# Commands with a wrong argument, each one line, and the session goes on.
-expect 0 'input wants four bits, such as 0101\nbreak wants a line, FILE:LINE, *CELL or a word\nstep takes no argument\nno cell for *zz\nno cell for *ffff\nno breakpoint x\nstopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n' '' \
-  'input 012\nbreak\nstep 3\nbreak *zz\nbreak *ffff\ndelete x\n\n  s  \n' --debug buttons
+# Commands with a wrong argument, each one line, and the session goes on;
+# *18 is the cell just past the ROM.
+expect 0 'input wants four bits, such as 0101\nbreak wants a line, FILE:LINE, *CELL or a word\nstep takes no argument\nno cell for *zz\nno cell for *ffff\nno cell for *18\nbreak takes one argument\nno breakpoint x\nstopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n' '' \
+  'input 012\nbreak\nstep 3\nbreak *zz\nbreak *ffff\nbreak *18\nbreak *5 x\ndelete x\n\n  s  \n' --debug buttons
+# An input command before the first step holds against the stimuli of
+# cycle 0 (the first value is 2 x 6, not 2 x 1); the newest breakpoint
+# can be deleted.
+expect 1 'breakpoint 1 at cell 7 (buttons.zsf:5:3 OUT)\n12\nzarn-sim: no halt within 20 cycles; next cell c (buttons.zsf:8) (JB1HI); depths 0 0, T -, N -, R -\n' '' \
+  'input 0110\nbreak *7\ndelete 1\ncontinue\n' --debug --max-cycles 20 --stimuli buttons.stim buttons
+# finish stops at a breakpoint in the definition it finishes (put's OUT),
+# after the call it steps over.
+expect 0 'breakpoint 1 at cell 5 (buttons.zsf:4:18 double)\nbreakpoint 2 at cell 7 (buttons.zsf:5:3 OUT)\nstopped at cycle 3, cell 5 (buttons.zsf:4:18 double)\nstopped at cycle 7, cell 7 (buttons.zsf:5:3 OUT)\n' '' \
+  'break *5\nbreak *7\ncontinue\nfinish\n' --debug buttons
+# next over a recursive call comes back to the cell after it at the depth
+# it left from, not at the deeper returns to that cell: from the call of
+# down 1 it stops in main, after the RET of down 2.
+printf ': down  ( n -- n )  DUP IF 1 -\n  down THEN ;\n: main  2 down OUT ;\n' >rec.zsf
+expect 0 'breakpoint 1 at cell 8 (rec.zsf:2:3 down)\nstopped at cycle 7, cell 8 (rec.zsf:2:3 down)\nstopped at cycle 18, cell f (rec.zsf:3:16 OUT)\n' '' \
+  'break 2\ncontinue\ndelete\nnext\n' --debug rec
+# A word of the source and a command's text are shown escaped: no byte of
+# theirs acts on the terminal.
+printf ': a\033[2J 1 OUT ;\n: main a\033[2J ;\n' >escape.zsf
+expect 0 'stopped at cycle 1, cell 6 (escape.zsf:2:8 a\\x1b[2J)\nunknown command x\\x01\\x1b[H; the commands: break, delete, step, next, finish, continue, stack, input, quit\nno cell for \\x1b\n' '' \
+  'step\nx\001\033[H\nbreak \033\n' --debug escape
 # A run that times out or faults ends the session's run with exit status 1.
 expect 1 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n0\nzarn-sim: no halt within 20 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' '' \
   'step\ncontinue\n' --debug --max-cycles 20 buttons

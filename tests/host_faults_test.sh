@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real binary in a hostile host: a ROM path that leads to the source or
-# the header, standard descriptors closed, read errors, a full file system,
-# a file-size limit, runs on one ROM one after another and at once, a folder
-# that may not be changed, a failed close, signals while the ROM is written,
-# interrupted reads and writes, too little memory. No case may lose a file,
+# the header or to a file not there yet, standard descriptors closed, read
+# errors, a full file system, a file-size limit, runs on one ROM one after
+# another and at once, a folder that may not be changed, a failed close,
+# signals while the ROM is written, interrupted reads and writes, too
+# little memory. No case may lose a file,
 # and none may leave a wrong or partial ROM, or a file of its own, behind.
 # Faults, interruptions and signals are injected with strace.
 # Needs strace (strace); as root also setpriv, unshare and mount (util-linux,
@@ -285,6 +286,13 @@ ln -s elsewhere/target.rom prog.rom
 "$zarn" prog < /dev/null > /dev/null || fail "through a link: status $?"
 [ -L prog.rom ] || fail "through a link: the link is gone"
 [ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "through a link: the target differs"
+# A link to a file that is not there yet: the ROM makes it, as any write
+# through a link does, once.
+rm prog.rom elsewhere/target.rom
+ln -s elsewhere/target.rom prog.rom
+timeout 10 "$zarn" prog < /dev/null > /dev/null || fail "through a dangling link: status $?"
+[ -L prog.rom ] || fail "through a dangling link: the link is gone"
+[ "$(od -c elsewhere/target.rom)" = "$expected" ] || fail "through a dangling link: the target differs"
 rm prog.rom
 printf 'ROM of an earlier run\n' > elsewhere/target.rom
 ln elsewhere/target.rom prog.rom
@@ -307,6 +315,26 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
     [ "$status" = 0 ] || fail "replacement refused: status $status"
     [ "$(od -c prog.rom)" = "$expected" ] || fail "replacement refused: the ROM differs"
     [ "$(ls -A | wc -l)" = 3 ] || fail "replacement refused: files left: $(ls -A | tr '\n' ' ')"
+  fi
+  # The copy is cut to its own length: a longer file written into the ROM
+  # while the run waits at a pause (another run's ROM, say) keeps no tail.
+  fresh refused-longer
+  printf ': main FOO DUP ;\n' > prog.zsf
+  expected=$(reference_rom refused-longer | od -c)
+  : > prog.rom
+  mkfifo keys
+  unshare -m bash -c 'mount --bind prog.rom prog.rom || exit 99
+    "$1" prog < keys > console &
+    exec 3> keys
+    for _ in $(seq 1 200); do grep -q "Press any key" console && break; sleep 0.05; done
+    printf "a longer file written meanwhile: %0300d\n" 0 > prog.rom
+    exec 3>&-
+    wait $!' bash "$zarn"
+  status=$?
+  if [ "$status" != 99 ]; then
+    [ "$status" = 0 ] || fail "replacement refused, longer file meanwhile: status $status"
+    [ "$(od -c prog.rom)" = "$expected" ] ||
+      fail "replacement refused, longer file meanwhile: the ROM differs"
   fi
 fi
 
@@ -352,13 +380,17 @@ if have_strace "signals, interrupted calls and injected faults"; then
     [ "$folder" = locked ] && chmod 555 .
     under_strace -o "$top/writes" -e trace=write "${run[@]}" prog < /dev/null > /dev/null
     second=$(nth_write "$top/writes" '"type rom_array' 2)
-    for signal in INT TERM HUP; do
+    # Each signal at the second write, and one as the new file beside the
+    # ROM is given its permissions (where one is made), before any write.
+    for row in "INT write $second" "TERM write $second" "HUP write $second" "INT fchmod 1"; do
+      read -r signal call when <<< "$row"
+      [ "$folder" = locked ] && [ "$call" = fchmod ] && continue
       printf 'ROM of an earlier run\n' > prog.rom
-      under_strace -e trace=write -e "inject=write:signal=$signal:when=$second" \
+      under_strace -e trace="$call" -e "inject=$call:signal=$signal:when=$when" \
         "${run[@]}" prog < /dev/null > /dev/null 2>&1
       status=$?
       want=$((128 + $(kill -l "$signal")))
-      what="SIG$signal while the ROM is written ($folder folder)"
+      what="SIG$signal at $call $when of the ROM ($folder folder)"
       [ "$status" = "$want" ] || fail "$what: status $status, not $want"
       [ -f prog.rom ] && [ ! -s prog.rom ] || fail "$what: prog.rom is not empty"
       [ "$(files_here)" = "ZARN.HED prog.rom prog.zsf " ] ||

@@ -106,6 +106,13 @@ expect 0 ""
 [ -L prog.lst ] && grep -q '^Listing of' elsewhere.lst ||
   fail "the listing was not written through the link"
 
+fresh link-to-missing-file
+ln -s later.lst prog.lst
+timeout 10 "$check" --listing prog 2>err </dev/null
+status=$?
+[ "$status" = 0 ] && [ -L prog.lst ] && grep -q '^Listing of' later.lst ||
+  fail "a dangling link: status $status, the listing was not written through it"
+
 # A large listing (some 2 MB, which the host may put in place another way)
 # takes the older one's place whole too, through a link, with the older
 # file's permissions and no file left beside it.
@@ -160,6 +167,21 @@ else
   chmod 755 .
   [ "$status" = 2 ] || fail "locked folder: status $status"
   [ -f prog.lst ] && [ ! -s prog.lst ] || fail "locked folder: prog.lst keeps $(wc -c <prog.lst) bytes"
+  # The same when the listing was written whole and the second reading of
+  # the source then fails (its first read, the third of the file's).
+  if strace -qq -o /dev/null true 2>/dev/null; then
+    printf 'an older listing\n' >prog.lst
+    chmod 555 .
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -qq -o /dev/null -P "$PWD/prog.zsf" -e trace=read -e inject=read:error=EIO:when=3 \
+      "${as_nobody[@]}" "$check" --listing prog 2>err </dev/null
+    status=$?
+    chmod 755 .
+    [ "$status" = 2 ] && [ "$(cat err)" = "zarn-check: cannot read prog.zsf: a second reading failed" ] ||
+      fail "locked folder, second reading failed: status $status, '$(cat err)'"
+    [ -f prog.lst ] && [ ! -s prog.lst ] ||
+      fail "locked folder, second reading failed: prog.lst keeps $(wc -c <prog.lst) bytes"
+  fi
 fi
 
 if strace -qq -o /dev/null true 2>/dev/null; then
@@ -186,14 +208,40 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     cmp -s prog.lst prog.lst.expected || fail "interrupted $what: the listing differs"
   done
 
-  # zarn-check --listing prog, ended by a TERM at its write number WHEN
-  # (strace's own options after that, as -f): status 143, the older listing
-  # left empty as its opening made it, and no file of the run's own.
-  ends_by_signal() {
-    local what=$1 when=$2 status
-    shift 2
+  # -- A large listing whose older file cannot be removed once the two have
+  # swapped names: the names swap back and the listing replaces it as a
+  # small one does. Where they cannot swap back, the write fails with the
+  # reason and leaves no part of either.
+  fresh large-unlink
+  long_tail >>prog.zsf
+  for row in "0||ZARN.HED err prog.lst prog.zsf" \
+             "2|renameat2:error=EACCES:when=2|ZARN.HED err prog.zsf"; do
+    IFS='|' read -r want fault left <<<"$row"
+    printf 'an older listing\n' >prog.lst
+    faults=(-e inject=unlink:error=EACCES:when=1)
+    [ -z "$fault" ] || faults+=(-e "inject=$fault")
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-      strace "$@" -qq -o /dev/null -e trace=write -e "inject=write:signal=TERM:when=$when" \
+      strace -f -qq -o /dev/null -e trace=unlink,renameat2 "${faults[@]}" \
+      "$check" --listing prog 2>err </dev/null
+    status=$?
+    what="old large listing not removed${fault:+, $fault}"
+    [ "$status" = "$want" ] || fail "$what: status $status ($(head -n 1 err))"
+    [ "$want" = 0 ] || [ "$(cat err)" = "zarn-check: cannot write prog.lst: Permission denied" ] ||
+      fail "$what: '$(cat err)'"
+    [ "$want" != 0 ] || [ "$(wc -l <prog.lst)" -gt 40000 ] || fail "$what: the listing is not whole"
+    [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = "$left " ] || fail "$what: files left: $(ls -A | tr '\n' ' ')"
+  done
+
+  # zarn-check --listing prog, ended by a TERM at its write number WHEN, or
+  # at the call WHEN names (strace's own options after that, as -f): status
+  # 143, the older listing left empty as its opening made it, and no file of
+  # the run's own.
+  ends_by_signal() {
+    local what=$1 when=$2 call=write status
+    shift 2
+    case $when in [0-9]*) when="when=$when" ;; *) call=$when when="when=1" ;; esac
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace "$@" -qq -o /dev/null -e trace="$call" -e "inject=$call:signal=TERM:$when" \
       "$check" --listing prog 2>/dev/null </dev/null
     status=$?
     [ "$status" = 143 ] || fail "$what: status $status"
@@ -212,6 +260,9 @@ if strace -qq -o /dev/null true 2>/dev/null; then
     strace -qq -o "$top/writes" -e trace=write "$check" --listing prog 2>/dev/null </dev/null
   listing=$(grep '^write(' "$top/writes" | grep -n '"Listing of' | head -n 1 | cut -d: -f1)
   ends_by_signal signal "$listing"
+  # The same as the new file is given its permissions, before any write.
+  printf 'an older listing\n' >prog.lst
+  ends_by_signal "signal as the new file is made" fchmod
 
   # -- The same where the signal comes to the thread that writes the later
   # blocks of a long listing. The first line of the trace is the main

@@ -2,7 +2,8 @@
 # zarn-sim's command line and reports, each case its exact standard output,
 # standard error and exit status: the options as zarn-ghdl takes them, the
 # ROM files it refuses, a compile with problems, faults with their source
-# lines, the --max-cycles boundary, the board's time.
+# lines, the --max-cycles boundary, the board's time, a standard output
+# that cannot be written.
 # Usage: sim_test.sh <zarn-sim> <examples/ZARN.HED>; zarn and zarn-check
 # lie beside zarn-sim.
 set -uo pipefail
@@ -39,13 +40,17 @@ expect 1 '3' 'zarn-sim: no halt within 3 cycles; next cell 5 (three.zsf:1) (HALT
   --max-cycles 3 three
 expect 0 '0.005000 s  3' 'zarn-sim: halted after 4 cycles' --clock 1kHz three
 expect 0 '1.000000 s  3' 'zarn-sim: halted after 4 cycles' --clock 5Hz three
+# Each unit, a blank before it, and the rounding to the nearest microsecond.
+expect 0 '0.002500 s  3' 'zarn-sim: halted after 4 cycles' --clock '0.002 MHz' three
+expect 0 '0.005000 s  3' 'zarn-sim: halted after 4 cycles' --clock 0.000001GHz three
+expect 0 '1.666667 s  3' 'zarn-sim: halted after 4 cycles' --clock 3Hz three
 expect 0 '3' 'zarn-sim: halted after 4 cycles' --stacks regs three
 
 # The command line.
 usage=$("$sim" 2>&1)
 [[ $usage == usage:* ]] || { echo "FAIL: no usage" >&2; failures=$((failures + 1)); }
 for args in "" "--trace" "--bogus three" "three three" "--max-cycles" \
-            "--stacks disk three" "--rom three.rom three"; do
+            "--stacks disk three" "--rom three.rom three" "--rom a.rom --rom b.rom"; do
   # shellcheck disable=SC2086
   expect 2 '' "$usage" $args
 done
@@ -53,6 +58,7 @@ expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 0 three
 expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 1000000000 three
 expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 48 three
 expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 0MHz three
+expect 1 '' 'zarn-sim: --clock wants a frequency from 1Hz' --clock 0.999999Hz three
 expect 1 '' 'zarn-sim: cannot read the stimuli file none.stim' --stimuli none.stim three
 expect 1 '' 'zarn-sim: cannot open nothing.zsf: No such file or directory' nothing
 
@@ -60,7 +66,11 @@ expect 1 '' 'zarn-sim: cannot open nothing.zsf: No such file or directory' nothi
 program inputs ': main IN OUT IN OUT IN OUT ;'
 printf '# cycle bits\n\n 0 0001\n3\t0010  # later\n5 1111\r\n' >good.stim
 expect 0 '1\n2\n15' 'zarn-sim: halted after 8 cycles' --stimuli good.stim inputs
-for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2147483648 0001'; do
+# Two lines of one cycle: the later holds. The largest cycle is VHDL's
+# largest natural.
+printf '0 0001\n0 0100\n2147483647 0010\n' >edges.stim
+expect 0 '4\n4\n4' 'zarn-sim: halted after 8 cycles' --stimuli edges.stim inputs
+for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2 0001 x' '2147483648 0001'; do
   printf '0 0000\n%s\n' "$line" >bad.stim
   expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle, not below the one before, and four bits' \
     --stimuli bad.stim inputs
@@ -103,6 +113,8 @@ head -n 4 lower.rom >cut.rom
 expect 1 '' 'zarn-sim: cut.rom: line 5 is not a line of a ROM that zarn writes' --rom cut.rom
 sed 's/--3/--9/' lower.rom >numbered.rom
 expect 1 '' 'zarn-sim: numbered.rom: line 6 is not a line of a ROM that zarn writes' --rom numbered.rom
+printf 'type rom_array is array' >noend.rom
+expect 1 '' 'zarn-sim: noend.rom: line 2 is not a line of a ROM that zarn writes' --rom noend.rom
 expect 1 '' 'zarn-sim: cannot open none.rom: No such file or directory' --rom none.rom
 # A listing beside the ROM names the source lines when its cells are the ROM's.
 cp under.zsf listed.zsf
@@ -110,13 +122,36 @@ cp under.zsf listed.zsf
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (listed.zsf:2) (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 # A listing whose cell address or line number is no number names none.
 cp listed.lst good.lst
-for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /'; do
+# So does one that lacks the ROM's last cell.
+for edit in 's/^ *2  DROP$/          g  DROP/' 's/^2 /99999999999999999999999 /' \
+            '/^ *3  X"0000"/d'; do
   sed "$edit" good.lst >listed.lst
   cmp -s listed.lst good.lst && { echo "FAIL: '$edit' changed nothing" >&2; failures=$((failures + 1)); }
   expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
 done
 cp three.zsf listed.zsf && "$ZARN_CHECK" --listing listed
 expect 1 '' 'zarn-sim: data stack underflow at cell 2 (DROP); depths 0 0, T -, N -, R -' --rom listed.rom
+
+# Standard output that cannot be written fails the run after its report;
+# one interrupted write is made again. A VCD through a link to a file not
+# yet there makes that file.
+got=0
+"$sim" three >/dev/full 2>err </dev/null || got=$?
+[ "$got" = 1 ] && [ "$(cat err)" = $'zarn-sim: halted after 4 cycles\nzarn-sim: cannot write the output: No space left on device' ] ||
+  { echo "FAIL: a full standard output: status $got, '$(cat err)'" >&2; failures=$((failures + 1)); }
+if strace -qq -o /dev/null true 2>/dev/null; then
+  got=0
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -qq -o /dev/null -e trace=write -e inject=write:error=EINTR:when=1 "$sim" three \
+    >out 2>err </dev/null || got=$?
+  [ "$got" = 0 ] && [ "$(cat out)" = 3 ] ||
+    { echo "FAIL: an interrupted write: status $got, '$(cat out)'" >&2; failures=$((failures + 1)); }
+fi
+ln -s later.vcd linked.vcd
+got=0
+timeout 10 "$sim" --vcd linked.vcd three >/dev/null 2>&1 </dev/null || got=$?
+[ "$got" = 0 ] && [ -L linked.vcd ] && grep -q '^\$enddefinitions' later.vcd ||
+  { echo "FAIL: a VCD through a dangling link: status $got" >&2; failures=$((failures + 1)); }
 
 # Memory that runs out: its own message and status 1, and no VCD file. (A
 # sanitizer's build needs more address space than the limit leaves.)

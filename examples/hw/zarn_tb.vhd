@@ -12,7 +12,9 @@
 -- of instruction c. Cycles do not go down from line to line; empty lines
 -- and lines whose first character other than a blank is # are skipped.
 -- Any other line is an error, found before the run. Without a file the
--- inputs stay at 0000.
+-- inputs stay at 0000. Only LF ends a line: the file is read a character
+-- at a time, since textio's readline would also end one at a lone CR,
+-- which is a blank here, as in zarn-sim and the netlist's testbench.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -69,7 +71,8 @@ begin
   end process monitor;
 
   stimulus : process
-    file f          : text;
+    type characters is file of character;
+    file f          : characters;
     variable l      : line;
     variable st     : file_open_status;
     variable cycle  : natural := 0;  -- the instruction that begins now
@@ -84,6 +87,19 @@ begin
     begin
       return c = ' ' or c = HT or c = CR;
     end function;
+
+    -- The next line of the file, without its LF.
+    procedure get_line(variable text_of : inout line) is
+      variable c : character;
+    begin
+      deallocate(text_of);
+      text_of := new string'("");
+      while not endfile(f) loop
+        read(f, c);
+        exit when c = LF;
+        write(text_of, c);
+      end loop;
+    end procedure;
 
     -- One line of the file: it sets the inputs, or it is skipped; ok is
     -- false when it is neither.
@@ -156,7 +172,7 @@ begin
       assert st = open_ok
         report "cannot open the stimuli file " & stimuli severity failure;
       while not endfile(f) loop
-        readline(f, l);
+        get_line(l);
         number := number + 1;
         parse(l.all, skip, ok, at, bits);
         assert ok and (skip or at >= last)
@@ -179,7 +195,7 @@ begin
           file_close(f);
           more := false;
         else
-          readline(f, l);
+          get_line(l);
           parse(l.all, skip, ok, at, bits);
           ahead := not skip;
           deallocate(l);

@@ -7,6 +7,7 @@
 
 #include "check/check.h"
 #include "platform/block_writer.h"
+#include "platform/host.h"
 #include "platform/out_of_memory.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class StderrSink : public zarn::ByteSink {
  public:
   bool write(const char* data, size_t n) override {
-    return std::fwrite(data, 1, n, stderr) == n && std::fflush(stderr) == 0;
+    return zarn::writeStandardError({data, n});
   }
 };
 

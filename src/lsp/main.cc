@@ -16,6 +16,7 @@
 #include "lsp/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/out_of_memory.h"
 
 namespace {
@@ -42,9 +43,7 @@ size_t readInput(char* data, size_t size) {
 }
 
 void writeOutput(const std::string& body) {
-  std::string frame = zarn::lsp::frameMessage(body);
-  std::fwrite(frame.data(), 1, frame.size(), stdout);
-  std::fflush(stdout);
+  zarn::writeStandardOutput(zarn::lsp::frameMessage(body));
 }
 
 }  // namespace
@@ -80,6 +79,7 @@ int main(int argc, char** argv) {
     return zarn::readWholeFile(files, path, reason, &atOpen);
   };
   zarn::lsp::Server server(writeOutput, readFile);
+  server.setReleaseMemory(zarn::giveBackFreeMemory);
   zarn::lsp::MessageReader reader(readInput, kMaxMessage);
   while (!server.exited()) {
     std::optional<zarn::lsp::Frame> frame = reader.next();

@@ -15,6 +15,11 @@ class StdoutSink : public ByteSink {
   bool flush() override;
 };
 
+// Writes the bytes to standard output as they are, past our own buffers,
+// again where a signal interrupted the write; false when they could not
+// all be written.
+bool writeStandardOutput(std::string_view bytes);
+
 // Writes the text to standard error, in the host's text mode; false when
 // it could not all be written.
 bool writeStandardError(std::string_view text);

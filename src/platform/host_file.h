@@ -60,8 +60,12 @@ class HostFile {
 
   // Puts the file `from` in the place of `to` in one step, replacing it;
   // `large` for a file whose pages need not go to the disk before that
-  // step is done.
-  static bool replace(const std::string& from, const std::string& to, bool large);
+  // step is done. Refused: nothing changed. Stuck (with *error): `from` is
+  // in place, but the old file is left under the name `from` and cannot be
+  // removed.
+  enum class Replaced { Done, Refused, Stuck };
+  static Replaced replace(const std::string& from, const std::string& to, bool large,
+                          int* error);
   static bool remove(const std::string& name);
   // What a name is, without following a last link, and what a link leads to.
   enum class Entry { Missing, Regular, LinkToRegular, Other };
@@ -81,6 +85,12 @@ class HostFile {
   // it would have ended. One output at a time; either may be null.
   static void guardOutput(const std::string* fresh, HostFile* inPlace);
   static void unguardOutput();
+  // Holds back those signals from the hold to its release, so that a new
+  // file and the guard that removes it come into being as one step; one
+  // that came meanwhile acts at the release. (On Windows a console event
+  // comes in a thread of its own, and none is held.)
+  static void holdEndingSignals();
+  static void releaseEndingSignals();
   // Does now what such a signal does to the guarded output, and ends the
   // guard: for a process that ends by other means (memory that runs out).
   // Safe in a signal handler; takes no memory.

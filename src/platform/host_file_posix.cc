@@ -1,6 +1,7 @@
 // The host's files as POSIX descriptors. TextReader and RomSink move the
 // bytes in large blocks of their own, so nothing is buffered here.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ std::atomic<const char*> guardedName{nullptr};
 std::atomic<int> guardedDescriptor{-1};
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 bool caught[3] = {};  // which of them the guard caught; the rest keep theirs
+sigset_t heldFrom;    // the thread's mask before holdEndingSignals; one hold at a time
 
 void dropGuardedThenRaise(int sig) {
   int err = errno;
@@ -66,7 +68,7 @@ void trapEndingSignals() {
   }
 }
 
-void releaseEndingSignals() {
+void restoreEndingSignals() {
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     if (caught[i]) std::signal(kEndingSignals[i], SIG_DFL);
     caught[i] = false;
@@ -97,17 +99,19 @@ bool HostFile::openRead(const std::string& name) {
 }
 
 // Opened without O_TRUNC: the caller empties it once it knows the file may
-// be written. O_EXCL tells a file made here from one that was there.
+// be written. O_EXCL tells a file made here from one that was there. A
+// name that is there (O_EXCL refuses it) and yet leads to no file is a link
+// to a missing file, or one that another process made and removed again
+// meanwhile: it is opened once more, creating what it leads to, as an open
+// for writing does anywhere else; that file counts as not made here, so
+// that a failure leaves the link as it is.
 bool HostFile::openWrite(const std::string& name, bool* created) {
   close();
-  for (;;) {
-    fd_ = openFile(name, O_WRONLY);
-    if (fd_ >= 0 || errno != ENOENT || !created) break;
+  fd_ = openFile(name, O_WRONLY);
+  if (fd_ < 0 && errno == ENOENT && created) {
     fd_ = openFile(name, O_WRONLY | O_CREAT | O_EXCL);
-    if (fd_ >= 0 || errno != EEXIST) {
-      *created = fd_ >= 0;
-      break;
-    }
+    *created = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = openFile(name, O_WRONLY | O_CREAT);
   }
   if (fd_ < 0) error_ = errno;
   return fd_ >= 0;
@@ -197,16 +201,23 @@ bool HostFile::isOpen() const { return fd_ >= 0; }
 // new file to the disk before it returns (auto_da_alloc), which keeps a
 // small output through a crash at no cost, but is most of the time of a
 // large listing's close. Where the host can, a large file and the old one
-// swap names instead, and the old one is removed after.
-bool HostFile::replace(const std::string& from, const std::string& to, bool large) {
+// swap names instead, and the old one is removed after; where it cannot be
+// removed, the names swap back and the rename replaces it.
+HostFile::Replaced HostFile::replace(const std::string& from, const std::string& to,
+                                     bool large, int* error) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
-  if (large &&
-      ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(from.c_str());
-    return true;
+  auto swap = [](const std::string& a, const std::string& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+  };
+  if (large && swap(from, to)) {
+    if (::unlink(from.c_str()) == 0) return Replaced::Done;
+    *error = errno;
+    if (!swap(from, to)) return Replaced::Stuck;
   }
 #endif
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  if (::rename(from.c_str(), to.c_str()) == 0) return Replaced::Done;
+  *error = errno;
+  return Replaced::Refused;
 }
 
 bool HostFile::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
@@ -248,8 +259,17 @@ void HostFile::guardOutput(const std::string* fresh, HostFile* inPlace) {
 void HostFile::unguardOutput() {
   guardedName = nullptr;
   guardedDescriptor = -1;
-  releaseEndingSignals();
+  restoreEndingSignals();
 }
+
+void HostFile::holdEndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &heldFrom);
+}
+
+void HostFile::releaseEndingSignals() { ::pthread_sigmask(SIG_SETMASK, &heldFrom, nullptr); }
 
 void HostFile::dropGuardedOutput() {
   if (const char* name = guardedName.exchange(nullptr)) ::unlink(name);

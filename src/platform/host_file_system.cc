@@ -111,8 +111,11 @@ class OutputFile : public ByteSink {
   static constexpr uint64_t kLarge = 1 << 20;
 };
 
+// A signal between the making of the new file and its guard would leave
+// the new file behind: none acts until both are there.
 void OutputFile::start() {
   started_ = true;
+  HostFile::holdEndingSignals();
   if (regular() && !facts_.shared &&
       fresh_.createBeside(name_, facts_, &freshName_, &targetName_)) {
     HostFile::guardOutput(&freshName_, nullptr);
@@ -120,6 +123,7 @@ void OutputFile::start() {
     freshName_.clear();
     HostFile::guardOutput(nullptr, &file_);
   }
+  HostFile::releaseEndingSignals();
 }
 
 bool OutputFile::write(const char* data, size_t n) {
@@ -155,11 +159,22 @@ bool OutputFile::finish() {
 // The new file takes the old one's place, or where the host refuses (a
 // file that something is mounted on, on Windows a file that another
 // program holds open), its bytes are copied into the old one.
+// Where the old file is left under the new one's name (Stuck), the output
+// fails with the reason: the caller removes it as after any failure,
+// dropNew tries once more to remove the old file, and none of the old
+// bytes is copied into place.
 bool OutputFile::putInPlace() {
   if (!check(file_.close(), file_)) return false;
-  if (HostFile::replace(freshName_, targetName_, written_ >= kLarge)) {
-    freshName_.clear();
-    return true;
+  int error = 0;
+  switch (HostFile::replace(freshName_, targetName_, written_ >= kLarge, &error)) {
+    case HostFile::Replaced::Done:
+      freshName_.clear();
+      return true;
+    case HostFile::Replaced::Stuck:
+      if (error_ == 0) error_ = error;
+      return false;
+    case HostFile::Replaced::Refused:
+      break;
   }
   bool ok = copyInPlace();
   HostFile::remove(freshName_);

@@ -112,17 +112,16 @@ bool HostFile::openRead(const std::string& name) {
   return isOpen();
 }
 
+// As on POSIX hosts: a name that CREATE_NEW finds there and OPEN_EXISTING
+// did not is opened once more, creating what it leads to, not as made here.
 bool HostFile::openWrite(const std::string& name, bool* created) {
   close();
-  for (;;) {
-    handle_ = openHandle(name, GENERIC_WRITE, OPEN_EXISTING);
-    DWORD error = GetLastError();
-    if (isOpen() || error != ERROR_FILE_NOT_FOUND || !created) break;
+  handle_ = openHandle(name, GENERIC_WRITE, OPEN_EXISTING);
+  if (!isOpen() && GetLastError() == ERROR_FILE_NOT_FOUND && created) {
     handle_ = openHandle(name, GENERIC_WRITE, CREATE_NEW);
-    error = GetLastError();
-    if (isOpen() || error != ERROR_FILE_EXISTS) {
-      *created = isOpen();
-      break;
+    *created = isOpen();
+    if (!isOpen() && GetLastError() == ERROR_FILE_EXISTS) {
+      handle_ = openHandle(name, GENERIC_WRITE, OPEN_ALWAYS);
     }
   }
   if (!isOpen()) error_ = lastErrno();
@@ -218,8 +217,11 @@ bool HostFile::isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 // In one step, as a rename over the old file. ReplaceFile would keep the
 // old file's attributes, but is made of several steps, and between runs at
 // once leaves files of its own behind (under Wine).
-bool HostFile::replace(const std::string& from, const std::string& to, bool) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+HostFile::Replaced HostFile::replace(const std::string& from, const std::string& to, bool,
+                                     int* error) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return Replaced::Done;
+  *error = lastErrno();
+  return Replaced::Refused;
 }
 
 bool HostFile::remove(const std::string& name) { return DeleteFileA(name.c_str()); }
@@ -280,6 +282,10 @@ void HostFile::unguardOutput() {
   guardedName = nullptr;
   guardedHandle = INVALID_HANDLE_VALUE;
 }
+
+void HostFile::holdEndingSignals() {}
+
+void HostFile::releaseEndingSignals() {}
 
 void HostFile::dropGuardedOutput() {
   if (const char* name = guardedName.exchange(nullptr)) DeleteFileA(name);

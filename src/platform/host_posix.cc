@@ -42,6 +42,10 @@ bool StdoutSink::write(const char* data, size_t n) { return writeAll(STDOUT_FILE
 
 bool StdoutSink::flush() { return true; }
 
+bool writeStandardOutput(std::string_view bytes) {
+  return writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
 bool writeStandardError(std::string_view text) {
   return writeAll(STDERR_FILENO, text.data(), text.size());
 }

@@ -50,6 +50,10 @@ bool StdoutSink::write(const char* data, size_t n) {
 
 bool StdoutSink::flush() { return std::fflush(stdout) == 0; }
 
+bool writeStandardOutput(std::string_view bytes) {
+  return writeRaw(bytes.data(), bytes.size()) && std::fflush(stdout) == 0;
+}
+
 // The C runtime's text mode puts CR before each LF, as the report's lines
 // end at the Windows console.
 bool writeStandardError(std::string_view text) {

@@ -12,7 +12,9 @@ namespace zarn {
 // a unit, in Hz; none for anything else.
 std::optional<double> parseFrequency(std::string_view text);
 
-// clocks / hz in seconds with six decimals: "1.000000 s".
+// clocks / hz in seconds with six decimals, rounded to the nearest
+// microsecond: "1.000000 s". Exact for hz of 1 or more and the clocks of
+// any run (below 2^53 microseconds).
 std::string boardTime(uint64_t clocks, double hz);
 
 }  // namespace zarn

@@ -1,5 +1,6 @@
 #include "sim/debug_session.h"
 
+#include "check/escape.h"
 #include "common/hex.h"
 #include "sim/board_time.h"
 #include "sim/debug_command.h"
@@ -66,7 +67,13 @@ class Session {
   void takeOutputs();
   Moved end(Ending e);
   std::string place(uint32_t cell) const;
-  void line(const std::string& text) { text_ += text + "\n"; }
+  // A line of the session's output: the words of the source and of the
+  // commands in it are escaped, as zarn-check shows them, so that no byte
+  // of theirs reaches the terminal as a control.
+  void line(const std::string& text) {
+    appendEscaped(text_, text);
+    text_ += '\n';
+  }
 
   const SimProgram& program_;
   const DebugSettings& settings_;

@@ -33,8 +33,10 @@ bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* p
   return false;
 }
 
-// The next line of bytes from *at, without its CR LF or LF.
+// The next line of bytes from *at, without its CR LF or LF; empty past
+// the end of the bytes, as after a last line without a line end.
 std::string_view nextLine(std::string_view bytes, size_t* at) {
+  if (*at >= bytes.size()) return {};
   size_t end = bytes.find('\n', *at);
   if (end == std::string_view::npos) end = bytes.size();
   std::string_view line = bytes.substr(*at, end - *at);

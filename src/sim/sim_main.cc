@@ -1,7 +1,9 @@
 // Binds zarn-sim to this process: its arguments, the host's files, standard
 // output for the run and standard error for the report, and standard input
 // for the commands of --debug.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +14,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
 
+#include "platform/host.h"
 #include "platform/out_of_memory.h"
 #include "sim/sim_run.h"
 
@@ -55,15 +60,31 @@ std::optional<std::string> readLine() {
 
 int main(int argc, char** argv) {
   zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
+#ifdef _WIN32
+  // StdoutSink makes the CR LF line ends itself, and each write is checked
+  // as it is made.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+#endif
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
-  auto out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
-  auto err = [](std::string_view text) {
-    std::fflush(stdout);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+  // Standard output holds the run's values: once a write of it fails (a
+  // full disk; an interrupted one is made again) the rest is dropped, and
+  // the run fails after its report. Standard error is the report itself.
+  zarn::StdoutSink stdoutSink;
+  int outError = 0;
+  bool outFailed = false;
+  auto out = [&](std::string_view text) {
+    if (outFailed || stdoutSink.write(text.data(), text.size())) return;
+    outFailed = true;
+    outError = errno;
   };
+  auto err = [](std::string_view text) { zarn::writeStandardError(text); };
   zarn::DebugConsole console{readLine, inputIsTerminal()};
   int status = zarn::runSim(args, files, out, err, console);
-  std::fflush(stdout);
+  if (outFailed) {
+    err(std::string("zarn-sim: cannot write the output: ") + std::strerror(outError) + "\n");
+    return 1;
+  }
   return status;
 }

@@ -90,7 +90,13 @@ Options parseArgs(const std::vector<std::string>& args) {
       o.rom = args[++i];
     } else if (a == "--clock") {
       o.clockHz = parseFrequency(args[++i]);
-      if (!o.clockHz) o.problem = "--clock wants a frequency such as 48MHz";
+      if (!o.clockHz) {
+        o.problem = "--clock wants a frequency such as 48MHz";
+      } else if (*o.clockHz < 1) {
+        // Below 1 Hz the times of a long run pass what boardTime shows
+        // exactly, to the microsecond.
+        o.problem = "--clock wants a frequency from 1Hz";
+      }
     } else if (a == "--stacks") {
       const std::string& kind = args[++i];
       if (kind != "ram" && kind != "regs") o.usage = true;

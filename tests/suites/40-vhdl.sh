@@ -155,6 +155,49 @@ for signal in pc ir t n r dsp rsp; do
     fail "the waveforms lack the signal $signal"
 done
 
+echo "-- one rule for stimuli and waveforms in zarn-sim, zarn-ghdl and the netlist"
+# Each case: the stimuli file's bytes (printf's format, or "folder" for a
+# folder) | --vcd's file: none, here or nowhere (in a folder that is not
+# there) | "netlist" where the netlist runs it too | the exit status, the
+# values and "vcd" when the file is written, as each of them must end. A
+# lone CR is a blank, not a line end.
+mkdir "$tmp/rule"
+printf ': main IN OUT IN OUT IN OUT ;\n' >"$tmp/rule/rule.zsf"
+cp examples/ZARN.HED "$tmp/rule/"
+netlist=netlist
+missing_tools yosys iverilog vvp
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "${CI:-}" != true ] || fail "the netlist needs ${missing[*]}"
+  netlist=""
+fi
+while IFS='|' read -r bytes wave net want; do
+  rm -rf "$tmp/rule.stim"
+  if [ "$bytes" = folder ]; then mkdir "$tmp/rule.stim"; else printf "$bytes" >"$tmp/rule.stim"; fi
+  options=(--stimuli "$tmp/rule.stim")
+  case $wave in
+    here) options+=(--vcd "$tmp/rule.vcd") ;;
+    nowhere) options+=(--vcd "$tmp/nowhere/rule.vcd") ;;
+  esac
+  runs=("${ZARN%/zarn}/zarn-sim" "$PWD/$hw/zarn-ghdl")
+  [ "$net" != netlist ] || [ -z "$netlist" ] || runs+=("$PWD/$hw/zarn-ghdl --netlist")
+  for run in "${runs[@]}"; do
+    rm -f "$tmp/rule.vcd"
+    status=0
+    # shellcheck disable=SC2086
+    (cd "$tmp/rule" && exec $run "${options[@]}" rule) >"$tmp/out" 2>"$tmp/err" || status=$?
+    values=$(paste -sd ' ' "$tmp/out")
+    got="$status${values:+ $values}$([ ! -e "$tmp/rule.vcd" ] || echo ' vcd')"
+    [ "$got" = "$want" ] || fail "$run, stimuli '$bytes', --vcd $wave: '$got', want '$want'"
+  done
+done <<'CASES'
+5\r1111\n|none|netlist|0 0 0 15
+0 0001\r6 0010\r|none|netlist|1
+folder|none|netlist|1
+0 0001\n|here||0 1 1 1 vcd
+0 0001\n|nowhere||1 1 1 1
+x\n|here||1
+CASES
+
 echo "-- faulty runs fail"
 # Each case: what must appear on standard error | the program, or a sed
 # edit of the demo's ROM when it begins with "rom:" | zarn-ghdl's options.
@@ -191,6 +234,7 @@ cell 4 is outside the ROM, after cell 2 (LIT X"0000")|: main 5|
 zarn-check reported problems in|: main DUPP ;|
 cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
 --max-cycles wants a number from 1|: main ;|--max-cycles 0
+--max-cycles wants a number from 1|: main ;|--max-cycles 1000000000
 CASES
 
 echo "-- zarn-check first, when it lies beside zarn"
@@ -219,15 +263,25 @@ elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; t
   fail "a failing zarn-check does not stop zarn-ghdl with its message"
 fi
 
-# The real zarn-check names the source as it was given, so that an editor
-# finds the line.
-printf '\n: main DUPP ;\n' >"$tmp/typo.zsf"
-if "$hw/zarn-ghdl" "$tmp/typo.zsf" >"$tmp/out" 2>&1; then
-  fail "a source with an unknown word runs"
-elif ! grep -qF "$tmp/typo.zsf:2:8: error: unknown word 'DUPP'" "$tmp/out"; then
-  cat "$tmp/out" >&2
-  fail "zarn-check's report does not name $tmp/typo.zsf at the word"
-fi
+# The real zarn-check names the source and its header as they were given,
+# so that an editor finds the line. Each case: the source | the header of
+# its folder (none: the bundled one) | the line of the report, with @ for
+# the folder.
+while IFS='|' read -r source header want; do
+  rm -rf "$tmp/named" && mkdir "$tmp/named"
+  printf '%b' "$source" >"$tmp/named/typo.zsf"
+  [ -z "$header" ] || printf '%b' "$header" >"$tmp/named/ZARN.HED"
+  want=${want//@/$tmp/named}
+  if "$hw/zarn-ghdl" "$tmp/named/typo.zsf" >"$tmp/out" 2>&1; then
+    fail "'$source' with the header '$header' runs"
+  elif ! grep -qF -- "$want" "$tmp/out"; then
+    cat "$tmp/out" >&2
+    fail "zarn-check's report on '$source' does not say '$want'"
+  fi
+done <<'CASES'
+\n: main DUPP ;\n||@/typo.zsf:2:8: error: unknown word 'DUPP'
+: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|@/ZARN.HED:3:1: error: no END in the header
+CASES
 
 # Without a zarn-check nothing is compiled: zarn's console alone lets
 # errors pass (an out-of-range number, a : with no name).

@@ -1,19 +1,23 @@
 // The simulator's processor as a library object: run() at full speed and
-// step() one instruction at a time agree, breakpoints stop run() before
-// their cell, a full batch of outputs loses none, and when one instruction
+// step() one instruction at a time agree, on a common program and on the
+// edges of every instruction, breakpoints stop run() before their cell, a full batch of outputs loses none, and when one instruction
 // faults in several ways the report names the first by priority.
 #include "sim/processor.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace zarn {
 namespace {
 
 constexpr uint16_t HALT = 0x00, JMP = 0x01, CALL = 0x02, RET = 0x03, JZ = 0x04, DRJNE = 0x05,
-                   LIT = 0x06, DUP = 0x20, DROP = 0x21, PLUS = 0x30, TOR = 0x40, RFETCH = 0x42,
-                   OUTP = 0x50;
+                   LIT = 0x06, JB0HI = 0x10, JB0LO = 0x11, DUP = 0x20, DROP = 0x21, SWAP = 0x22,
+                   OVER = 0x23, PLUS = 0x30, MINUS = 0x31, ANDD = 0x32, ORR = 0x33, XORR = 0x34,
+                   INV = 0x35, SHL = 0x36, SHR = 0x37, ZEQ = 0x38, TOR = 0x40, FROMR = 0x41,
+                   RFETCH = 0x42, OUTP = 0x50, INP = 0x51;
 
 // main: 300 rounds of R@ DUP + OUTP, then HALT.
 std::vector<uint16_t> loop() {
@@ -36,6 +40,188 @@ TEST(Processor, RunAndStepAgree) {
     EXPECT_EQ(fast.outputs()[i].clock, slow.outputs()[i].clock);
   }
   EXPECT_EQ(fast.outputs().front().value, 600);
+}
+
+// The words of the parts one after the other.
+std::vector<uint16_t> cat(std::initializer_list<std::vector<uint16_t>> parts) {
+  std::vector<uint16_t> rom;
+  for (const std::vector<uint16_t>& part : parts) rom.insert(rom.end(), part.begin(), part.end());
+  return rom;
+}
+
+// n values pushed on the data stack, or through it on the return stack.
+std::vector<uint16_t> pushes(int n, bool toReturn = false) {
+  std::vector<uint16_t> rom;
+  for (int i = 0; i < n; ++i) {
+    rom.insert(rom.end(), {LIT, static_cast<uint16_t>(i + 1)});
+    if (toReturn) rom.push_back(TOR);
+  }
+  return rom;
+}
+
+// A ROM run from reset with constant inputs, and how it must end.
+struct Edge {
+  std::string what;
+  std::vector<uint16_t> rom;
+  uint8_t inputs;
+  Stop stop;  // Ran: still running at kEdgeLimit cycles
+  FaultKind kind;
+  uint32_t dataDepth;  // at the end
+  uint32_t returnDepth;
+  std::vector<uint16_t> outputs;
+  uint64_t cycles;
+};
+
+constexpr uint64_t kEdgeLimit = 100000;
+constexpr FaultKind kNone = FaultKind::Unknown;  // not read when it halts
+constexpr Stop kHalted = Stop::Halted, kFaulted = Stop::Faulted;
+constexpr FaultKind kUnder = FaultKind::DataUnderflow, kOver = FaultKind::DataOverflow,
+                    kRUnder = FaultKind::ReturnUnderflow, kROver = FaultKind::ReturnOverflow,
+                    kOutside = FaultKind::Outside;
+
+std::vector<Edge> edgeRoms() {
+  std::vector<Edge> edges = {
+      {"HALT alone", {HALT}, 0, kHalted, kNone, 0, 0, {}, 1},
+      {"DUP on nothing", {DUP, HALT}, 0, kFaulted, kUnder, 0, 0, {}, 1},
+      {"DROP on nothing", {DROP, HALT}, 0, kFaulted, kUnder, 0, 0, {}, 1},
+      {"OUTP on nothing", {OUTP, HALT}, 0, kFaulted, kUnder, 0, 0, {}, 1},
+      {"the 32nd entry", cat({pushes(31), {DUP, HALT}}), 0, kHalted, kNone, 32, 0, {}, 33},
+      {"DUP at depth 32", cat({pushes(32), {DUP, HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
+      {"OVER at depth 32", cat({pushes(32), {OVER, HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
+      {"LIT at depth 32", cat({pushes(33), {HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
+      {"INP at depth 32", cat({pushes(32), {INP, HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
+      {"OVER and SWAP", {LIT, 1, LIT, 2, OVER, OUTP, SWAP, OUTP, OUTP, HALT}, 0, kHalted, kNone,
+       0, 0, {1, 1, 2}, 8},
+      {"arithmetic wraps", {LIT, 0xffff, LIT, 2, PLUS, OUTP, LIT, 1, LIT, 2, MINUS, OUTP, HALT},
+       0, kHalted, kNone, 0, 0, {1, 0xffff}, 9},
+      {"the logic", {LIT, 0xff0f, LIT, 0x0ff0, ANDD, OUTP, LIT, 0xff0f, LIT, 0x0ff0, ORR, OUTP,
+                     LIT, 0xff0f, LIT, 0x0ff0, XORR, OUTP, LIT, 0x1234, INV, OUTP, HALT},
+       0, kHalted, kNone, 0, 0, {0x0f00, 0xffff, 0xf0ff, 0xedcb}, 16},
+      {"2/ keeps the sign bit, 2* drops the top one",
+       {LIT, 0x8003, SHR, OUTP, LIT, 0x4002, SHR, OUTP, LIT, 0xc001, SHL, OUTP, HALT}, 0,
+       kHalted, kNone, 0, 0, {0xc001, 0x2001, 0x8002}, 10},
+      {"0=", {LIT, 0, ZEQ, OUTP, LIT, 5, ZEQ, OUTP, LIT, 0x8000, ZEQ, OUTP, HALT}, 0, kHalted,
+       kNone, 0, 0, {0xffff, 0, 0}, 10},
+      {"INP reads the inputs", {INP, OUTP, HALT}, 0xa, kHalted, kNone, 0, 0, {0xa}, 3},
+      {"R@ and R>", {LIT, 7, TOR, RFETCH, OUTP, FROMR, OUTP, HALT}, 0, kHalted, kNone, 0, 0,
+       {7, 7}, 7},
+      {"R@ on nothing", {RFETCH, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"R> on nothing", {FROMR, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"R@ at data depth 32", cat({{LIT, 9, TOR}, pushes(32), {RFETCH, HALT}}), 0, kFaulted,
+       kOver, 32, 1, {}, 35},
+      {"R> at data depth 32", cat({{LIT, 9, TOR}, pushes(32), {FROMR, HALT}}), 0, kFaulted,
+       kOver, 32, 1, {}, 35},
+      {">R at return depth 32", cat({pushes(32, true), {LIT, 1, TOR, HALT}}), 0, kFaulted,
+       kROver, 1, 32, {}, 66},
+      {">R on nothing at return depth 32", cat({pushes(32, true), {TOR, HALT}}), 0, kFaulted,
+       kUnder, 0, 32, {}, 65},
+      {"JZ taken", {LIT, 0, JZ, 6, HALT, HALT, LIT, 3, OUTP, HALT}, 0, kHalted, kNone, 0, 0, {3},
+       5},
+      {"JZ taken outside undoes its pop", {LIT, 0, JZ, 0x9000, HALT}, 0, kFaulted, kOutside, 1, 0,
+       {}, 2},
+      {"JZ not taken, its target outside", {LIT, 1, JZ, 0x9000, HALT}, 0, kHalted, kNone, 0, 0,
+       {}, 3},
+      {"NEXT with R = 0 runs 65,536 rounds", {LIT, 0, TOR, DRJNE, 3, HALT}, 0, kHalted, kNone, 0,
+       0, {}, 2 + 65536 + 1},
+      {"NEXT with R = 1 drops it", {LIT, 1, TOR, DRJNE, 0x9000, HALT}, 0, kHalted, kNone, 0, 0,
+       {}, 4},
+      {"NEXT taken outside keeps R", {LIT, 2, TOR, DRJNE, 0x9000, HALT}, 0, kFaulted, kOutside,
+       0, 1, {}, 3},
+      {"NEXT on nothing", {DRJNE, 0, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"JMP just past the ROM", {JMP, 3, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
+      {"CALL outside pushes nothing", {CALL, 0x9000, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
+      {"CALL to the last cell, its RET", {JMP, 2, CALL, 5, HALT, RET}, 0, kHalted, kNone, 0, 0,
+       {}, 4},
+      {"CALL in the last cells returns past the ROM", {JMP, 3, RET, CALL, 2}, 0, kFaulted,
+       kOutside, 0, 1, {}, 3},
+      {"RET to the last cell", {LIT, 4, TOR, RET, HALT}, 0, kHalted, kNone, 0, 0, {}, 4},
+      {"RET just past the ROM", {LIT, 5, TOR, RET, HALT}, 0, kFaulted, kOutside, 0, 1, {}, 3},
+      {"a wait taken outside", {JB0HI, 0x9000, HALT}, 1, kFaulted, kOutside, 0, 0, {}, 1},
+      {"a wait not taken, its target outside", {JB0HI, 0x9000, HALT}, 0, kHalted, kNone, 0, 0,
+       {}, 2},
+      {"a wait for ever", {JB0LO, 0, HALT}, 0xe, Stop::Ran, kNone, 0, 0, {}, kEdgeLimit},
+  };
+  // The instructions of two entries on one, those of one on none.
+  for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR}) {
+    edges.push_back({"code " + std::to_string(op) + " on one entry", {LIT, 1, op, HALT}, 0,
+                     kFaulted, kUnder, 1, 0, {}, 2});
+  }
+  for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR}) {
+    edges.push_back(
+        {"code " + std::to_string(op) + " on nothing", {op, HALT}, 0, kFaulted, kUnder, 0, 0, {},
+         1});
+  }
+  // Each wait branch under each input: taken, it outputs 1.
+  for (uint16_t code = 0x10; code <= 0x17; ++code) {
+    for (uint8_t bits = 0; bits < 16; ++bits) {
+      bool high = (bits >> ((code >> 1) & 3) & 1) != 0;
+      bool taken = high != ((code & 1) != 0);
+      edges.push_back({"code " + std::to_string(code) + " at inputs " + std::to_string(bits),
+                       {code, 4, HALT, HALT, LIT, 1, OUTP, HALT}, bits, kHalted, kNone, 0, 0,
+                       taken ? std::vector<uint16_t>{1} : std::vector<uint16_t>{},
+                       taken ? 4u : 2u});
+    }
+  }
+  return edges;
+}
+
+// Everything a caller can read of a processor that has stopped.
+void expectSame(const Processor& fast, const Processor& slow) {
+  EXPECT_EQ(fast.pc(), slow.pc());
+  EXPECT_EQ(fast.cycle(), slow.cycle());
+  EXPECT_EQ(fast.clock(), slow.clock());
+  Stacks f = fast.stacks(), s = slow.stacks();
+  ASSERT_EQ(f.dataDepth, s.dataDepth);
+  ASSERT_EQ(f.returnDepth, s.returnDepth);
+  for (uint32_t i = 0; i < f.dataDepth; ++i) EXPECT_EQ(fast.dataEntry(i), slow.dataEntry(i));
+  for (uint32_t i = 0; i < f.returnDepth; ++i) {
+    EXPECT_EQ(fast.returnEntry(i), slow.returnEntry(i));
+  }
+  EXPECT_EQ(fast.stopped(), slow.stopped());
+  const Fault &ff = fast.fault(), &sf = slow.fault();
+  EXPECT_EQ(ff.kind, sf.kind);
+  EXPECT_EQ(ff.cell, sf.cell);
+  EXPECT_EQ(ff.word, sf.word);
+  EXPECT_EQ(ff.operandRead, sf.operandRead);
+  EXPECT_EQ(ff.operand, sf.operand);
+  EXPECT_EQ(ff.nextCell, sf.nextCell);
+  EXPECT_EQ(ff.found.dataDepth, sf.found.dataDepth);
+  EXPECT_EQ(ff.found.returnDepth, sf.found.returnDepth);
+  EXPECT_EQ(ff.found.t, sf.found.t);
+  EXPECT_EQ(ff.found.n, sf.found.n);
+  EXPECT_EQ(ff.found.r, sf.found.r);
+}
+
+TEST(Processor, EdgeRomsEndAlikeByRunAndByStep) {
+  for (const Edge& e : edgeRoms()) {
+    SCOPED_TRACE(e.what);
+    Processor fast(e.rom), slow(e.rom);
+    fast.setInputs(e.inputs);
+    slow.setInputs(e.inputs);
+    Stop fastStop = fast.run(kEdgeLimit);
+    Stop slowStop = Stop::Ran;
+    while (slow.cycle() < kEdgeLimit && (slowStop = slow.step()) == Stop::Ran) {
+    }
+    ASSERT_EQ(fastStop, slowStop);
+    expectSame(fast, slow);
+    ASSERT_EQ(fast.outputs().size(), slow.outputs().size());
+    for (size_t i = 0; i < fast.outputs().size(); ++i) {
+      EXPECT_EQ(fast.outputs()[i].value, slow.outputs()[i].value);
+      EXPECT_EQ(fast.outputs()[i].cycle, slow.outputs()[i].cycle);
+      EXPECT_EQ(fast.outputs()[i].clock, slow.outputs()[i].clock);
+    }
+    // And both as they must.
+    EXPECT_EQ(slowStop, e.stop);
+    if (e.stop == kFaulted) {
+      EXPECT_EQ(slow.fault().kind, e.kind);
+    }
+    EXPECT_EQ(slow.stacks().dataDepth, e.dataDepth);
+    EXPECT_EQ(slow.stacks().returnDepth, e.returnDepth);
+    EXPECT_EQ(slow.cycle(), e.cycles);
+    std::vector<uint16_t> values;
+    for (const Output& o : slow.outputs()) values.push_back(o.value);
+    EXPECT_EQ(values, e.outputs);
+  }
 }
 
 TEST(Processor, RunStopsAtTheCycleAskedFor) {
