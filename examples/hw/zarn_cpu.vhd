@@ -185,7 +185,7 @@ begin
         -- a wait branch: taken while its input bit is at its level
         next_cell <= unsigned(rom_q);
       end if;
-    elsif c = low(HALT) then
+    elsif rom_q = HALT then           -- the whole word: 0x2000 is none
       halt_now  <= '1';
       next_cell <= resize(pc, 16);
     elsif c = low(RET) then
@@ -284,7 +284,7 @@ begin
     end if;
   end process decode;
 
-  -- The errors feed only the fault flag and run.
+  -- The errors feed only the fault flag, run and out_valid.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
   outside <= '1' when next_cell > ROM_HIGH else '0';
   d_under <= '1' when (d_need1 = '1' and dsp = 0) or
@@ -376,7 +376,9 @@ begin
         out_data <= (others => '0');
       elsif run = '1' and outp_now = '1' then
         out_data <= t;
-        if dsp /= 0 then
+        -- none when OUTP faults, or a word that is none but shares its
+        -- low bits
+        if error_now = '0' then
           out_valid <= '1';
         end if;
       end if;
