@@ -50,6 +50,7 @@ ROMS = {
     "unknown": [LIT, 5, 0x0007, HALT],
     "unknown-as-outp": [LIT, 5, 0x00d0, HALT],
     "unknown-as-halt": [LIT, 5, 0x0080, HALT],
+    "unknown-as-halt-high": [LIT, 5, 0x2000, HALT],
     "unknown-as-jmp": [LIT, 5, 0x0081, 0, HALT],
     "unknown-high": [LIT, 5, 0xffff, HALT],
     # the next cell outside the ROM
@@ -63,6 +64,7 @@ ROMS = {
     "lit-operand-last": [JMP, 2, LIT, 7],
     "dup-last": [LIT, 7, DUP],
     "outp-last": [LIT, 7, LIT, 8, OUTP],
+    "outp-last-wrap": [LIT, 7, DUP, OUTP],  # four cells: pc wraps to 0
 }
 
 
