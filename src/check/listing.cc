@@ -9,7 +9,8 @@
 #include <optional>
 #include <set>
 
-#include "check/escape.h"
+#include "common/escape.h"
+#include "common/file_names.h"
 #include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/line_count.h"
@@ -81,8 +82,8 @@ class Listing {
 
   bool write(const std::string& name, const std::string& headerName) {
     bool finished = record_.lastCellWas.has_value();
-    put("Listing of " + escaped(name) + ".zsf with " + headerName + ": " +
-        std::to_string(image_.here()) + " cells" + (finished ? " of " + name + ".rom" : "") +
+    put("Listing of " + escaped(withSuffix(name, kSourceSuffix)) + " with " + headerName + ": " +
+        std::to_string(image_.here()) + " cells" + (finished ? " of " + withSuffix(name, kRomSuffix) : "") +
         ", 0 to " + hex(static_cast<uint32_t>(image_.here() - 1)));
     put("");
     put("line       cell  text");

@@ -15,7 +15,7 @@
 //   other     a heading or a note.
 // The cells end at the first empty line; the tables follow. The bytes of
 // the files (source lines, cell texts, names) are made safe for a terminal
-// as in check/escape.h, so that the listing is one line per source line
+// as in common/escape.h, so that the listing is one line per source line
 // for any reader of lines.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "check/escape.h"
+#include "common/escape.h"
 
 #include <array>
 #include <bit>

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/run.h"
+#include "common/file_names.h"
+#include "front/compile_files.h"
 #include "image/header_file.h"
 #include "lsp/text_positions.h"
 #include "platform/text_reader.h"
@@ -77,16 +78,18 @@ std::vector<Primitive> readPrimitives(std::string_view header) {
 }
 
 Analysis analyse(std::string_view header, std::string_view source) {
+  // The editor's text compiled under a name of its own, in memory.
+  const std::string program = "program";
   MemoryFileSystem files;
-  files.files["ZARN.HED"] = std::string(header);
-  files.files["program.zsf"] = std::string(source);
+  files.files[kHeaderFileName] = std::string(header);
+  files.files[withSuffix(program, kSourceSuffix)] = std::string(source);
   NoMessages messages;
   NoKeyboard keyboard;
   Compiler c(messages, keyboard);
   ListingRecord record;
   record.keepNotes = true;
   c.listing = &record;
-  compileNotedWithoutRom(c, files, "program");
+  compileNotedWithoutRom(c, files, program);
   Analysis a;
   a.primitives = primitivesOf(record.primitives, header);
   readNotes(a, record, source);

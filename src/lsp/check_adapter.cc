@@ -3,8 +3,9 @@
 #include <optional>
 
 #include "check/check.h"
-#include "check/escape.h"
+#include "common/escape.h"
 #include "common/characters.h"
+#include "common/file_names.h"
 #include "common/limits.h"
 #include "lsp/text_positions.h"
 
@@ -12,7 +13,6 @@ namespace zarn::lsp {
 
 namespace {
 
-constexpr char kHeaderName[] = "ZARN.HED";
 constexpr char kCtrlZ = '\x1a';
 
 // The bytes of the source word that starts at offset: it ends at a
@@ -86,8 +86,8 @@ class Collect : public DiagnosticSink {
 CheckReport checkProgram(std::string_view header, std::string_view source,
                          const std::string& name, CheckFile file, size_t limit) {
   MemoryFileSystem files;
-  files.files[kHeaderName] = std::string(header);
-  files.files[name + ".zsf"] = std::string(source);
+  files.files[kHeaderFileName] = std::string(header);
+  files.files[withSuffix(name, kSourceSuffix)] = std::string(source);
   Collect found(header, source, file, limit);
   zarn::checkProgram(name, false, files, found);
   return std::move(found.report);

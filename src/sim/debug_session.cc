@@ -1,6 +1,6 @@
 #include "sim/debug_session.h"
 
-#include "check/escape.h"
+#include "common/escape.h"
 #include "common/hex.h"
 #include "sim/board_time.h"
 #include "sim/debug_command.h"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/file_names.h"
 #include "sim/board_time.h"
 #include "sim/debug_session.h"
 #include "sim/processor.h"
@@ -120,7 +121,7 @@ Options parseArgs(const std::vector<std::string>& args) {
   if (o.problem.empty() && !o.usage && o.debug && (o.trace || !o.vcd.empty())) {
     o.problem = "--debug goes with neither --trace nor --vcd";
   }
-  if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
+  o.name = std::string(withoutSuffix(o.name, kSourceSuffix));
   return o;
 }
 

@@ -1,7 +1,9 @@
 #include "sim/sim_text.h"
 
 #include <charconv>
+#include <cstring>
 
+#include "common/file_names.h"
 #include "common/hex.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
@@ -58,7 +60,8 @@ CellLines CellLines::fromListing(std::string_view listing, const std::string& li
                                  const std::vector<std::string>& texts) {
   CellLines lines;
   std::string name = listingName.substr(listingName.find_last_of("/\\") + 1);
-  lines.source_ = name.substr(0, name.size() - 4) + ".zsf";
+  lines.source_ =
+      withSuffix(std::string_view(name).substr(0, name.size() - std::strlen(kListingSuffix)), kSourceSuffix);
   bool inCells = false;
   std::string line;  // the source line of the cells that follow
   size_t cells = 0;
