@@ -62,4 +62,20 @@ bool prepareHostProcess() {
   return true;
 }
 
+// POSIX streams carry bytes as they are.
+void useBinaryStandardOutput() {}
+void useBinaryStandardInput() {}
+
+void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+size_t readStandardInput(char* data, size_t size) {
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, data, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) != 0; }
+
 }  // namespace zarn

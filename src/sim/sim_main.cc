@@ -8,18 +8,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "platform/host.h"
 #include "platform/out_of_memory.h"
 #include "sim/sim_run.h"
@@ -32,17 +20,6 @@ namespace {
 void reportOutOfMemory(void*) {
   std::fflush(stdout);
   std::fputs("zarn-sim: out of memory\n", stderr);
-}
-
-// A console, not a file, a pipe or the null device (which _isatty would
-// also call a character device).
-bool inputIsTerminal() {
-#ifdef _WIN32
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-  return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 // A line of standard input without its line end; none at the end.
@@ -60,12 +37,7 @@ std::optional<std::string> readLine() {
 
 int main(int argc, char** argv) {
   zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
-#ifdef _WIN32
-  // StdoutSink makes the CR LF line ends itself, and each write is checked
-  // as it is made.
-  _setmode(_fileno(stdout), _O_BINARY);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-#endif
+  zarn::useBinaryStandardOutput();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
   // Standard output holds the run's values: once a write of it fails (a
@@ -80,7 +52,7 @@ int main(int argc, char** argv) {
     outError = errno;
   };
   auto err = [](std::string_view text) { zarn::writeStandardError(text); };
-  zarn::DebugConsole console{readLine, inputIsTerminal()};
+  zarn::DebugConsole console{readLine, zarn::standardInputIsConsole()};
   int status = zarn::runSim(args, files, out, err, console);
   if (outFailed) {
     err(std::string("zarn-sim: cannot write the output: ") + std::strerror(outError) + "\n");
