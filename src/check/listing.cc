@@ -17,6 +17,7 @@
 #include "common/limits.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "front/compile.h"
 #include "image/header_file.h"
+#include "image/rom_text.h"
 #include "platform/text_reader.h"
 
 namespace zarn {

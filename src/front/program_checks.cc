@@ -2,6 +2,7 @@
 // left open, a last definition without its ;, and where the startup jump
 // goes and what the last cell held. None of them stops a ROM.
 #include "front/compile.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 

@@ -14,13 +14,6 @@
 
 namespace zarn {
 
-// The text of a number cell: X" and four lowercase hex digits and ".
-struct NumberCell {
-  char bytes[7];
-  std::string_view view() const { return {bytes, sizeof bytes}; }
-};
-NumberCell formatNumberCell(uint16_t value);
-
 // The instructions that the compiler appends on its own: fixed texts,
 // never looked up, so each is kept from the start under its own number.
 enum class Instruction : uint8_t {

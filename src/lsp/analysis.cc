@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "common/file_names.h"
+#include "common/limits.h"
 #include "front/compile_files.h"
 #include "image/header_file.h"
+#include "image/rom_text.h"
 #include "lsp/text_positions.h"
 #include "platform/text_reader.h"
 #include "words/compiler.h"
@@ -121,7 +123,7 @@ const Word* wordAt(const Analysis& a, size_t offset) {
 }
 
 std::vector<std::string> literalCells(const Analysis& a, const Word& number) {
-  if (number.value < -32768 || number.value > 65535 || number.target == -1) return {};
+  if (!fitsRomWord(number.value) || number.target == -1) return {};
   std::string first = number.target >= 0
                           ? a.primitives[static_cast<size_t>(number.target)].text
                           : a.definitions[static_cast<size_t>(-2 - number.target)].name;

@@ -23,11 +23,6 @@ enum class Moved : uint8_t {
   Ended,       // the program halted, faulted or ran out of cycles
 };
 
-std::string word4(uint16_t w) {
-  char digits[4];
-  return std::string(digits, putHex4(digits, w));
-}
-
 bool allDigits(std::string_view s, size_t most) {
   if (s.empty() || s.size() > most) return false;
   for (char c : s) {
@@ -233,10 +228,10 @@ void Session::showStacks() {
   line("pc " + cellText(p_.pc(), place(p_.pc())));
   Stacks s = p_.stacks();
   std::string data = "data:";
-  for (uint32_t i = 0; i < s.dataDepth; ++i) data += " " + word4(p_.dataEntry(i));
+  for (uint32_t i = 0; i < s.dataDepth; ++i) data += " " + hex4(p_.dataEntry(i));
   line(data + " (depth " + std::to_string(s.dataDepth) + ")");
   std::string ret = "return:";
-  for (uint32_t i = 0; i < s.returnDepth; ++i) ret += " " + word4(p_.returnEntry(i));
+  for (uint32_t i = 0; i < s.returnDepth; ++i) ret += " " + hex4(p_.returnEntry(i));
   line(ret + " (depth " + std::to_string(s.returnDepth) + ")");
 }
 

@@ -7,19 +7,15 @@
 #include "common/hex.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 
 namespace {
 
-std::string word4(uint16_t w) {
-  char digits[4];
-  return std::string(digits, putHex4(digits, w));
-}
+std::string numberCell(uint16_t w) { return std::string(formatNumberCell(w).view()); }
 
-std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
-
-std::string entry(uint16_t w, bool present) { return present ? word4(w) : "-"; }
+std::string entry(uint16_t w, bool present) { return present ? hex4(w) : "-"; }
 
 // The instruction as it shows in a report: with its operand once read.
 std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
