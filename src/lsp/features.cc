@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/file_names.h"
 #include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/limits.h"
@@ -103,7 +104,7 @@ std::string hoverText(const Document& doc, const Word& w) {
       const Primitive& p = a.primitives[static_cast<size_t>(w.target)];
       uint32_t line = doc.headerLines->position(p.offset, Encoding::Utf8).line + 1;
       return code(p.name) + ": header primitive, compiles the cell " + code(p.text) +
-             " (ZARN.HED line " + std::to_string(line) + ")";
+             " (" + kHeaderFileName + " line " + std::to_string(line) + ")";
     }
     case WordKind::Keyword:
       return code(keywordName(w.target)) + ": keyword, " + keywordText(keywordName(w.target));
