@@ -1,6 +1,7 @@
 #include "check/check.h"
 
 #include "check/listing.h"
+#include "common/command_line.h"
 #include "common/escape.h"
 #include "common/file_names.h"
 #include "front/compile_files.h"
@@ -37,7 +38,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     } else if (options && a.size() > 1 && a[0] == '-') {
       if (o.problem.empty()) o.problem = "zarn-check: unknown option '" + a + "'\n";
     } else if (o.name.empty()) {
-      o.name = a;
+      o.name = programName(a);
     }
   }
   return o;

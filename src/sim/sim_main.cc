@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/line_editor.h"
 #include "platform/out_of_memory.h"
+#include "sim/debug_terminal.h"
 #include "sim/sim_run.h"
 
 namespace {
@@ -33,6 +36,13 @@ std::optional<std::string> readLine() {
   return line;
 }
 
+bool wantsDebug(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--debug") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +62,14 @@ int main(int argc, char** argv) {
     outError = errno;
   };
   auto err = [](std::string_view text) { zarn::writeStandardError(text); };
-  zarn::DebugConsole console{readLine, zarn::standardInputIsConsole()};
+  zarn::DebugConsole console;
+  console.readLine = readLine;
+  console.terminal = zarn::standardInputIsConsole();
+  // At a terminal, lines are edited and Ctrl-C stops a run (only a session
+  // reads lines, so the editor opens only for --debug).
+  std::unique_ptr<zarn::LineEditor> editor;
+  if (console.terminal && wantsDebug(args)) editor = zarn::openLineEditor();
+  if (editor) console = zarn::terminalConsole(*editor, out);
   int status = zarn::runSim(args, files, out, err, console);
   if (outFailed) {
     err(std::string("zarn-sim: cannot write the output: ") + std::strerror(outError) + "\n");

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/listing.h"
+#include "common/command_line.h"
 #include "common/file_names.h"
 #include "common/hex.h"
 #include "common/padding.h"
@@ -100,6 +101,12 @@ std::string faultText(const Fault& f, const CellLines& lines) {
       break;
   }
   return text + "; " + stacksText(f.found);
+}
+
+std::string moreCyclesText(uint64_t maxCycles) {
+  if (maxCycles >= kMaxCyclesMost) return "";
+  return "to allow more, raise --max-cycles (now " + std::to_string(maxCycles) + ", at most " +
+         std::to_string(kMaxCyclesMost) + ")";
 }
 
 std::string timeoutText(const Processor& p, uint64_t maxCycles, const CellLines& lines) {
