@@ -70,17 +70,19 @@ std::string readProblem(const ScannedFiles& files, const Diagnostics& d, bool op
 std::string listProgram(const Compiler& c, const ListingRecord& record, const std::string& name,
                         FileSystem& files) {
   const std::string listingName = withSuffix(name, kListingSuffix);
-  for (const std::string& other : {std::string(kHeaderFileName), withSuffix(name, kSourceSuffix), withSuffix(name, kRomSuffix)}) {
+  const std::string sourceName = withSuffix(name, kSourceSuffix);
+  for (const std::string& other :
+       {std::string(kHeaderFileName), sourceName, withSuffix(name, kRomSuffix)}) {
     if (files.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
   }
   std::unique_ptr<ByteSink> file = files.create(listingName);
   if (!file) return cannot("write", listingName, files.reason());
   auto out = std::make_unique<ThreadedWrites>(std::move(file));
-  std::unique_ptr<ByteSource> source = files.openRead(withSuffix(name, kSourceSuffix));
+  std::unique_ptr<ByteSource> source = files.openRead(sourceName);
   if (!source) {
     out.reset();
     files.removeFile(listingName);
-    return cannot("read", withSuffix(name, kSourceSuffix), "it is gone");
+    return cannot("read", sourceName, "it is gone");
   }
   TextReader reader(*source);
   bool ok = writeListing(c.image, record, reader, name, kHeaderFileName, *out) && out->close();
@@ -88,7 +90,7 @@ std::string listProgram(const Compiler& c, const ListingRecord& record, const st
     std::string reason = out->reason();
     out.reset();
     files.removeFile(listingName);
-    if (reader.failed()) return cannot("read", withSuffix(name, kSourceSuffix), "a second reading failed");
+    if (reader.failed()) return cannot("read", sourceName, "a second reading failed");
     return cannot("write", listingName, reason);
   }
   return {};
