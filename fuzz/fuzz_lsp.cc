@@ -63,7 +63,8 @@ void checkWords(std::string_view input) {
   }
   std::set<size_t> reported;
   for (const zarn::lsp::CheckDiagnostic& d :
-       zarn::lsp::checkProgram(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
+       zarn::lsp::checkDocument(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
+    if (d.offset + d.length > source.size()) fail("a diagnostic's word past the source's end");
     if (d.text.rfind("unknown word '", 0) == 0) {
       reported.insert(d.offset);
     }

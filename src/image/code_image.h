@@ -25,9 +25,10 @@ class CodeImage {
  public:
   explicit CodeImage(Reporter& report);
 
-  // Every append comes through these two: the ROM holds kRomCells words,
-  // and an append beyond them stores nothing; the first one is reported,
-  // at the word that made it.
+  // Every append comes through these two and emitNumber, which each ask
+  // for room first: the ROM holds kRomCells words, and an append beyond
+  // them stores nothing; the first one is reported, at the word that made
+  // it.
   void emit(std::string_view text);
   void emit(Instruction instruction);
   // The number cell X"hhhh" of the low 16 bits of value.
