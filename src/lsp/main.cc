@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
@@ -19,7 +19,7 @@ void reportOutOfMemory(void*) { std::fputs("zarn-lsp: out of memory\n", stderr);
 constexpr size_t kMaxMessage = size_t{256} << 20;
 
 void writeOutput(const std::string& body) {
-  zarn::writeStandardOutput(zarn::lsp::frameMessage(body));
+  zarn::writeStandardOutput(zarn::frameMessage(body));
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   server.setReleaseMemory(zarn::giveBackFreeMemory);
   // Whatever standard input holds now: a message is handled as soon as it
   // is whole.
-  zarn::lsp::MessageReader reader(zarn::readStandardInput, kMaxMessage);
+  zarn::MessageReader reader(zarn::readStandardInput, kMaxMessage, "zarn-lsp");
   while (!server.exited()) {
-    std::optional<zarn::lsp::Frame> frame = reader.next();
+    std::optional<zarn::Frame> frame = reader.next();
     if (!frame) break;
     if (frame->problem.empty()) {
       server.handle(frame->body);

@@ -14,8 +14,6 @@ namespace zarn {
 
 namespace {
 
-std::string numberCell(uint16_t w) { return std::string(formatNumberCell(w).view()); }
-
 std::string entry(uint16_t w, bool present) { return present ? hex4(w) : "-"; }
 
 // The instruction as it shows in a report: with its operand once read.
@@ -26,6 +24,8 @@ std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
 }
 
 }  // namespace
+
+std::string numberCell(uint16_t w) { return std::string(formatNumberCell(w).view()); }
 
 std::string wordName(uint16_t word) {
   const InstructionInfo* i = instructionOf(word);

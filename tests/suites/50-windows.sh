@@ -176,6 +176,9 @@ tr -d '\r' <"$scratch/debug/out" | cmp -s - tests/debug/session.out &&
     exit 1; }
 echo "the same transcript"
 
+echo "-- zarn-sim.exe --dap: a session of the debug adapter"
+python3 tests/wine/dap_session.py "$sim" examples/ZARN.HED "$scratch"
+
 echo "-- a closed pipe on standard output ends no run"
 mkdir "$scratch/pipe"
 cp examples/ZARN.HED "$scratch/pipe/"
