@@ -51,4 +51,9 @@ size_t readStandardInput(char* data, size_t size);
 // device.
 bool standardInputIsConsole();
 
+// Whether standard input has bytes, or its end, to read now, without
+// waiting. On Windows only a pipe is looked into (a file always has, a
+// console never), and a pipe that cannot be peeked into (Wine's) has none.
+bool standardInputWaiting();
+
 }  // namespace zarn

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,5 +78,10 @@ size_t readStandardInput(char* data, size_t size) {
 }
 
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool standardInputWaiting() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0;
+}
 
 }  // namespace zarn

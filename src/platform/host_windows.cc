@@ -97,4 +97,16 @@ bool standardInputIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+bool standardInputWaiting() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD type = GetFileType(in);
+  if (type == FILE_TYPE_DISK) return true;
+  if (type != FILE_TYPE_PIPE) return false;
+  DWORD available = 0;
+  if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
+    return GetLastError() == ERROR_BROKEN_PIPE;
+  }
+  return available > 0;
+}
+
 }  // namespace zarn
