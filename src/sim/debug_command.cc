@@ -3,32 +3,43 @@
 #include <array>
 #include <vector>
 
+#include "sim/debug_session.h"
+
 namespace zarn {
 
+// The reply to an unknown command names the rows in this order, leaving
+// out the reverse ones.
+std::span<const DebugCommand> Session::commands() {
+  using S = Session;
+  static constexpr std::array rows{
+      DebugCommand{.name = "break", .shortName = "b", .takes = Takes::One,
+                   .wants = "break wants a line, FILE:LINE, *CELL or a word",
+                   .act = [](S& s, const std::string& a) { s.breakAt(a); }},
+      DebugCommand{.name = "delete", .takes = Takes::Optional,
+                   .act = [](S& s, const std::string& a) { s.deleteBreak(a); }},
+      DebugCommand{.name = "step", .shortName = "s", .effect = Effect::Forwards,
+                   .move = &S::stepOne},
+      DebugCommand{.name = "next", .shortName = "n", .effect = Effect::Forwards, .move = &S::next},
+      DebugCommand{.name = "finish", .effect = Effect::Forwards, .move = &S::finish},
+      DebugCommand{.name = "continue", .shortName = "c", .effect = Effect::Forwards,
+                   .move = &S::runFree},
+      DebugCommand{.name = "reverse-step", .shortName = "rs", .effect = Effect::Back,
+                   .move = &S::reverseStep, .listed = false},
+      DebugCommand{.name = "reverse-next", .shortName = "rn", .effect = Effect::Back,
+                   .move = &S::reverseNext, .listed = false},
+      DebugCommand{.name = "reverse-finish", .effect = Effect::Back, .move = &S::reverseFinish,
+                   .listed = false},
+      DebugCommand{.name = "reverse-continue", .shortName = "rc", .effect = Effect::Back,
+                   .move = &S::reverseContinue, .listed = false},
+      DebugCommand{.name = "stack", .act = [](S& s, const std::string&) { s.showStacks(); }},
+      DebugCommand{.name = "input", .takes = Takes::One, .wants = kInputWants,
+                   .act = [](S& s, const std::string& a) { s.setInput(a); }},
+      DebugCommand{.name = "quit", .effect = Effect::Ends},
+  };
+  return rows;
+}
+
 namespace {
-
-struct CommandName {
-  std::string_view name;
-  std::string_view shortName;
-  CommandKind kind;
-  bool argument;  // takes one; delete's may be left out
-};
-
-constexpr std::array<CommandName, 13> kCommands{{
-    {"break", "b", CommandKind::Break, true},
-    {"delete", "", CommandKind::Delete, true},
-    {"step", "s", CommandKind::Step, false},
-    {"next", "n", CommandKind::Next, false},
-    {"finish", "", CommandKind::Finish, false},
-    {"continue", "c", CommandKind::Continue, false},
-    {"reverse-step", "rs", CommandKind::ReverseStep, false},
-    {"reverse-next", "rn", CommandKind::ReverseNext, false},
-    {"reverse-finish", "", CommandKind::ReverseFinish, false},
-    {"reverse-continue", "rc", CommandKind::ReverseContinue, false},
-    {"stack", "", CommandKind::Stack, false},
-    {"input", "", CommandKind::Input, true},
-    {"quit", "", CommandKind::Quit, false},
-}};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -45,30 +56,50 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
-Command wrong(std::string text) { return {CommandKind::Wrong, {}, std::move(text)}; }
+Command wrong(std::string text) { return {nullptr, {}, std::move(text)}; }
+
+std::string unknownText(std::string_view word, std::span<const DebugCommand> commands) {
+  std::string text = "unknown command " + std::string(word) + "; the commands:";
+  const char* separator = " ";
+  for (const DebugCommand& c : commands) {
+    if (!c.listed) continue;
+    text += separator;
+    text += c.name;
+    separator = ", ";
+  }
+  return text;
+}
 
 }  // namespace
 
-Command parseCommand(std::string_view line) {
+const DebugCommand* findCommand(std::span<const DebugCommand> commands, std::string_view word) {
+  for (const DebugCommand& c : commands) {
+    if (word == c.name || (!c.shortName.empty() && word == c.shortName)) return &c;
+  }
+  return nullptr;
+}
+
+Command parseCommand(std::string_view line, std::span<const DebugCommand> commands) {
   std::vector<std::string_view> words = wordsOf(line);
   if (words.empty()) return {};
-  for (const CommandName& c : kCommands) {
-    if (words[0] != c.name && words[0] != c.shortName) continue;
-    std::string name(c.name);
-    if (words.size() > 2 || (words.size() == 2 && !c.argument)) {
-      return wrong(name + (c.argument ? " takes one argument" : " takes no argument"));
-    }
-    if (words.size() == 1 && c.kind == CommandKind::Break) {
-      return wrong("break wants a line, FILE:LINE, *CELL or a word");
-    }
-    if (words.size() == 1 && c.kind == CommandKind::Input) {
-      return wrong("input wants four bits, such as 0101");
-    }
-    return {c.kind, words.size() == 2 ? std::string(words[1]) : std::string(), {}};
+  const DebugCommand* c = findCommand(commands, words[0]);
+  if (!c) return wrong(unknownText(words[0], commands));
+  bool none = c->takes == Takes::Nothing;
+  if (words.size() > 2 || (words.size() == 2 && none)) {
+    return wrong(std::string(c->name) + (none ? " takes no argument" : " takes one argument"));
   }
-  return wrong("unknown command " + std::string(words[0]) +
-               "; the commands: break, delete, step, next, finish, continue, stack, input, "
-               "quit");
+  if (words.size() == 1 && c->takes == Takes::One) return wrong(std::string(c->wants));
+  return {c, words.size() == 2 ? std::string(words[1]) : std::string(), {}};
+}
+
+std::optional<uint8_t> inputBits(std::string_view text) {
+  if (text.size() != 4) return std::nullopt;
+  uint8_t bits = 0;
+  for (char c : text) {
+    if (c != '0' && c != '1') return std::nullopt;
+    bits = static_cast<uint8_t>(bits << 1 | (c - '0'));
+  }
+  return bits;
 }
 
 }  // namespace zarn

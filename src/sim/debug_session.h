@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,9 @@ class Session {
 
   int run(const DebugConsole& console, const Sink& out);
 
+  // The commands of --debug, one row each.
+  static std::span<const DebugCommand> commands();
+
   // The moves, each from where the run stands.
   Moved stepOne();
   Moved next();
@@ -109,7 +113,7 @@ class Session {
 
  private:
   bool obey(const Command& c);  // false for quit
-  bool obeyReverse(const Command& c);  // false for a command that goes forwards
+  void obeyMove(const DebugCommand& c);
   void breakAt(const std::string& argument);
   void setInput(const std::string& argument);
   void showStacks();
