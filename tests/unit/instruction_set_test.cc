@@ -99,6 +99,11 @@ std::vector<Constant> readPackage() {
   return constants;
 }
 
+// The entries that a shape takes: what comes before its "/".
+std::string_view shapeTakes(std::string_view shape) {
+  return shape.substr(0, shape.find('/') == std::string_view::npos ? 0 : shape.find('/'));
+}
+
 TEST(InstructionSet, IsThatOfTheProcessorsPackage) {
   std::vector<Constant> package = readPackage();
   std::span<const InstructionInfo> table = instructionSet();
@@ -124,6 +129,34 @@ TEST(InstructionSet, PackageTableNamesEveryConstantInOrder) {
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].first, package[i].name);
     EXPECT_EQ(rows[i].second, package[i].name);
+  }
+}
+
+// The shapes that the proof's reference model is written from: "" or one
+// "/" with at most two entries taken; each entry left is one taken from
+// either stack, or "*", which appears exactly where there is a result for
+// a stack; the flows that read a taken entry have one.
+TEST(InstructionSet, ShapesAreWellFormed) {
+  for (const InstructionInfo& i : instructionSet()) {
+    SCOPED_TRACE(i.name);
+    std::string taken, left;
+    for (std::string_view shape : {i.data, i.ret}) {
+      if (shape.empty()) continue;
+      size_t slash = shape.find('/');
+      ASSERT_NE(slash, std::string_view::npos);
+      EXPECT_LE(slash, 2u);
+      taken += shape.substr(0, slash);
+      left += shape.substr(slash + 1);
+    }
+    for (char c : left) {
+      EXPECT_TRUE(c == '*' || taken.find(c) != std::string::npos) << c;
+    }
+    bool stacked = i.result != Result::None && i.result != Result::ToPort;
+    EXPECT_EQ(left.find('*') != std::string::npos, stacked);
+    bool readsR = i.flow == Flow::Return || i.flow == Flow::Loop;
+    bool readsT = i.flow == Flow::IfZero || i.result == Result::ToPort;
+    EXPECT_TRUE(!readsR || !shapeTakes(i.ret).empty());
+    EXPECT_TRUE(!readsT || !shapeTakes(i.data).empty());
   }
 }
 
