@@ -234,6 +234,7 @@ cell 4 is outside the ROM, after cell 2 (LIT X"0000")|: main 5|
 zarn-check reported problems in|: main DUPP ;|
 cannot read the stimuli file|: main ;|--stimuli /nonexistent/stim
 --max-cycles wants a number from 1|: main ;|--max-cycles 0
+--max-cycles wants a number from 1|: main ;|--max-cycles 1000000000
 CASES
 
 echo "-- zarn-check first, when it lies beside zarn"
@@ -262,15 +263,25 @@ elif ! grep -q 'zarn-check reported problems in examples/demo.zsf' "$tmp/out"; t
   fail "a failing zarn-check does not stop zarn-ghdl with its message"
 fi
 
-# The real zarn-check names the source as it was given, so that an editor
-# finds the line.
-printf '\n: main DUPP ;\n' >"$tmp/typo.zsf"
-if "$hw/zarn-ghdl" "$tmp/typo.zsf" >"$tmp/out" 2>&1; then
-  fail "a source with an unknown word runs"
-elif ! grep -qF "$tmp/typo.zsf:2:8: error: unknown word 'DUPP'" "$tmp/out"; then
-  cat "$tmp/out" >&2
-  fail "zarn-check's report does not name $tmp/typo.zsf at the word"
-fi
+# The real zarn-check names the source and its header as they were given,
+# so that an editor finds the line. Each case: the source | the header of
+# its folder (none: the bundled one) | the line of the report, with @ for
+# the folder.
+while IFS='|' read -r source header want; do
+  rm -rf "$tmp/named" && mkdir "$tmp/named"
+  printf '%b' "$source" >"$tmp/named/typo.zsf"
+  [ -z "$header" ] || printf '%b' "$header" >"$tmp/named/ZARN.HED"
+  want=${want//@/$tmp/named}
+  if "$hw/zarn-ghdl" "$tmp/named/typo.zsf" >"$tmp/out" 2>&1; then
+    fail "'$source' with the header '$header' runs"
+  elif ! grep -qF -- "$want" "$tmp/out"; then
+    cat "$tmp/out" >&2
+    fail "zarn-check's report on '$source' does not say '$want'"
+  fi
+done <<'CASES'
+\n: main DUPP ;\n||@/typo.zsf:2:8: error: unknown word 'DUPP'
+: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|@/ZARN.HED:3:1: error: no END in the header
+CASES
 
 # Without a zarn-check nothing is compiled: zarn's console alone lets
 # errors pass (an out-of-range number, a : with no name).

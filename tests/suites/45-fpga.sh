@@ -6,11 +6,15 @@
 # the same values in the same cycles and clocks as the VHDL simulation. Two
 # programs put into one cached placed design give bitstreams that, turned
 # back into netlists by icebox_vlog, show on their LEDs the low bits of the
-# values of the VHDL simulation; a fault lights them all. The size check
-# comes before any tool, the stage lines, the names per board, --program
-# with a stand-in iceprog, a failed stage and a broken cache entry.
+# values of the VHDL simulation; a fault lights them all. ROMs in lower
+# case and one that fills its class go into the cached design as they
+# are. The size check comes before any tool, the stage lines, the names
+# per board, --program with a stand-in iceprog, a failed stage, damaged
+# cache entries placed again, and a full TMPDIR and a ROM that the swap
+# refuses, which fail and leave the cache alone. Every run has a time
+# limit.
 # Needs ghdl, yosys, nextpnr-ice40, icepack, iceunpack, icebox_vlog
-# (fpga-icestorm), python3 and iverilog.
+# (fpga-icestorm), python3 and iverilog; the full TMPDIR needs root.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/lib.sh
@@ -19,15 +23,20 @@ needs ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 iverilog vv
 build_tools
 hw=examples/hw
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+small=$tmp/small
+trap 'mountpoint -q "$small" && umount "$small"; rm -rf "$tmp"' EXIT
 # Nothing of the user's own cache is used or changed.
 export ZARN_CACHE=$tmp/cache
 
 # The slow steps run side by side: each job leaves its output in
-# $tmp/<job>.out, its errors in .err and its exit status in .rc.
+# $tmp/<job>.out, its errors in .err and its exit status in .rc. A
+# program that has not ended after half an hour is stopped (status 124); a
+# function of this script limits its own steps so.
+limited() { timeout -k 10 1800 "$@"; }
 start() {
   local job=$1
   shift
+  [ "$(type -t "$1")" = function ] || set -- limited "$@"
   ( status=0; "$@" >"$tmp/$job.out" 2>"$tmp/$job.err" || status=$?
     echo "$status" >"$tmp/$job.rc" ) &
 }
@@ -83,8 +92,30 @@ chmod +x "$tmp/stand-ins"/* "$tmp/failing"/*
 
 # Into the cache and out of it, in one folder: the first program places a
 # design of 256 random words for each board, the others are put into it.
+# Each run of zarn-fpga here ends within ten minutes or fails.
+fpga() { timeout -k 10 600 "$hw/zarn-fpga" "$@"; }
+# Damaged cache entries: each is said, placed again and gives the bitstream
+# of the whole entry. Each case: the reason zarn-fpga gives | a command
+# that damages the entry, run in its folder (resum writes its checksums
+# anew, another_bram names another block RAM of the design in the map).
+mapfile -t damages <<'EOF'
+a file differs from its checksum|head -n -3 design.asc >cut && mv cut design.asc
+a file differs from its checksum|sed -i '$d' design.map
+a file differs from its checksum|another_bram
+a file differs from its checksum|awk '$1 == "bram" { $7 = 1 - $7 } { print }' design.map >flip && mv flip design.map
+it has no list of checksums of its files|rm -f sha256
+its figures say that it does not reach 48 MHz|sed -i 's/(PASS at/(FAIL at/' figures && resum
+its map does not fit its design|sed -i '$d' design.map && resum
+EOF
+resum() { sha256sum design.asc design.map figures >sha256; }
+another_bram() {
+  local x y other
+  read -r _ x y _ < <(grep -m 1 '^bram' design.map)
+  other=$(grep '^\.ram_data' design.asc | grep -vm 1 " $x $y\$" | cut -d ' ' -f 2,3)
+  sed -i "s/^bram $x $y /bram $other /" design.map
+}
 cached() {
-  local dir=$tmp/cached
+  local dir=$tmp/cached entry n=0 row reason command d status
   mkdir "$dir"
   cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
@@ -94,16 +125,76 @@ cached() {
     'type rom_array is array (NATURAL range <>)  of STD_LOGIC_VECTOR (15 downto 0);' \
     'constant rom: rom_array := (' $'\tJMP, \t\t--0' $'\tX"0010", \t\t--1' \
     $'\tX"0000" \t\t--2' $'\t);' >"$dir/past.rom"
-  "$hw/zarn-fpga" "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
-  PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --program "$dir/nested" icestick \
+  # The demo's ROM with its names and number cells in lower case, as VHDL
+  # reads them; the random words of the cached design in lower case, 256
+  # cells that fill their class exactly.
+  limited "$hw/compile" examples/demo.zsf "$dir/lower.rom" 2>/dev/null &&
+    sed -i 's/^\t[^ ]*/\L&/' "$dir/lower.rom" || return 1
+  python3 "$hw/ice40/rom-swap" random 256 256 | sed 's/X"\(....\)"/x"\L\1"/' >"$dir/filled.rom"
+  fpga "$dir/demo" icestick >"$dir/demo.out" 2>"$dir/demo.err" &&
+  PATH="$tmp/stand-ins:$PATH" fpga --program "$dir/nested" icestick \
     >"$dir/nested.out" 2>"$dir/nested.err" &&
-  "$hw/zarn-fpga" "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
-  "$hw/zarn-fpga" "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
-  "$hw/zarn-fpga" "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  fpga "$dir/fault" icestick >"$dir/fault.out" 2>"$dir/fault.err" &&
+  fpga "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
+  fpga "$dir/lower.rom" icestick >"$dir/lower.out" 2>"$dir/lower.err" &&
+  fpga "$dir/filled.rom" icestick >"$dir/filled.out" 2>"$dir/filled.err" &&
+  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  entry=$(echo "$ZARN_CACHE"/icestick-256-*)
+  icepack "$entry/design.asc" "$dir/design.bin"
+  # A TMPDIR without room for the design: the run fails and says why, and
+  # the entry stays as it was. Once with room for a part of it (256 KiB),
+  # once with none left when the swap starts (a python3 on the PATH that
+  # fills the file system first).
+  if [ "$(id -u)" = 0 ]; then
+    mkdir "$small" "$dir/filling"
+    printf '#!/bin/sh
+[ "$2" != swap ] || cat /dev/zero >"$TMPDIR/filler" 2>/dev/null
+exec %s "$@"
+' \
+      "$(command -v python3)" >"$dir/filling/python3"
+    chmod +x "$dir/filling/python3"
+    for room in part none; do
+      mount -t tmpfs -o size=256k tmpfs "$small"
+      stat -c %i "$entry" >"$dir/small-$room.before"
+      cat "$entry/sha256" >>"$dir/small-$room.before"
+      status=0
+      path=$PATH
+      [ "$room" = part ] || path=$dir/filling:$PATH
+      TMPDIR=$small PATH=$path fpga "$dir/nested" icestick \
+        >"$dir/small-$room.out" 2>"$dir/small-$room.err" || status=$?
+      echo "$status" >"$dir/small-$room.rc"
+      rm -f "$small/filler"
+      ls -A "$small" >"$dir/small-$room.left"
+      umount "$small"
+      stat -c %i "$entry" >"$dir/small-$room.after"
+      cat "$entry/sha256" >>"$dir/small-$room.after"
+    done
+  fi
+  # A ROM with a name that the ISA lacks: the swap refuses it, the run
+  # fails with its reason and the entry stays.
+  sed 's/^\tjmp,/\tjump,/' "$dir/lower.rom" >"$dir/unknown.rom"
+  { stat -c %i "$entry"; cat "$entry/sha256"; } >"$dir/unknown.before"
+  status=0
+  fpga "$dir/unknown.rom" icestick >"$dir/unknown.out" 2>"$dir/unknown.err" || status=$?
+  echo "$status" >"$dir/unknown.rc"
+  { stat -c %i "$entry"; cat "$entry/sha256"; } >"$dir/unknown.after"
   # An entry that does not fit is made again.
-  : >"$(echo "$ZARN_CACHE"/icestick-256-*)/design.map"
+  : >"$entry/design.map"
   cp "$dir/nested-icestick.bin" "$dir/nested-first.bin"
-  "$hw/zarn-fpga" "$dir/nested" icestick >"$dir/again.out" 2>"$dir/again.err"
+  fpga "$dir/nested" icestick >"$dir/again.out" 2>"$dir/again.err" || return 1
+  # Each damage in a cache of its own, side by side.
+  for row in "${damages[@]}"; do
+    n=$((n + 1)) d=$dir/damaged-$n
+    IFS='|' read -r reason command <<<"$row"
+    mkdir -p "$d/cache"
+    cp "$dir/nested.zsf" "$d/"
+    cp -r "$entry" "$d/cache/"
+    (cd "$d/cache/$(basename "$entry")" && eval "$command") || return 1
+    ( status=0
+      ZARN_CACHE=$d/cache fpga "$d/nested" icestick >"$d/out" 2>"$d/err" || status=$?
+      echo "$status" >"$d/rc" ) &
+  done
+  wait
 }
 start cached cached
 
@@ -192,13 +283,13 @@ done
 # The VHDL simulation knows more than the netlist: the netlist must fail
 # where it does.
 echo ': main DROP ;' >"$tmp/underflow.zsf"
-if "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
+if limited "$hw/zarn-ghdl" --netlist "$tmp/underflow.zsf" >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts on a data stack underflow"
 elif ! grep -q 'stopped on a fault' "$tmp/err"; then
   cat "$tmp/err" >&2
   fail "the netlist fails on an underflow without 'stopped on a fault'"
 fi
-if "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
+if limited "$hw/zarn-ghdl" --netlist --max-cycles 56 examples/demo >/dev/null 2>"$tmp/err"; then
   fail "the netlist halts the demo within 56 cycles"
 elif ! grep -q 'no halt within 56 cycles' "$tmp/err"; then
   cat "$tmp/err" >&2
@@ -217,14 +308,14 @@ else
   leds() {
     iceunpack "$dir/$1-icestick.bin" "$dir/$1.asc" 2>/dev/null &&
       icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$1.asc" >"$dir/$1.v" &&
-      iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
+      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
         tests/fpga/board_tb.v "$dir/$1.v" "$tmp/cells.v" &&
-      vvp -n "$dir/$1.sim" +clocks=20000
+      limited vvp -n "$dir/$1.sim" +clocks=20000
   }
   # The low five bits of the values that the VHDL simulation writes, as
   # the LEDs show them: a line for each change.
   low_bits() {
-    "$hw/zarn-ghdl" "$1" 2>/dev/null |
+    limited "$hw/zarn-ghdl" "$1" 2>/dev/null |
       awk 'BEGIN { shown = 0 } { v = $1 % 32; if (v != shown) print v; shown = v }'
   }
   for program in demo nested; do
@@ -238,14 +329,14 @@ else
   [ "$(leds fault)" = "$(printf '5\n31')" ] ||
     fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
   # Past its own end a ROM faults on the board as in simulation.
-  "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
+  limited "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
   grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
     fail "the jump past the end of past.rom does not fault in simulation"
   [ "$(leds past)" = 31 ] ||
     fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
   grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
     fail "the first program did not place a design for the cache"
-  for run in nested fault; do
+  for run in nested fault lower filled; do
     grep -q '^zarn-fpga: putting the ROM into the placed design done in [0-9]*\.[0-9] s$' "$dir/$run.err" ||
       fail "$run did not come from the cache"
     ! grep -q 'yosys\|nextpnr' "$dir/$run.err" || fail "$run from the cache ran yosys or nextpnr"
@@ -265,6 +356,49 @@ else
     fail "a cache entry with an empty map was used"
   cmp -s "$dir/nested-first.bin" "$dir/nested-icestick.bin" ||
     fail "the design placed again gives another bitstream"
+  cmp -s "$dir/lower-icestick.bin" "$dir/demo-icestick.bin" ||
+    fail "the demo's ROM in lower case gives another bitstream than the demo"
+  cmp -s "$dir/filled-icestick.bin" "$dir/design.bin" ||
+    fail "the random words of the cached design, in lower case, do not give its own bitstream"
+  if [ "$(id -u)" != 0 ]; then
+    [ "${CI:-}" != true ] || fail "the full TMPDIR needs root in CI"
+    echo "skipped: the full TMPDIR needs root"
+  else
+    for room in part none; do
+      if [ "$(cat "$dir/small-$room.rc")" = 0 ] ||
+         ! grep -q 'rom-swap: cannot write the output: No space left on device' "$dir/small-$room.err" ||
+         ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/small-$room.err"; then
+        cat "$dir/small-$room.err" >&2
+        fail "a TMPDIR with room for $room of the design does not stop the swap with its reason"
+      elif ! cmp -s "$dir/small-$room.before" "$dir/small-$room.after" ||
+           grep -q 'placing a design' "$dir/small-$room.err"; then
+        fail "a TMPDIR with room for $room of the design made the cache entry again"
+      elif [ -s "$dir/small-$room.left" ]; then
+        fail "a run on a TMPDIR with room for $room of the design left in it: $(cat "$dir/small-$room.left")"
+      fi
+    done
+  fi
+  if [ "$(cat "$dir/unknown.rc")" = 0 ] ||
+     ! grep -q "rom-swap: .*: cell 0 is jump, not a word or a name of the ISA" "$dir/unknown.err" ||
+     ! grep -qF 'zarn-fpga: cannot put the ROM into the design of the cache' "$dir/unknown.err"; then
+    cat "$dir/unknown.err" >&2
+    fail "a ROM with a name that the ISA lacks is not refused with the swap's reason"
+  elif ! cmp -s "$dir/unknown.before" "$dir/unknown.after" || grep -q 'placing a design' "$dir/unknown.err"; then
+    fail "a ROM with a name that the ISA lacks made the cache entry again"
+  fi
+  n=0
+  for row in "${damages[@]}"; do
+    n=$((n + 1)) d=$dir/damaged-$n
+    IFS='|' read -r reason command <<<"$row"
+    said="zarn-fpga: the cache entry $(echo "$d"/cache/icestick-256-*) is damaged: $reason"
+    if [ "$(cat "$d/rc")" != 0 ] || ! grep -qxF "$said" "$d/err" ||
+       ! grep -q 'placing a design for the icestick' "$d/err"; then
+      cat "$d/err" >&2
+      fail "an entry damaged by '$command' is not said to be ($reason) and placed again"
+    elif ! cmp -s "$d/nested-icestick.bin" "$dir/nested-first.bin"; then
+      fail "an entry damaged by '$command' and placed again gives another bitstream"
+    fi
+  done
 fi
 
 for program in demo nested; do
@@ -316,14 +450,14 @@ echo "-- a fault on the board"
 blink=$tmp/blink repo=$PWD
 mkdir "$blink"
 echo ': main  5 OUT DROP ;' >"$blink/fault.zsf"
-"$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
+limited "$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
 "$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
 if ! (cd "$blink" &&
       ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
         "$repo/$hw/zarn_trace.vhd" "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
         "$repo/tests/fpga/board_blink_tb.vhd" &&
       ghdl -e --std=08 board_blink_tb &&
-      ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
+      limited ghdl -r --std=08 board_blink_tb --ieee-asserts=disable) >"$blink/out" 2>&1; then
   cat "$blink/out" >&2
   fail "the board design does not run in GHDL"
 elif ! grep -E '^[0-9]+ [0-9]+$' "$blink/out" | awk '
@@ -340,7 +474,7 @@ fi
 echo "-- the flow refuses"
 while IFS='|' read -r message program board; do
   printf '%s\n' "$program" >"$tmp/refused.zsf"
-  if "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
+  if limited "$hw/zarn-fpga" "$tmp/refused.zsf" "$board" >/dev/null 2>"$tmp/err"; then
     fail "fpga '$program' $board succeeded; want '$message'"
   elif ! grep -qF "$message" "$tmp/err"; then
     cat "$tmp/err" >&2

@@ -3,23 +3,29 @@
 # and shell characters through compile, zarn-ghdl and zarn-fpga; a full file
 # system (outputs whole or unchanged); a TMPDIR with a
 # blank and a yosys reached through a link for zarn-ghdl --netlist; Ctrl-C
-# leaving nothing in TMPDIR. zarn-fpga runs with stand-ins for GHDL, yosys
-# and nextpnr (a real placed design of one wire) and the real icepack.
-# Needs ghdl, yosys, nextpnr-ice40, icepack, iverilog and vvp; the full
-# file system needs root (mount -t tmpfs).
+# leaving nothing in TMPDIR; the largest ROM of each board; a cache that
+# cannot be written. zarn-fpga runs with stand-ins for GHDL, yosys and
+# nextpnr (a real placed design of one wire) and the real icepack. Every
+# run has a time limit, and Ctrl-C is sent to runs whose SIGINT is reset,
+# so that the suite neither hangs nor depends on how it was started.
+# Needs ghdl, yosys, nextpnr-ice40, icepack, iverilog, vvp and python3;
+# the full file systems need root (mount -t tmpfs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/lib.sh
-needs ghdl yosys nextpnr-ice40 icepack iverilog vvp
+needs ghdl yosys nextpnr-ice40 icepack iverilog vvp python3
 
 build_tools
 hw=$PWD/examples/hw
 tmp=$(mktemp -d)
-full=$tmp/full
-trap 'mountpoint -q "$full" && umount "$full"; rm -rf "$tmp"' EXIT
+full=$tmp/full mounted=$tmp/cache-mount
+trap 'for m in "$full" "$mounted"; do mountpoint -q "$m" && umount "$m"; done; rm -rf "$tmp"' EXIT
+
+# A run of a script or a tool ends within five minutes, or fails.
+limited() { timeout -k 5 300 "$@"; }
 
 # The reference: the demo's ROM and output under its own name.
-"$hw/compile" examples/demo.zsf "$tmp/demo.rom"
+limited "$hw/compile" examples/demo.zsf "$tmp/demo.rom"
 expected=$(cat "$hw/expected/demo.out")
 
 # Stand-ins for zarn-fpga's flow: GHDL and yosys do nothing but leave the
@@ -27,8 +33,8 @@ expected=$(cat "$hw/expected/demo.out")
 # run once the file system at $FILL (when set) is full.
 mkdir "$tmp/stand-ins"
 printf 'module top(output o); assign o = 1; endmodule\n' >"$tmp/one.v"
-(cd "$tmp" && yosys -q -p 'synth_ice40 -top top -json one.json' one.v &&
-   nextpnr-ice40 -q --hx1k --package tq144 --json one.json --asc one.asc) \
+(cd "$tmp" && limited yosys -q -p 'synth_ice40 -top top -json one.json' one.v &&
+   limited nextpnr-ice40 -q --hx1k --package tq144 --json one.json --asc one.asc) \
   >/dev/null 2>&1 || die "no placed design for the stand-in nextpnr"
 printf '#!/bin/sh\nexit 0\n' >"$tmp/stand-ins/ghdl"
 cat >"$tmp/stand-ins/yosys" <<'EOF'
@@ -50,7 +56,9 @@ cat >"$tmp/stand-ins/icepack" <<EOF
 exec $(command -v icepack) "\$@"
 EOF
 chmod +x "$tmp/stand-ins"/*
-fpga() { env PATH="$tmp/stand-ins:$PATH" "$hw/zarn-fpga" --no-cache "$@"; }
+# A run of zarn-fpga ends within two minutes, or fails.
+fpga() { fpga_cached --no-cache "$@"; }
+fpga_cached() { env PATH="$tmp/stand-ins:$PATH" timeout -k 5 120 "$hw/zarn-fpga" "$@"; }
 
 echo "-- names taken as given"
 # Each name: a folder and a program name, written in the folder as given;
@@ -61,14 +69,14 @@ while IFS='|' read -r dir prog; do
   where="$dir/$prog"
   (
     cd "$tmp/names"
-    "$hw/compile" "$where.zsf" "$where.rom" "$where.lst" 2>"$tmp/err" &&
+    limited "$hw/compile" "$where.zsf" "$where.rom" "$where.lst" 2>"$tmp/err" &&
       cmp -s -- "$where.rom" "$tmp/demo.rom" && [ -s "$where.lst" ] ||
       { cat "$tmp/err" >&2; exit 1; }
   ) || fail "compile of '$where'"
   for form in dot dashes; do
     args=("./$where")
     [ "$form" = dot ] || args=(-- "$where")
-    out=$(cd "$tmp/names" && "$hw/zarn-ghdl" "${args[@]}" 2>"$tmp/err") &&
+    out=$(cd "$tmp/names" && limited "$hw/zarn-ghdl" "${args[@]}" 2>"$tmp/err") &&
       [ "$out" = "$expected" ] ||
       { cat "$tmp/err" >&2; fail "zarn-ghdl ${args[*]}"; }
   done
@@ -103,21 +111,24 @@ echo "-- zarn-ghdl --netlist: a TMPDIR with a blank, yosys through a link"
 mkdir "$tmp/t dir" "$tmp/links"
 ln -s "$(command -v yosys)" "$tmp/links/yosys"
 for setting in "TMPDIR=$tmp/t dir" "PATH=$tmp/links:$PATH"; do
-  out=$(env "$setting" "$hw/zarn-ghdl" --netlist examples/demo 2>"$tmp/err") &&
+  out=$(env "$setting" timeout -k 5 300 "$hw/zarn-ghdl" --netlist examples/demo 2>"$tmp/err") &&
     [ "$out" = "$expected" ] ||
     { cat "$tmp/err" >&2; fail "zarn-ghdl --netlist with ${setting%%=*} ${setting#*=}"; }
 done
 
 echo "-- Ctrl-C"
 # SIGINT to the script's process group once a scratch file shows: yosys's
-# ABC folder, GHDL's waveforms of a program that never halts. Nothing may
-# stay in TMPDIR.
+# ABC folder, GHDL's waveforms of a program that never halts. The run must
+# end within 30 s of it, and nothing may stay in TMPDIR. SIGINT is reset
+# for the run: a suite started in the background (nohup ... &) has it
+# ignored, and so would the run, which then never ends.
 echo ': main 7 BEGIN 0 UNTIL ;' >"$tmp/loop.zsf"
 while IFS='|' read -r shows args; do
   rm -rf "$tmp/int" && mkdir "$tmp/int"
   read -ra words <<<"$args"
   set -m
-  TMPDIR=$tmp/int "$hw/zarn-ghdl" "${words[@]//@/$tmp}" >/dev/null 2>&1 &
+  TMPDIR=$tmp/int env --default-signal=INT "$hw/zarn-ghdl" "${words[@]//@/$tmp}" \
+    >/dev/null 2>&1 &
   pid=$!
   set +m
   for _ in $(seq 600); do
@@ -125,12 +136,86 @@ while IFS='|' read -r shows args; do
     sleep 0.1
   done
   kill -INT -- "-$pid" 2>/dev/null || true
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    fail "Ctrl-C at $shows did not end the run within 30 s"
+  fi
   wait "$pid" 2>/dev/null || true
   left=$(ls -A "$tmp/int")
   [ -z "$left" ] || fail "Ctrl-C at $shows left in TMPDIR: $left"
 done <<'EOF'
 yosys-abc-*|--netlist examples/demo
 *.vcd|--max-cycles 999999999 --vcd @/int/loop.vcd @/loop
+EOF
+
+echo "-- the largest ROM of each board"
+# A ROM of exactly the board's most cells is taken, one more is refused
+# before any tool runs.
+while IFS='|' read -r cells board message; do
+  python3 "$hw/ice40/rom-swap" random "$cells" 1 >"$tmp/size.rom"
+  rm -f "$tmp/size-$board.bin"
+  if [ -z "$message" ]; then
+    fpga "$tmp/size.rom" "$board" >"$tmp/out" 2>"$tmp/err" &&
+      grep -q "size.rom on $board: $cells cells of ROM" "$tmp/out" &&
+      [ -s "$tmp/size-$board.bin" ] ||
+      { cat "$tmp/err" >&2; fail "a ROM of $cells cells on the $board"; }
+  elif fpga "$tmp/size.rom" "$board" >/dev/null 2>"$tmp/err" ||
+       ! grep -qxF "zarn-fpga: size has $cells cells; $message" "$tmp/err"; then
+    cat "$tmp/err" >&2
+    fail "a ROM of $cells cells on the $board is not refused with '$message'"
+  fi
+done <<'EOF'
+2048|icestick|
+2049|icestick|the icestick holds at most 2048: use hx8k
+8192|hx8k|
+8193|hx8k|the hx8k holds at most 8192
+EOF
+
+echo "-- a cache that cannot be written"
+# The whole flow instead, with a message; nothing is written outside the
+# cache, the work folder in TMPDIR and the bitstream beside the ROM, and
+# nothing is left in the cache or TMPDIR. Root runs without the power to
+# override permissions, so that a mode stops it too. Each case: whether it
+# needs root (a file system of its own) | what makes the cache $c so.
+confined=()
+[ "$(id -u)" != 0 ] ||
+  confined=(setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search,-fowner --)
+while IFS='|' read -r root_only setup; do
+  if [ "$root_only" = yes ] && [ "$(id -u)" != 0 ]; then
+    [ "${CI:-}" != true ] || fail "the cache '$setup' needs root in CI"
+    echo "skipped: the cache '$setup' needs root"
+    continue
+  fi
+  run=$tmp/cache-run c=$tmp/cache-dir
+  [ "$root_only" = no ] || c=$mounted
+  rm -rf "$run" "$tmp/cache-dir" && mkdir -p "$run/tmp" "$tmp/cache-dir" "$mounted"
+  cp "$tmp/demo.rom" "$run/"
+  eval "$setup"
+  before=$(ls -A "$c") top=$(ls -A /)
+  if ! ZARN_CACHE=$c TMPDIR=$run/tmp "${confined[@]}" env PATH="$tmp/stand-ins:$PATH" \
+         timeout -k 5 120 "$hw/zarn-fpga" "$run/demo.rom" icestick >"$tmp/out" 2>"$tmp/err" ||
+     ! grep -qxF "zarn-fpga: cannot write the cache $c; the whole flow instead" "$tmp/err"; then
+    cat "$tmp/err" >&2
+    fail "zarn-fpga with the cache '$setup' did not run the whole flow with its message"
+  fi
+  chmod 755 "$c" 2>/dev/null || true
+  [ "$(ls -A /)" = "$top" ] || fail "zarn-fpga with the cache '$setup' wrote into /: $(ls -A /)"
+  [ "$(ls -A "$c")" = "$before" ] || fail "zarn-fpga with the cache '$setup' left in it: $(ls -A "$c")"
+  [ -z "$(ls -A "$run/tmp")" ] ||
+    fail "zarn-fpga with the cache '$setup' left in TMPDIR: $(ls -A "$run/tmp")"
+  [ "$(ls -A "$run" | tr '\n' ' ')" = "demo-icestick.bin demo.rom tmp " ] ||
+    fail "zarn-fpga with the cache '$setup' left beside the ROM: $(ls -A "$run")"
+  ! mountpoint -q "$mounted" || umount "$mounted"
+done <<'EOF'
+no|chmod 555 "$c"
+no|chmod 000 "$c"
+yes|mount -t tmpfs -o ro tmpfs "$c"
+yes|mount -t tmpfs -o size=64k tmpfs "$c" && { cat /dev/zero >"$c/filler" 2>/dev/null || true; }
+yes|mount -t tmpfs -o nr_inodes=2 tmpfs "$c" && touch "$c/filler"
 EOF
 
 echo "-- a full file system"
@@ -146,7 +231,7 @@ else
     { echo ': main'; cat; echo ';'; } >"$tmp/lights.zsf"
   echo old >"$full/lights.rom"
   cat /dev/zero >"$full/filler" 2>/dev/null || true
-  if "$hw/compile" "$tmp/lights.zsf" "$full/lights.rom" 2>"$tmp/err"; then
+  if limited "$hw/compile" "$tmp/lights.zsf" "$full/lights.rom" 2>"$tmp/err"; then
     fail "compile onto a full file system succeeded"
   fi
   [ "$(cat "$full/lights.rom")" = old ] ||
