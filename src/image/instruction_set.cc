@@ -9,86 +9,132 @@ namespace zarn {
 namespace {
 
 using enum Operand;
+using enum Instruction;
 
-// The order of the compiled entries is that of CodeImage's Instruction.
+// Each row: name, code, clocks, operand; the comment of its constant in
+// zarn_isa.vhd (effect, note); compiled; flow, result, the stack shapes.
+// A new instruction is a code in Instruction and a row here; zarn_isa.vhd
+// and the proof's reference model are then written again from the table.
 constexpr std::array<InstructionInfo, 33> kInstructions = {{
-    {"HALT", 0x0000, 1, None, "", false,
+    {"HALT", Halt, 1, None, "",
+     "", false,
      Flow::Stay, Result::None, "", ""},
-    {"JMP", 0x0001, 2, Target, "", true,
+    {"JMP", Jmp, 2, Target, "",
+     "pc := operand", true,
      Flow::Jump, Result::None, "", ""},
-    {"CALL", 0x0002, 2, Target, "( R: -- ret )", true,
+    {"CALL", Call, 2, Target, "( R: -- ret )",
+     "ret = pc + 2, pc := operand", true,
      Flow::Jump, Result::ReturnAddress, "", "/*"},
-    {"RET", 0x0003, 1, None, "( R: ret -- )", true,
+    {"RET", Ret, 1, None, "( R: ret -- )",
+     "pc := ret", true,
      Flow::Return, Result::None, "", "a/"},
-    {"JZ", 0x0004, 2, Target, "( T -- )", true,
+    {"JZ", Jz, 2, Target, "( T -- )",
+     "pc := operand if T = 0", true,
      Flow::IfZero, Result::None, "a/", ""},
-    {"drjne", 0x0005, 2, Target, "( R: n -- n-1 ) or ( R: n -- )", true,
+    {"drjne", Drjne, 2, Target, "( R: n -- n-1 ) or ( R: n -- )",
+     "pc := operand unless n = 1", true,
      Flow::Loop, Result::Decrement, "", "a/*"},
-    {"LIT", 0x0006, 2, Value, "( -- value )", false,
+    {"LIT", Lit, 2, Value, "( -- value )",
+     "value = operand", false,
      Flow::Next, Result::Operand, "/*", ""},
-    {"JB0HI", 0x0010, 2, Target, "", true,
+    {"JB0HI", Jb0Hi, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB0LO", 0x0011, 2, Target, "", true,
+    {"JB0LO", Jb0Lo, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB1HI", 0x0012, 2, Target, "", true,
+    {"JB1HI", Jb1Hi, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB1LO", 0x0013, 2, Target, "", true,
+    {"JB1LO", Jb1Lo, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB2HI", 0x0014, 2, Target, "", true,
+    {"JB2HI", Jb2Hi, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB2LO", 0x0015, 2, Target, "", true,
+    {"JB2LO", Jb2Lo, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB3HI", 0x0016, 2, Target, "", true,
+    {"JB3HI", Jb3Hi, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"JB3LO", 0x0017, 2, Target, "", true,
+    {"JB3LO", Jb3Lo, 2, Target, "",
+     "", true,
      Flow::Wait, Result::None, "", ""},
-    {"DUP", 0x0020, 1, None, "( a -- a a )", false,
+    {"DUP", Dup, 1, None, "( a -- a a )",
+     "", false,
      Flow::Next, Result::None, "a/aa", ""},
-    {"DROP", 0x0021, 1, None, "( a -- )", false,
+    {"DROP", Drop, 1, None, "( a -- )",
+     "", false,
      Flow::Next, Result::None, "a/", ""},
-    {"SWAP", 0x0022, 1, None, "( a b -- b a )", false,
+    {"SWAP", Swap, 1, None, "( a b -- b a )",
+     "", false,
      Flow::Next, Result::None, "ab/ba", ""},
-    {"OVER", 0x0023, 1, None, "( a b -- a b a )", false,
+    {"OVER", Over, 1, None, "( a b -- a b a )",
+     "", false,
      Flow::Next, Result::None, "ab/aba", ""},
-    {"PLUS", 0x0030, 1, None, "( a b -- a+b )", false,
+    {"PLUS", Plus, 1, None, "( a b -- a+b )",
+     "", false,
      Flow::Next, Result::Sum, "ab/*", ""},
-    {"MINUS", 0x0031, 1, None, "( a b -- a-b )", false,
+    {"MINUS", Minus, 1, None, "( a b -- a-b )",
+     "", false,
      Flow::Next, Result::Difference, "ab/*", ""},
-    {"ANDD", 0x0032, 1, None, "( a b -- a and b )", false,
+    {"ANDD", Andd, 1, None, "( a b -- a and b )",
+     "", false,
      Flow::Next, Result::And, "ab/*", ""},
-    {"ORR", 0x0033, 1, None, "( a b -- a or b )", false,
+    {"ORR", Orr, 1, None, "( a b -- a or b )",
+     "", false,
      Flow::Next, Result::Or, "ab/*", ""},
-    {"XORR", 0x0034, 1, None, "( a b -- a xor b )", false,
+    {"XORR", Xorr, 1, None, "( a b -- a xor b )",
+     "", false,
      Flow::Next, Result::Xor, "ab/*", ""},
-    {"INV", 0x0035, 1, None, "( a -- not a )", false,
+    {"INV", Inv, 1, None, "( a -- not a )",
+     "", false,
      Flow::Next, Result::Invert, "a/*", ""},
-    {"SHL", 0x0036, 1, None, "( a -- a*2 )", false,
+    {"SHL", Shl, 1, None, "( a -- a*2 )",
+     "a zero shifted in", false,
      Flow::Next, Result::ShiftLeft, "a/*", ""},
-    {"SHR", 0x0037, 1, None, "( a -- a/2 )", false,
+    {"SHR", Shr, 1, None, "( a -- a/2 )",
+     "the sign bit kept", false,
      Flow::Next, Result::ShiftRight, "a/*", ""},
-    {"ZEQ", 0x0038, 1, None, "( a -- f )", false,
+    {"ZEQ", Zeq, 1, None, "( a -- f )",
+     "f = 0xFFFF when a = 0", false,
      Flow::Next, Result::ZeroEquals, "a/*", ""},
-    {"TOR", 0x0040, 1, None, "( a -- ) ( R: -- a )", false,
+    {"TOR", ToR, 1, None, "( a -- ) ( R: -- a )",
+     "", false,
      Flow::Next, Result::None, "a/", "/a"},
-    {"FROMR", 0x0041, 1, None, "( -- a ) ( R: a -- )", false,
+    {"FROMR", FromR, 1, None, "( -- a ) ( R: a -- )",
+     "", false,
      Flow::Next, Result::None, "/a", "a/"},
-    {"RFETCH", 0x0042, 1, None, "( -- a ) ( R: a -- a )", false,
+    {"RFETCH", RFetch, 1, None, "( -- a ) ( R: a -- a )",
+     "", false,
      Flow::Next, Result::None, "/a", "a/a"},
-    {"OUTP", 0x0050, 1, None, "( a -- )", false,
+    {"OUTP", Outp, 1, None, "( a -- )",
+     "a goes to the output port", false,
      Flow::Next, Result::ToPort, "a/", ""},
-    {"INP", 0x0051, 1, None, "( -- bits )", false,
+    {"INP", Inp, 1, None, "( -- bits )",
+     "the four input bits", false,
      Flow::Next, Result::Inputs, "/*", ""},
 }};
 
-// The entry of each code below 0x80 (all of them), 0 for a word that is no
-// instruction; entries are numbered from 1.
-constexpr std::array<uint8_t, 0x80> kByCode = [] {
-  std::array<uint8_t, 0x80> by{};
+// The entry of each code, 0 for a word that is no instruction; entries are
+// numbered from 1.
+constexpr std::array<uint8_t, kInstructionCodes> kByCode = [] {
+  std::array<uint8_t, kInstructionCodes> by{};
   for (size_t i = 0; i < kInstructions.size(); ++i) {
-    by[kInstructions[i].code] = static_cast<uint8_t>(i + 1);
+    by[wordOf(kInstructions[i].code)] = static_cast<uint8_t>(i + 1);
   }
   return by;
 }();
+
+// The codes ascend, as zarn_isa.vhd lists them and findInstruction finds
+// them.
+static_assert([] {
+  for (size_t i = 1; i < kInstructions.size(); ++i) {
+    if (wordOf(kInstructions[i - 1].code) >= wordOf(kInstructions[i].code)) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
@@ -105,5 +151,7 @@ const InstructionInfo* instructionOf(uint16_t code) {
   if (code >= kByCode.size() || kByCode[code] == 0) return nullptr;
   return &kInstructions[kByCode[code] - 1];
 }
+
+const InstructionInfo& infoOf(Instruction code) { return *instructionOf(wordOf(code)); }
 
 }  // namespace zarn

@@ -50,12 +50,42 @@ enum class Result : uint8_t {
   ToPort,         // none on a stack: y goes to the output port
 };
 
+// The code of each instruction, its 16-bit word. The table in
+// instruction_set.cc gives each its name and what it does; zarn_isa.vhd is
+// written from that table (zarn-isa-vhdl). Codes are grouped by bits 6..4:
+// the group of an instruction is code >> 4.
+enum class Instruction : uint16_t {
+  Halt = 0x0000, Jmp = 0x0001, Call = 0x0002, Ret = 0x0003, Jz = 0x0004, Drjne = 0x0005,
+  Lit = 0x0006,
+  Jb0Hi = 0x0010, Jb0Lo = 0x0011, Jb1Hi = 0x0012, Jb1Lo = 0x0013,
+  Jb2Hi = 0x0014, Jb2Lo = 0x0015, Jb3Hi = 0x0016, Jb3Lo = 0x0017,
+  Dup = 0x0020, Drop = 0x0021, Swap = 0x0022, Over = 0x0023,
+  Plus = 0x0030, Minus = 0x0031, Andd = 0x0032, Orr = 0x0033, Xorr = 0x0034, Inv = 0x0035,
+  Shl = 0x0036, Shr = 0x0037, Zeq = 0x0038,
+  ToR = 0x0040, FromR = 0x0041, RFetch = 0x0042,
+  Outp = 0x0050, Inp = 0x0051,
+};
+
+constexpr uint16_t wordOf(Instruction i) { return static_cast<uint16_t>(i); }
+// Every code lies below this.
+constexpr uint16_t kInstructionCodes = 0x80;
+
+// The entries that a stack shape (below) takes, and those that it leaves.
+constexpr uint32_t shapeTaken(std::string_view shape) {
+  size_t slash = shape.find('/');
+  return slash == std::string_view::npos ? 0 : static_cast<uint32_t>(slash);
+}
+constexpr uint32_t shapeLeft(std::string_view shape) {
+  return shape.empty() ? 0 : static_cast<uint32_t>(shape.size()) - shapeTaken(shape) - 1;
+}
+
 struct InstructionInfo {
   std::string_view name;    // as the ROM names it
-  uint16_t code;            // the 16-bit word
+  Instruction code;
   uint8_t clocks;           // 1, or 2 with an operand (a wait branch: each round)
   Operand operand;
-  std::string_view effect;  // on the stacks, as zarn_isa.vhd writes it
+  std::string_view effect;  // on the stacks, as zarn_isa.vhd's comments write it
+  std::string_view note;    // the rest of its comment there, or ""
   bool compiled;            // zarn appends it on its own, not from the header
   // What it does, for tools that generate the processor's semantics: where
   // the next instruction is, the word it computes, and the shape of each
@@ -67,6 +97,20 @@ struct InstructionInfo {
   Result result;
   std::string_view data;
   std::string_view ret;
+
+  uint16_t word() const { return wordOf(code); }
+  // What the instruction needs: the entries that it takes from each stack,
+  // and the room that it needs there (its entries left beyond those taken).
+  uint32_t dataTaken() const { return shapeTaken(data); }
+  uint32_t returnTaken() const { return shapeTaken(ret); }
+  uint32_t dataGrowth() const { return growth(data); }
+  uint32_t returnGrowth() const { return growth(ret); }
+
+ private:
+  static uint32_t growth(std::string_view shape) {
+    uint32_t taken = shapeTaken(shape), left = shapeLeft(shape);
+    return left > taken ? left - taken : 0;
+  }
 };
 
 // Every instruction, in the order of their codes; HALT is the first.
@@ -78,5 +122,7 @@ const InstructionInfo* findInstruction(std::string_view name);
 
 // The instruction of a word; none for a word that is no instruction.
 const InstructionInfo* instructionOf(uint16_t code);
+// The entry of an instruction of the table.
+const InstructionInfo& infoOf(Instruction code);
 
 }  // namespace zarn

@@ -97,7 +97,7 @@ std::string caseOf(const InstructionInfo& i) {
   std::string dataWords = leftWords(data, data, ret, result);
   std::string retWords = leftWords(ret, data, ret, result);
   char digits[4];
-  std::string code(digits, putHex4(digits, i.code));
+  std::string code(digits, putHex4(digits, i.word()));
   std::string c = "      16'h" + code + ": begin  // " + std::string(i.name) + "\n";
   auto line = [&c](const std::string& text) { c += "        " + text + "\n"; };
   line("clocks = 2'd" + std::to_string(i.clocks) + ";");

@@ -8,9 +8,12 @@ namespace zarn {
 
 namespace {
 
-// Codes of ops_ beyond those of the instructions, which all lie below 0x60.
+using enum Instruction;
+
+// Codes of ops_ beyond those of the instructions.
 constexpr uint8_t kSlow = 0xff;
 constexpr uint8_t kBreak = 0xfe;
+static_assert(kInstructionCodes <= kBreak);
 
 // The wait branch of code taken: input bit (code >> 1) & 3 is high, or low
 // when bit 0 of the code is set.
@@ -38,8 +41,8 @@ uint8_t Processor::opAt(uint32_t cell) const {
   const InstructionInfo* i = instructionOf(rom_[cell]);
   if (!i) return kSlow;
   uint32_t after = cell + (i->operand == Operand::None ? 1 : 2);
-  if (i->code != 0 && after > high_) return kSlow;
-  return static_cast<uint8_t>(i->code);
+  if (i->code != Halt && after > high_) return kSlow;
+  return static_cast<uint8_t>(i->word());
 }
 
 void Processor::setBreakpoint(uint16_t cell, bool on) {
@@ -87,34 +90,34 @@ Stop Processor::step() {
   ++cycle_;
   ++clock_;
   if (!i) return fail(FaultKind::Unknown, false, pc_ + 1);
-  if (i->operand != Operand::None) return stepOperand(word);
-  return stepPlain(word);
+  if (i->operand != Operand::None) return stepOperand(*i);
+  return stepPlain(*i);
 }
 
 // JMP, CALL, JZ, drjne, LIT and the wait branches: the first clock asks for
 // the operand, the second does the work.
-Stop Processor::stepOperand(uint16_t word) {
+Stop Processor::stepOperand(const InstructionInfo& i) {
   if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
   ++clock_;
   uint16_t operand = rom_[pc_ + 1];
   uint32_t next = pc_ + 2;
-  switch (word) {
-    case 0x01:  // JMP
+  switch (i.code) {
+    case Jmp:
       next = operand;
       break;
-    case 0x02:  // CALL
+    case Call:
       if (rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, true, operand);
       if (operand > high_) return fail(FaultKind::Outside, true, operand);
       ret_[rsp_++] = static_cast<uint16_t>(next);
       next = operand;
       break;
-    case 0x04:  // JZ
+    case Jz:
       if (dsp_ == 0) return fail(FaultKind::DataUnderflow, true, next);
       if (data_[dsp_ - 1] == 0) next = operand;
       if (next > high_) return fail(FaultKind::Outside, true, next);
       --dsp_;
       break;
-    case 0x05: {  // drjne
+    case Drjne: {
       if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, true, next);
       bool again = ret_[rsp_ - 1] != 1;
       if (again) next = operand;
@@ -126,13 +129,13 @@ Stop Processor::stepOperand(uint16_t word) {
       }
       break;
     }
-    case 0x06:  // LIT
+    case Lit:
       if (dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, true, next);
       if (next > high_) return fail(FaultKind::Outside, true, next);
       data_[dsp_++] = operand;
       break;
     default:  // the wait branches
-      if (waitTaken(word, inputs_)) next = operand;
+      if (waitTaken(i.word(), inputs_)) next = operand;
       break;
   }
   if (next > high_) return fail(FaultKind::Outside, true, next);
@@ -141,13 +144,13 @@ Stop Processor::stepOperand(uint16_t word) {
 }
 
 // The instructions of one clock.
-Stop Processor::stepPlain(uint16_t word) {
-  if (word == 0x00) {  // HALT
+Stop Processor::stepPlain(const InstructionInfo& i) {
+  if (i.code == Halt) {
     halted_ = true;
     return Stop::Halted;
   }
   uint32_t next = pc_ + 1;
-  if (word == 0x03) {  // RET
+  if (i.code == Ret) {
     if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, false, next);
     next = ret_[rsp_ - 1];
     if (next > high_) return fail(FaultKind::Outside, false, next);
@@ -155,47 +158,37 @@ Stop Processor::stepPlain(uint16_t word) {
     pc_ = next;
     return Stop::Ran;
   }
-  // What the instruction needs and leaves: data entries it reads, pushes
-  // on each stack, return entries it reads.
-  uint32_t dataNeed = 0, returnNeed = 0;
-  bool dataPush = false, returnPush = false;
-  switch (word) {
-    case 0x20: case 0x23: dataNeed = word == 0x20 ? 1 : 2; dataPush = true; break;
-    case 0x21: case 0x35: case 0x36: case 0x37: case 0x38: case 0x50: dataNeed = 1; break;
-    case 0x22: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: dataNeed = 2; break;
-    case 0x40: dataNeed = 1; returnPush = true; break;
-    case 0x41: case 0x42: returnNeed = 1; dataPush = true; break;
-    case 0x51: dataPush = true; break;
-    default: break;
+  // What the instruction needs, from its stack shapes in the table.
+  if (dsp_ < i.dataTaken()) return fail(FaultKind::DataUnderflow, false, next);
+  if (rsp_ < i.returnTaken()) return fail(FaultKind::ReturnUnderflow, false, next);
+  if (dsp_ + i.dataGrowth() > kStackDepth) return fail(FaultKind::DataOverflow, false, next);
+  if (rsp_ + i.returnGrowth() > kStackDepth) {
+    return fail(FaultKind::ReturnOverflow, false, next);
   }
-  if (dsp_ < dataNeed) return fail(FaultKind::DataUnderflow, false, next);
-  if (rsp_ < returnNeed) return fail(FaultKind::ReturnUnderflow, false, next);
-  if (dataPush && dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, false, next);
-  if (returnPush && rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, false, next);
   if (next > high_) return fail(FaultKind::Outside, false, next);
   uint16_t* d = data_.data();
   uint16_t* r = ret_.data();
-  switch (word) {
-    case 0x20: d[dsp_] = d[dsp_ - 1]; ++dsp_; break;
-    case 0x21: --dsp_; break;
-    case 0x22: std::swap(d[dsp_ - 1], d[dsp_ - 2]); break;
-    case 0x23: d[dsp_] = d[dsp_ - 2]; ++dsp_; break;
-    case 0x30: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] + d[dsp_]); break;
-    case 0x31: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] - d[dsp_]); break;
-    case 0x32: --dsp_; d[dsp_ - 1] &= d[dsp_]; break;
-    case 0x33: --dsp_; d[dsp_ - 1] |= d[dsp_]; break;
-    case 0x34: --dsp_; d[dsp_ - 1] ^= d[dsp_]; break;
-    case 0x35: d[dsp_ - 1] = static_cast<uint16_t>(~d[dsp_ - 1]); break;
-    case 0x36: d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] << 1); break;
-    case 0x37:
+  switch (i.code) {
+    case Dup: d[dsp_] = d[dsp_ - 1]; ++dsp_; break;
+    case Drop: --dsp_; break;
+    case Swap: std::swap(d[dsp_ - 1], d[dsp_ - 2]); break;
+    case Over: d[dsp_] = d[dsp_ - 2]; ++dsp_; break;
+    case Plus: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] + d[dsp_]); break;
+    case Minus: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] - d[dsp_]); break;
+    case Andd: --dsp_; d[dsp_ - 1] &= d[dsp_]; break;
+    case Orr: --dsp_; d[dsp_ - 1] |= d[dsp_]; break;
+    case Xorr: --dsp_; d[dsp_ - 1] ^= d[dsp_]; break;
+    case Inv: d[dsp_ - 1] = static_cast<uint16_t>(~d[dsp_ - 1]); break;
+    case Shl: d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] << 1); break;
+    case Shr:
       d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000));
       break;
-    case 0x38: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
-    case 0x40: r[rsp_++] = d[--dsp_]; break;
-    case 0x41: d[dsp_++] = r[--rsp_]; break;
-    case 0x42: d[dsp_++] = r[rsp_ - 1]; break;
-    case 0x50: output(d[--dsp_]); break;
-    case 0x51: d[dsp_++] = inputs_; break;
+    case Zeq: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
+    case ToR: r[rsp_++] = d[--dsp_]; break;
+    case FromR: d[dsp_++] = r[--rsp_]; break;
+    case RFetch: d[dsp_++] = r[rsp_ - 1]; break;
+    case Outp: output(d[--dsp_]); break;
+    case Inp: d[dsp_++] = inputs_; break;
     default: break;
   }
   pc_ = next;
@@ -218,21 +211,22 @@ Stop Processor::run(uint64_t untilCycle) {
   while (cycle < untilCycle) {
     uint8_t op = ops[pc];
     uint16_t operand = rom[pc + 1];  // the padding word after the last cell
-    switch (op) {
-      case 0x00: goto slow;  // HALT
-      case 0x01: if (operand > high) goto slow; pc = operand; clock += 2; break;
-      case 0x02:
+    // The codes as Instruction: the same jump table as on the bytes.
+    switch (static_cast<Instruction>(op)) {
+      case Halt: goto slow;
+      case Jmp: if (operand > high) goto slow; pc = operand; clock += 2; break;
+      case Call:
         if (rsp == kStackDepth || operand > high) goto slow;
         r[rsp++] = static_cast<uint16_t>(pc + 2);
         pc = operand;
         clock += 2;
         break;
-      case 0x03:
+      case Ret:
         if (rsp == 0 || r[rsp - 1] > high) goto slow;
         pc = r[--rsp];
         ++clock;
         break;
-      case 0x04:
+      case Jz:
         if (dsp == 0) goto slow;
         if (d[--dsp] == 0) {
           if (operand > high) { ++dsp; goto slow; }
@@ -242,7 +236,7 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-      case 0x05:
+      case Drjne:
         if (rsp == 0) goto slow;
         if (r[rsp - 1] != 1) {
           if (operand > high) goto slow;
@@ -254,14 +248,14 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-      case 0x06:
+      case Lit:
         if (dsp == kStackDepth) goto slow;
         d[dsp++] = operand;
         pc += 2;
         clock += 2;
         break;
-      case 0x10: case 0x11: case 0x12: case 0x13:
-      case 0x14: case 0x15: case 0x16: case 0x17:
+      case Jb0Hi: case Jb0Lo: case Jb1Hi: case Jb1Lo:
+      case Jb2Hi: case Jb2Lo: case Jb3Hi: case Jb3Lo:
         if (waitTaken(op, inputs_)) {
           if (operand > high) goto slow;
           pc = operand;
@@ -277,26 +271,26 @@ Stop Processor::run(uint64_t untilCycle) {
     ++pc;                             \
     ++clock;                          \
     break;
-      ZARN_PLAIN(0x20, dsp >= 1 && dsp < kStackDepth, (d[dsp] = d[dsp - 1], ++dsp))
-      ZARN_PLAIN(0x21, dsp >= 1, --dsp)
-      ZARN_PLAIN(0x22, dsp >= 2, std::swap(d[dsp - 1], d[dsp - 2]))
-      ZARN_PLAIN(0x23, dsp >= 2 && dsp < kStackDepth, (d[dsp] = d[dsp - 2], ++dsp))
-      ZARN_PLAIN(0x30, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
-      ZARN_PLAIN(0x31, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
-      ZARN_PLAIN(0x32, dsp >= 2, (--dsp, d[dsp - 1] &= d[dsp]))
-      ZARN_PLAIN(0x33, dsp >= 2, (--dsp, d[dsp - 1] |= d[dsp]))
-      ZARN_PLAIN(0x34, dsp >= 2, (--dsp, d[dsp - 1] ^= d[dsp]))
-      ZARN_PLAIN(0x35, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
-      ZARN_PLAIN(0x36, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
-      ZARN_PLAIN(0x37, dsp >= 1,
+      ZARN_PLAIN(Dup, dsp >= 1 && dsp < kStackDepth, (d[dsp] = d[dsp - 1], ++dsp))
+      ZARN_PLAIN(Drop, dsp >= 1, --dsp)
+      ZARN_PLAIN(Swap, dsp >= 2, std::swap(d[dsp - 1], d[dsp - 2]))
+      ZARN_PLAIN(Over, dsp >= 2 && dsp < kStackDepth, (d[dsp] = d[dsp - 2], ++dsp))
+      ZARN_PLAIN(Plus, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
+      ZARN_PLAIN(Minus, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
+      ZARN_PLAIN(Andd, dsp >= 2, (--dsp, d[dsp - 1] &= d[dsp]))
+      ZARN_PLAIN(Orr, dsp >= 2, (--dsp, d[dsp - 1] |= d[dsp]))
+      ZARN_PLAIN(Xorr, dsp >= 2, (--dsp, d[dsp - 1] ^= d[dsp]))
+      ZARN_PLAIN(Inv, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
+      ZARN_PLAIN(Shl, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
+      ZARN_PLAIN(Shr, dsp >= 1,
                  d[dsp - 1] = static_cast<uint16_t>((d[dsp - 1] >> 1) | (d[dsp - 1] & 0x8000)))
-      ZARN_PLAIN(0x38, dsp >= 1, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
-      ZARN_PLAIN(0x40, dsp >= 1 && rsp < kStackDepth, r[rsp++] = d[--dsp])
-      ZARN_PLAIN(0x41, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[--rsp])
-      ZARN_PLAIN(0x42, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[rsp - 1])
-      ZARN_PLAIN(0x51, dsp < kStackDepth, d[dsp++] = inputs_)
+      ZARN_PLAIN(Zeq, dsp >= 1, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
+      ZARN_PLAIN(ToR, dsp >= 1 && rsp < kStackDepth, r[rsp++] = d[--dsp])
+      ZARN_PLAIN(FromR, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[--rsp])
+      ZARN_PLAIN(RFetch, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[rsp - 1])
+      ZARN_PLAIN(Inp, dsp < kStackDepth, d[dsp++] = inputs_)
 #undef ZARN_PLAIN
-      case 0x50:  // OUTP
+      case Outp:
         if (dsp == 0 || outputs_.size() == kOutputBatch) goto slow;
         outputs_.push_back({cycle, clock, d[--dsp]});
         ++pc;
@@ -310,7 +304,7 @@ Stop Processor::run(uint64_t untilCycle) {
     // The instruction at pc has not changed anything yet.
     pc_ = pc, dsp_ = dsp, rsp_ = rsp, cycle_ = cycle, clock_ = clock;
     if (op == kBreak) return Stop::Breakpoint;
-    if (op == 0x50 && outputs_.size() == kOutputBatch) return Stop::OutputFull;
+    if (op == wordOf(Outp) && outputs_.size() == kOutputBatch) return Stop::OutputFull;
     stop = step();
     if (stop != Stop::Ran) return stop;
     pc = pc_, dsp = dsp_, rsp = rsp_, cycle = cycle_, clock = clock_;

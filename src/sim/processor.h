@@ -16,6 +16,8 @@
 
 namespace zarn {
 
+struct InstructionInfo;
+
 // Why a run stopped.
 enum class Stop : uint8_t {
   Ran,         // it reached the cycle it was asked to run to
@@ -97,8 +99,8 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
-  Stop stepOperand(uint16_t word);
-  Stop stepPlain(uint16_t word);
+  Stop stepOperand(const InstructionInfo& i);
+  Stop stepPlain(const InstructionInfo& i);
   void output(uint16_t value);
   uint8_t opAt(uint32_t cell) const;
 
