@@ -83,7 +83,9 @@ void Processor::output(uint16_t value) {
   outputs_.push_back({cycle_ - 1, clock_ - 1, value});
 }
 
-Stop Processor::step() {
+// Kept out of run(), which calls it on its slow path: inlined there, it
+// costs run()'s loop a fifth of its speed (bench/sim-run).
+[[gnu::noinline]] Stop Processor::step() {
   if (stopped()) return halted_ ? Stop::Halted : Stop::Faulted;
   uint16_t word = rom_[pc_];
   const InstructionInfo* i = instructionOf(word);
