@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace zarn {
 namespace {
@@ -19,6 +23,36 @@ TEST(InstructionSet, EachRowIsFoundByItsNameAndCode) {
     EXPECT_EQ(findInstruction(i.name), &i);
     EXPECT_EQ(instructionOf(i.word()), &i);
     EXPECT_EQ(&infoOf(i.code), &i);
+  }
+}
+
+// The kit's README lists the instructions for its readers: the same names,
+// codes and operands as the table, in its order.
+TEST(InstructionSet, TheKitsReadmeListsTheTable) {
+  std::ifstream file(ZARN_SOURCE_DIR "/examples/hw/README.md");
+  std::vector<std::string> rows;
+  std::string line;
+  while (std::getline(file, line)) {
+    // "| `DUP` | 0020 | | a -- a a | copy T |"
+    if (!line.starts_with("| `")) continue;
+    std::istringstream in(line);
+    std::string bar, name, code, operand;
+    std::getline(in, bar, '|');
+    std::getline(in, name, '|');
+    std::getline(in, code, '|');
+    std::getline(in, operand, '|');
+    bool hex = code.size() == 6 && code.find_first_not_of("0123456789abcdef", 1) == 5;
+    if (hex) rows.push_back(name + "|" + code + "|" + operand);
+  }
+  std::span<const InstructionInfo> set = instructionSet();
+  ASSERT_EQ(rows.size(), set.size());
+  for (size_t k = 0; k < set.size(); ++k) {
+    static constexpr const char* kOperand[] = {" ", " target ", " value "};
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04x", set[k].word());
+    std::string expected = " `" + std::string(set[k].name) + "` | " + digits + " |" +
+                           kOperand[static_cast<int>(set[k].operand)];
+    EXPECT_EQ(rows[k], expected);
   }
 }
 
