@@ -3,6 +3,7 @@
 // the branches that the listing follows, and what the simulator runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -98,23 +99,157 @@ struct InstructionInfo {
   std::string_view data;
   std::string_view ret;
 
-  uint16_t word() const { return wordOf(code); }
+  constexpr uint16_t word() const { return wordOf(code); }
   // What the instruction needs: the entries that it takes from each stack,
   // and the room that it needs there (its entries left beyond those taken).
-  uint32_t dataTaken() const { return shapeTaken(data); }
-  uint32_t returnTaken() const { return shapeTaken(ret); }
-  uint32_t dataGrowth() const { return growth(data); }
-  uint32_t returnGrowth() const { return growth(ret); }
+  constexpr uint32_t dataTaken() const { return shapeTaken(data); }
+  constexpr uint32_t returnTaken() const { return shapeTaken(ret); }
+  constexpr uint32_t dataGrowth() const { return growth(data); }
+  constexpr uint32_t returnGrowth() const { return growth(ret); }
 
  private:
-  static uint32_t growth(std::string_view shape) {
+  static constexpr uint32_t growth(std::string_view shape) {
     uint32_t taken = shapeTaken(shape), left = shapeLeft(shape);
     return left > taken ? left - taken : 0;
   }
 };
 
+namespace table_rows {
+
+// Each row: name, code, clocks, operand; the comment of its constant in
+// zarn_isa.vhd (effect, note); compiled; flow, result, the stack shapes.
+// A new instruction is a code in Instruction and a row here; zarn_isa.vhd
+// and the proof's reference model are then written again from the table.
+consteval std::array<InstructionInfo, 33> rows() {
+  using enum Operand;
+  using enum Instruction;
+  return {{
+      {"HALT", Halt, 1, None, "",
+       "", false,
+       Flow::Stay, Result::None, "", ""},
+      {"JMP", Jmp, 2, Target, "",
+       "pc := operand", true,
+       Flow::Jump, Result::None, "", ""},
+      {"CALL", Call, 2, Target, "( R: -- ret )",
+       "ret = pc + 2, pc := operand", true,
+       Flow::Jump, Result::ReturnAddress, "", "/*"},
+      {"RET", Ret, 1, None, "( R: ret -- )",
+       "pc := ret", true,
+       Flow::Return, Result::None, "", "a/"},
+      {"JZ", Jz, 2, Target, "( T -- )",
+       "pc := operand if T = 0", true,
+       Flow::IfZero, Result::None, "a/", ""},
+      {"drjne", Drjne, 2, Target, "( R: n -- n-1 ) or ( R: n -- )",
+       "pc := operand unless n = 1", true,
+       Flow::Loop, Result::Decrement, "", "a/*"},
+      {"LIT", Lit, 2, Value, "( -- value )",
+       "value = operand", false,
+       Flow::Next, Result::Operand, "/*", ""},
+      {"JB0HI", Jb0Hi, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB0LO", Jb0Lo, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB1HI", Jb1Hi, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB1LO", Jb1Lo, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB2HI", Jb2Hi, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB2LO", Jb2Lo, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB3HI", Jb3Hi, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"JB3LO", Jb3Lo, 2, Target, "",
+       "", true,
+       Flow::Wait, Result::None, "", ""},
+      {"DUP", Dup, 1, None, "( a -- a a )",
+       "", false,
+       Flow::Next, Result::None, "a/aa", ""},
+      {"DROP", Drop, 1, None, "( a -- )",
+       "", false,
+       Flow::Next, Result::None, "a/", ""},
+      {"SWAP", Swap, 1, None, "( a b -- b a )",
+       "", false,
+       Flow::Next, Result::None, "ab/ba", ""},
+      {"OVER", Over, 1, None, "( a b -- a b a )",
+       "", false,
+       Flow::Next, Result::None, "ab/aba", ""},
+      {"PLUS", Plus, 1, None, "( a b -- a+b )",
+       "", false,
+       Flow::Next, Result::Sum, "ab/*", ""},
+      {"MINUS", Minus, 1, None, "( a b -- a-b )",
+       "", false,
+       Flow::Next, Result::Difference, "ab/*", ""},
+      {"ANDD", Andd, 1, None, "( a b -- a and b )",
+       "", false,
+       Flow::Next, Result::And, "ab/*", ""},
+      {"ORR", Orr, 1, None, "( a b -- a or b )",
+       "", false,
+       Flow::Next, Result::Or, "ab/*", ""},
+      {"XORR", Xorr, 1, None, "( a b -- a xor b )",
+       "", false,
+       Flow::Next, Result::Xor, "ab/*", ""},
+      {"INV", Inv, 1, None, "( a -- not a )",
+       "", false,
+       Flow::Next, Result::Invert, "a/*", ""},
+      {"SHL", Shl, 1, None, "( a -- a*2 )",
+       "a zero shifted in", false,
+       Flow::Next, Result::ShiftLeft, "a/*", ""},
+      {"SHR", Shr, 1, None, "( a -- a/2 )",
+       "the sign bit kept", false,
+       Flow::Next, Result::ShiftRight, "a/*", ""},
+      {"ZEQ", Zeq, 1, None, "( a -- f )",
+       "f = 0xFFFF when a = 0", false,
+       Flow::Next, Result::ZeroEquals, "a/*", ""},
+      {"TOR", ToR, 1, None, "( a -- ) ( R: -- a )",
+       "", false,
+       Flow::Next, Result::None, "a/", "/a"},
+      {"FROMR", FromR, 1, None, "( -- a ) ( R: a -- )",
+       "", false,
+       Flow::Next, Result::None, "/a", "a/"},
+      {"RFETCH", RFetch, 1, None, "( -- a ) ( R: a -- a )",
+       "", false,
+       Flow::Next, Result::None, "/a", "a/a"},
+      {"OUTP", Outp, 1, None, "( a -- )",
+       "a goes to the output port", false,
+       Flow::Next, Result::ToPort, "a/", ""},
+      {"INP", Inp, 1, None, "( -- bits )",
+       "the four input bits", false,
+       Flow::Next, Result::Inputs, "/*", ""},
+  }};
+}
+
+}  // namespace table_rows
+
 // Every instruction, in the order of their codes; HALT is the first.
+inline constexpr std::array<InstructionInfo, 33> kInstructionTable = table_rows::rows();
+
+// The codes ascend, as zarn_isa.vhd lists them and findInstruction finds
+// them.
+static_assert([] {
+  for (size_t i = 1; i < kInstructionTable.size(); ++i) {
+    if (kInstructionTable[i - 1].word() >= kInstructionTable[i].word()) return false;
+  }
+  return true;
+}());
+
 std::span<const InstructionInfo> instructionSet();
+
+// The entry of an instruction, which the table has: a code of Instruction
+// that it lacks does not compile where the entry is a constant.
+constexpr const InstructionInfo& infoOf(Instruction code) {
+  for (const InstructionInfo& i : kInstructionTable) {
+    if (i.code == code) return i;
+  }
+  return *static_cast<const InstructionInfo*>(nullptr);
+}
 
 // The instruction named name in any letter case, as VHDL reads names; none
 // for a name that the processor does not define.
@@ -122,7 +257,5 @@ const InstructionInfo* findInstruction(std::string_view name);
 
 // The instruction of a word; none for a word that is no instruction.
 const InstructionInfo* instructionOf(uint16_t code);
-// The entry of an instruction of the table.
-const InstructionInfo& infoOf(Instruction code);
 
 }  // namespace zarn

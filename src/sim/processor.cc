@@ -1,5 +1,6 @@
 #include "sim/processor.h"
 
+#include <optional>
 #include <utility>
 
 #include "image/instruction_set.h"
@@ -19,6 +20,20 @@ static_assert(kInstructionCodes <= kBreak);
 // when bit 0 of the code is set.
 bool waitTaken(uint16_t code, uint8_t inputs) {
   return (((inputs >> ((code >> 1) & 3)) ^ code) & 1) != 0;
+}
+
+// The stacks, dsp and rsp entries deep, hold what instruction I needs: its
+// entries to take, and room for those it leaves beyond them. The needs
+// are constants, so each test is the compare that it comes to.
+template <Instruction I>
+bool fits(uint32_t dsp, uint32_t rsp) {
+  constexpr const InstructionInfo& i = infoOf(I);
+  constexpr uint32_t kDepth = Processor::kStackDepth;
+  constexpr uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
+  constexpr uint32_t dataGrowth = i.dataGrowth(), returnGrowth = i.returnGrowth();
+  return (dataTaken == 0 || dsp >= dataTaken) && (returnTaken == 0 || rsp >= returnTaken) &&
+         (dataGrowth == 0 || dsp + dataGrowth <= kDepth) &&
+         (returnGrowth == 0 || rsp + returnGrowth <= kDepth);
 }
 
 }  // namespace
@@ -66,6 +81,17 @@ bool Processor::readsOperand() const {
   return i && i->operand != Operand::None && pc_ + 1 <= high_;
 }
 
+// The first of the stack faults that instruction i meets, in their
+// priority, from what its stack shapes in the table take and leave; none
+// when the stacks hold what it needs.
+std::optional<FaultKind> Processor::stackFault(const InstructionInfo& i) const {
+  if (dsp_ < i.dataTaken()) return FaultKind::DataUnderflow;
+  if (rsp_ < i.returnTaken()) return FaultKind::ReturnUnderflow;
+  if (dsp_ + i.dataGrowth() > kStackDepth) return FaultKind::DataOverflow;
+  if (rsp_ + i.returnGrowth() > kStackDepth) return FaultKind::ReturnOverflow;
+  return std::nullopt;
+}
+
 // The stacks are left as the instruction found them: the reports show them.
 Stop Processor::fail(FaultKind kind, bool operandRead, uint32_t nextCell) {
   fault_.kind = kind;
@@ -103,24 +129,24 @@ Stop Processor::stepOperand(const InstructionInfo& i) {
   ++clock_;
   uint16_t operand = rom_[pc_ + 1];
   uint32_t next = pc_ + 2;
+  if (std::optional<FaultKind> f = stackFault(i)) {
+    return fail(*f, true, i.flow == Flow::Jump ? operand : next);
+  }
   switch (i.code) {
     case Jmp:
       next = operand;
       break;
     case Call:
-      if (rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, true, operand);
       if (operand > high_) return fail(FaultKind::Outside, true, operand);
       ret_[rsp_++] = static_cast<uint16_t>(next);
       next = operand;
       break;
     case Jz:
-      if (dsp_ == 0) return fail(FaultKind::DataUnderflow, true, next);
       if (data_[dsp_ - 1] == 0) next = operand;
       if (next > high_) return fail(FaultKind::Outside, true, next);
       --dsp_;
       break;
     case Drjne: {
-      if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, true, next);
       bool again = ret_[rsp_ - 1] != 1;
       if (again) next = operand;
       if (next > high_) return fail(FaultKind::Outside, true, next);
@@ -132,7 +158,6 @@ Stop Processor::stepOperand(const InstructionInfo& i) {
       break;
     }
     case Lit:
-      if (dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, true, next);
       if (next > high_) return fail(FaultKind::Outside, true, next);
       data_[dsp_++] = operand;
       break;
@@ -152,20 +177,13 @@ Stop Processor::stepPlain(const InstructionInfo& i) {
     return Stop::Halted;
   }
   uint32_t next = pc_ + 1;
+  if (std::optional<FaultKind> f = stackFault(i)) return fail(*f, false, next);
   if (i.code == Ret) {
-    if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, false, next);
     next = ret_[rsp_ - 1];
     if (next > high_) return fail(FaultKind::Outside, false, next);
     --rsp_;
     pc_ = next;
     return Stop::Ran;
-  }
-  // What the instruction needs, from its stack shapes in the table.
-  if (dsp_ < i.dataTaken()) return fail(FaultKind::DataUnderflow, false, next);
-  if (rsp_ < i.returnTaken()) return fail(FaultKind::ReturnUnderflow, false, next);
-  if (dsp_ + i.dataGrowth() > kStackDepth) return fail(FaultKind::DataOverflow, false, next);
-  if (rsp_ + i.returnGrowth() > kStackDepth) {
-    return fail(FaultKind::ReturnOverflow, false, next);
   }
   if (next > high_) return fail(FaultKind::Outside, false, next);
   uint16_t* d = data_.data();
@@ -218,18 +236,18 @@ Stop Processor::run(uint64_t untilCycle) {
       case Halt: goto slow;
       case Jmp: if (operand > high) goto slow; pc = operand; clock += 2; break;
       case Call:
-        if (rsp == kStackDepth || operand > high) goto slow;
+        if (!fits<Call>(dsp, rsp) || operand > high) goto slow;
         r[rsp++] = static_cast<uint16_t>(pc + 2);
         pc = operand;
         clock += 2;
         break;
       case Ret:
-        if (rsp == 0 || r[rsp - 1] > high) goto slow;
+        if (!fits<Ret>(dsp, rsp) || r[rsp - 1] > high) goto slow;
         pc = r[--rsp];
         ++clock;
         break;
       case Jz:
-        if (dsp == 0) goto slow;
+        if (!fits<Jz>(dsp, rsp)) goto slow;
         if (d[--dsp] == 0) {
           if (operand > high) { ++dsp; goto slow; }
           pc = operand;
@@ -239,7 +257,7 @@ Stop Processor::run(uint64_t untilCycle) {
         clock += 2;
         break;
       case Drjne:
-        if (rsp == 0) goto slow;
+        if (!fits<Drjne>(dsp, rsp)) goto slow;
         if (r[rsp - 1] != 1) {
           if (operand > high) goto slow;
           --r[rsp - 1];
@@ -251,7 +269,7 @@ Stop Processor::run(uint64_t untilCycle) {
         clock += 2;
         break;
       case Lit:
-        if (dsp == kStackDepth) goto slow;
+        if (!fits<Lit>(dsp, rsp)) goto slow;
         d[dsp++] = operand;
         pc += 2;
         clock += 2;
@@ -266,34 +284,34 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-#define ZARN_PLAIN(code, cond, action) \
-  case code:                          \
-    if (!(cond)) goto slow;           \
-    action;                           \
-    ++pc;                             \
-    ++clock;                          \
+#define ZARN_PLAIN(code, action)          \
+  case code:                              \
+    if (!fits<code>(dsp, rsp)) goto slow; \
+    action;                               \
+    ++pc;                                 \
+    ++clock;                              \
     break;
-      ZARN_PLAIN(Dup, dsp >= 1 && dsp < kStackDepth, (d[dsp] = d[dsp - 1], ++dsp))
-      ZARN_PLAIN(Drop, dsp >= 1, --dsp)
-      ZARN_PLAIN(Swap, dsp >= 2, std::swap(d[dsp - 1], d[dsp - 2]))
-      ZARN_PLAIN(Over, dsp >= 2 && dsp < kStackDepth, (d[dsp] = d[dsp - 2], ++dsp))
-      ZARN_PLAIN(Plus, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
-      ZARN_PLAIN(Minus, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
-      ZARN_PLAIN(Andd, dsp >= 2, (--dsp, d[dsp - 1] &= d[dsp]))
-      ZARN_PLAIN(Orr, dsp >= 2, (--dsp, d[dsp - 1] |= d[dsp]))
-      ZARN_PLAIN(Xorr, dsp >= 2, (--dsp, d[dsp - 1] ^= d[dsp]))
-      ZARN_PLAIN(Inv, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
-      ZARN_PLAIN(Shl, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
-      ZARN_PLAIN(Shr, dsp >= 1,
+      ZARN_PLAIN(Dup, (d[dsp] = d[dsp - 1], ++dsp))
+      ZARN_PLAIN(Drop, --dsp)
+      ZARN_PLAIN(Swap, std::swap(d[dsp - 1], d[dsp - 2]))
+      ZARN_PLAIN(Over, (d[dsp] = d[dsp - 2], ++dsp))
+      ZARN_PLAIN(Plus, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
+      ZARN_PLAIN(Minus, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
+      ZARN_PLAIN(Andd, (--dsp, d[dsp - 1] &= d[dsp]))
+      ZARN_PLAIN(Orr, (--dsp, d[dsp - 1] |= d[dsp]))
+      ZARN_PLAIN(Xorr, (--dsp, d[dsp - 1] ^= d[dsp]))
+      ZARN_PLAIN(Inv, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
+      ZARN_PLAIN(Shl, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
+      ZARN_PLAIN(Shr,
                  d[dsp - 1] = static_cast<uint16_t>((d[dsp - 1] >> 1) | (d[dsp - 1] & 0x8000)))
-      ZARN_PLAIN(Zeq, dsp >= 1, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
-      ZARN_PLAIN(ToR, dsp >= 1 && rsp < kStackDepth, r[rsp++] = d[--dsp])
-      ZARN_PLAIN(FromR, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[--rsp])
-      ZARN_PLAIN(RFetch, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[rsp - 1])
-      ZARN_PLAIN(Inp, dsp < kStackDepth, d[dsp++] = inputs_)
+      ZARN_PLAIN(Zeq, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
+      ZARN_PLAIN(ToR, r[rsp++] = d[--dsp])
+      ZARN_PLAIN(FromR, d[dsp++] = r[--rsp])
+      ZARN_PLAIN(RFetch, d[dsp++] = r[rsp - 1])
+      ZARN_PLAIN(Inp, d[dsp++] = inputs_)
 #undef ZARN_PLAIN
       case Outp:
-        if (dsp == 0 || outputs_.size() == kOutputBatch) goto slow;
+        if (!fits<Outp>(dsp, rsp) || outputs_.size() == kOutputBatch) goto slow;
         outputs_.push_back({cycle, clock, d[--dsp]});
         ++pc;
         ++clock;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -99,6 +100,7 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
+  std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
   Stop stepOperand(const InstructionInfo& i);
   Stop stepPlain(const InstructionInfo& i);
   void output(uint16_t value);
