@@ -1,7 +1,7 @@
 # zarn-check --werror passes every program under examples/, each with the
-# ZARN.HED of its own folder or else examples/ZARN.HED, but
-# examples/hw/programs/nested.zsf, which leaves constructs open on purpose
-# and must warn.
+# ZARN.HED of its own folder or else examples/ZARN.HED: among them
+# examples/hw/programs/nested.zsf, whose odds leaves a BEGIN ... AGAIN loop
+# by a WHILE that a THEN after the AGAIN resolves.
 #   cmake -DCHECK=<zarn-check binary> -DEXAMPLES=<examples dir> -DWORK=<scratch dir>
 #         -P examples_check_test.cmake
 file(REMOVE_RECURSE "${WORK}")
@@ -26,11 +26,7 @@ foreach(source IN LISTS sources)
                   ERROR_VARIABLE report
                   RESULT_VARIABLE status)
   file(RELATIVE_PATH shown "${EXAMPLES}" "${source}")
-  if(shown STREQUAL "hw/programs/nested.zsf")
-    if(NOT status EQUAL 1 OR NOT report MATCHES "warning")
-      list(APPEND failed "${shown}: status ${status}, want 1 with its warnings:\n${report}")
-    endif()
-  elseif(NOT status EQUAL 0 OR NOT report STREQUAL "")
+  if(NOT status EQUAL 0 OR NOT report STREQUAL "")
     list(APPEND failed "${shown}: status ${status}:\n${report}")
   endif()
 endforeach()

@@ -138,6 +138,10 @@ std::string lastCellReplacedCheck(const Message& m) {
   return "the last cell (" + hex(m.cell) + ") holds " + std::string(m.cellText) +
          ", which is lost: the last cell becomes X\"0000\"";
 }
+std::string straySemicolonCheck(const Message& m) {
+  return "';' outside a colon definition compiles a RET into the last cell (" + hex(m.cell) +
+         "): that RET becomes X\"0000\", not main's, so main returns to no caller";
+}
 void splitWordCheck(const Message& m, std::string& out) {
   using namespace std::string_view_literals;
   appendAll(out, "'"sv, m.word, "' and '"sv, m.rest,
@@ -183,6 +187,10 @@ std::string hidesDefinitionCheck(const Message& m) {
 std::string namedLikeNumberCheck(const Message& m) {
   return "definition " + quoted(m.word) + " is named like a number: every " + quoted(m.word) +
          " after it calls it";
+}
+std::string callLikeNumberCheck(const Message& m) {
+  return quoted(m.word) + " reads as a number in HEX but calls the definition of that name at " +
+         at(m.openedAt) + ", as every " + quoted(m.word) + " after it does";
 }
 std::string mainPrimitiveCheck(const Message& m) {
   return "header primitive " + quoted(m.word) +
@@ -267,6 +275,7 @@ MessageRow messageRow(MessageKind kind) {
       return warning("NoMain", "no definition of 'main': the startup jump goes to cell 0", true);
     case K::MainNotLast: return warning("MainNotLast", mainNotLastCheck);
     case K::LastCellReplaced: return warning("LastCellReplaced", lastCellReplacedCheck);
+    case K::StraySemicolon: return warning("StraySemicolon", straySemicolonCheck);
     case K::SplitWord: return warning("SplitWord", splitWordCheck);
     case K::CommentCut: return warning("CommentCut", commentCutCheck);
     case K::ParenCut: return warning("ParenCut", parenCutCheck);
@@ -278,6 +287,7 @@ MessageRow messageRow(MessageKind kind) {
     case K::HidesKeyword: return warning("HidesKeyword", hidesKeywordCheck);
     case K::HidesDefinition: return warning("HidesDefinition", hidesDefinitionCheck);
     case K::NamedLikeNumber: return warning("NamedLikeNumber", namedLikeNumberCheck);
+    case K::CallLikeNumber: return warning("CallLikeNumber", callLikeNumberCheck);
     case K::MainPrimitive: return warning("MainPrimitive", mainPrimitiveCheck);
     case K::ForColonToR: return warning("ForColonToR", forColonToRCheck);
     case K::NumberColonLit: return warning("NumberColonLit", numberColonLitCheck);

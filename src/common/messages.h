@@ -47,6 +47,7 @@ enum class MessageKind : uint8_t {
   NoMain,            // no definition of main
   MainNotLast,       // a definition after main
   LastCellReplaced,  // the last cell, other than a RET, becomes X"0000"
+  StraySemicolon,    // the last cell is the RET of a ; outside a definition
   SplitWord,         // a word across the 79-character edge of a piece
   CommentCut,        // a word after a \ comment, in a later piece of its line
   ParenCut,          // a ( comment that meets the edge of its piece
@@ -58,6 +59,8 @@ enum class MessageKind : uint8_t {
   HidesKeyword,      // a definition named like a keyword that acts
   HidesDefinition,   // a definition named like an earlier one
   NamedLikeNumber,   // a definition named like a number
+  CallLikeNumber,    // a call in base 16 of a definition named in base 10
+                     // like a number that only base 16 reads
   MainPrimitive,     // a header primitive named main
   ForColonToR,       // FOR while >R is a colon definition
   NumberColonLit,    // a number while LIT is a colon definition

@@ -72,13 +72,32 @@ void noteIdleNumber(Compiler& c, std::string_view word) {
 }
 
 // A definition named like a number in the base of its place: every such
-// number after it is the definition instead.
+// number after it is the definition instead. One named in base 10 like a
+// number that only base 16 reads (ADD) is the definition there too: its
+// first call in base 16 is warned of.
 [[gnu::noinline, gnu::cold]] void warnNamedLikeNumber(Compiler& c) {
-  std::string_view name = c.freshName;
+  std::string_view name = c.newName;
+  bool fresh = !c.freshName.empty();
+  c.newName = {};
   c.freshName = {};
-  if (!parseNumber(name, c.numberBase)) return;
-  Message m{MessageKind::NamedLikeNumber, MessageFile::Source, c.report.placeOf(name), name};
+  Position at = c.report.placeOf(name);
+  if (!parseNumber(name, c.numberBase)) {
+    if (c.numberBase == 10 && parseNumber(name, 16)) c.hexNamed[c.definitionName.data()] = at;
+    return;
+  }
+  if (!fresh) return;  // a name that hides another is warned of as such
+  Message m{MessageKind::NamedLikeNumber, MessageFile::Source, at, name};
   c.report.send(m);
+}
+
+// The first call in base 16 of a definition that hexNamed holds.
+[[gnu::noinline, gnu::cold]] void warnHexNamedCall(Compiler& c, const DictEntry& entry) {
+  auto named = c.hexNamed.find(entry.text.data());
+  if (named == c.hexNamed.end()) return;
+  Message m = c.report.about(MessageKind::CallLikeNumber);
+  m.openedAt = named->second;
+  c.report.send(m);
+  c.hexNamed.erase(named);
 }
 
 // What the compile made of each word, in the record's notes: only in the
@@ -134,7 +153,10 @@ void interpretWord(Compiler& c, std::string_view word) {
   int32_t before = c.image.here();
   bool keywordRan = false;
   if (const DictEntry* entry = c.dictionary.find(word)) {
-    if (c.hazards) noteIdle(c, word, !c.compiling);
+    if (c.hazards) {
+      noteIdle(c, word, !c.compiling);
+      if (c.numberBase == 16 && c.compiling && !c.hexNamed.empty()) warnHexNamedCall(c, *entry);
+    }
     if constexpr (kNotes) noteKnownWord(c, word, *entry);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
@@ -142,7 +164,7 @@ void interpretWord(Compiler& c, std::string_view word) {
     if constexpr (kNotes) noteKeyword(c, word, *keyword);
     runKeyword(c, *keyword);
     keywordRan = true;
-    if (c.hazards && !c.freshName.empty()) warnNamedLikeNumber(c);
+    if (c.hazards && !c.newName.empty()) warnNamedLikeNumber(c);
     if constexpr (kNotes) noteCommentText(c, word, *keyword);
   } else if (auto value = parseNumber(word, c.numberBase)) {
     if (c.hazards) noteIdleNumber(c, word);

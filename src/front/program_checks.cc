@@ -15,9 +15,16 @@ void warnAtEnd(Compiler& c, Position end, MessageKind kind, std::string_view nam
 }
 
 // The last cell becomes X"0000": normally the RET of main, the last
-// definition. Anything else there is lost.
+// definition. Anything else there is lost. A RET there that a ';' outside
+// any definition made after main's takes the halt from main's own RET.
 void checkLastCell(Compiler& c) {
   int32_t last = c.image.here() - 1;
+  if (last == c.strayRet && c.strayAfterMain) {
+    Message m{MessageKind::StraySemicolon, MessageFile::Source, c.lastCellAt, ";"};
+    m.cell = static_cast<uint32_t>(last);
+    c.report.send(m);
+    return;
+  }
   bool ret = !c.image.isNumber(last) && c.image.text(last) == infoOf(Instruction::Ret).name;
   if (last < 2 || ret) return;
   Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt};
@@ -44,6 +51,16 @@ void warnMainNotLast(Compiler& c) {
   c.report.send(m);
 }
 
+// The definitions after main made no cell, and nothing else did after
+// main's RET but ';'s outside a definition: the halt takes the cell that it
+// would take if main were the last definition.
+bool mainEndsImage(const Compiler& c) {
+  int32_t last = c.image.here() - 1;
+  const DictEntry* newest = c.dictionary.find(c.definitionName);
+  if (newest == nullptr || newest->value != c.image.here()) return false;
+  return last == c.mainRet || (last == c.strayRet && c.strayAfterMain);
+}
+
 }  // namespace
 
 void warnAboutProgram(Compiler& c, Position end) {
@@ -58,7 +75,7 @@ void warnAboutProgram(Compiler& c, Position end) {
   } else if (main->value == 0 && c.headerMainAt) {
     Message m{MessageKind::MainPrimitive, MessageFile::Header, *c.headerMainAt, "main"};
     c.report.send(m);
-  } else if (main->value != 0 && !sameName(c.definitionName, "main")) {
+  } else if (main->value != 0 && !sameName(c.definitionName, "main") && !mainEndsImage(c)) {
     warnMainNotLast(c);
     return;
   }

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     return zarn::readWholeFile(files, path, reason, &atOpen);
   };
   zarn::lsp::Server server(writeOutput, readFile);
+  server.setReleaseMemory(zarn::giveBackFreeMemory);
   zarn::lsp::MessageReader reader(readInput, kMaxMessage);
   while (!server.exited()) {
     std::optional<zarn::lsp::Frame> frame = reader.next();

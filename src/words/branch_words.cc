@@ -122,8 +122,13 @@ void doElse(Compiler& c) {
   open(c, Construct::Else, falsePart);
 }
 
+// THEN also fills the exit of a WHILE whose loop start an earlier word
+// has closed: BEGIN ... WHILE ... WHILE ... REPEAT THEN leaves the loop
+// from either WHILE, and AGAIN or UNTIL may close the loop in its place.
 void doThen(Compiler& c) {
-  resolveForward(c, valueOf(close(c, {Construct::If, Construct::Else}, "an IF or ELSE")),
+  resolveForward(c,
+                 valueOf(close(c, {Construct::If, Construct::Else, Construct::While},
+                               "an IF or ELSE")),
                  c.image.here());
 }
 

@@ -52,6 +52,7 @@ void doColon(Compiler& c) {
   if (c.hazards) {
     if (c.compiling) warnColonInDefinition(c, *name);
     warnHiding(c, *name);
+    c.newName = *name;
     if (sameName(*name, "LIT") && c.dictionary.find("LIT") == nullptr) c.litIsColon = true;
   }
   c.compiling = true;
@@ -63,9 +64,18 @@ void doColon(Compiler& c) {
   }
 }
 
+// Outside a definition a ; compiles a RET all the same, which no
+// definition ends with; where it is the last cell, main's RET is not.
 void doSemicolon(Compiler& c) {
-  if (c.hazards && c.compiling) {
-    warnOpenConstructs(c, c.definitionDepth, MessageKind::OpenAtSemicolon);
+  if (c.hazards) {
+    int32_t here = c.image.here();
+    if (c.compiling) {
+      warnOpenConstructs(c, c.definitionDepth, MessageKind::OpenAtSemicolon);
+      if (sameName(c.definitionName, "main")) c.mainRet = here;
+    } else {
+      c.strayAfterMain = here - 1 == c.mainRet || (here - 1 == c.strayRet && c.strayAfterMain);
+      c.strayRet = here;
+    }
   }
   c.compiling = false;
   c.image.emit(Instruction::Ret);

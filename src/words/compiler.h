@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/reporter.h"
 #include "image/code_image.h"
@@ -46,6 +47,9 @@ struct Compiler {
                                     // dictionary keeps it
   Position definitionAt;        // where that name stands
   Position lastCellAt;          // the word that compiled the last cell
+  int32_t mainRet = -1;         // the RET of the last ';' that closed main
+  int32_t strayRet = -1;        // the RET of the last ';' outside a definition
+  bool strayAfterMain = false;  // and only such RETs lie between it and main's
   std::optional<Position> headerMainAt;  // a header primitive named main
   bool pieceEndsLine = true;    // the current piece holds its line end
   bool commentCut = false;      // a \ comment met the end of a piece, not
@@ -63,6 +67,12 @@ struct Compiler {
   // hides nothing; the interpreter, which reads numbers, checks whether it
   // reads as one.
   std::string_view freshName;
+  std::string_view newName;  // the name that : gave, whatever it hides
+  // The definitions named in base 10 like a number that only base 16
+  // reads (ADD), by their names' copies in the dictionary, with where each
+  // name stands; each is warned of at its first call in base 16, and
+  // dropped.
+  std::unordered_map<const char*, Position> hexNamed;
   // Filled when a listing is wanted, in a compile that looks for the
   // hazards (zarn-check's): its notes are taken where theirs are, so that
   // zarn's compile tests no more than it did without them.

@@ -13,4 +13,11 @@ std::optional<std::string_view> WordCursor::textUpToParen() {
   return text;
 }
 
+std::string_view WordCursor::lastWord() const {
+  if (lastStart_ == kNone) return {};
+  size_t end = lastStart_;
+  while (end < piece_.size() && !isWordSeparator(piece_[end])) ++end;
+  return piece_.substr(lastStart_, end - lastStart_);
+}
+
 }  // namespace zarn

@@ -79,7 +79,7 @@ class Collect : public DiagnosticSink {
 TEST(CheckProgram, EachDiagnosticComesWithItsPlaceLengthAndRawText) {
   MemoryFileSystem files;
   files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
-  files.files["p.zsf"] = ": main\r\n  DUPP\r IF ;\n: x";
+  files.files["p.zsf"] = ": main\r\n  DUPP\r IF ;\n: x DUP";
   Collect sink;
   CheckResult r = checkProgram("p", false, files, sink);
   EXPECT_TRUE(r.complete);
@@ -101,28 +101,34 @@ TEST(CheckProgram, EachDiagnosticComesWithItsPlaceLengthAndRawText) {
   const Diagnostic& end = sink.seen[3];
   EXPECT_EQ(MessageKind::EndsInDefinition, end.kind);
   EXPECT_EQ(3u, end.at.line);
-  EXPECT_EQ(4u, end.at.column);
+  EXPECT_EQ(8u, end.at.column);
   EXPECT_EQ(0u, end.length);
   EXPECT_EQ(Severity::Warning, end.severity);
 }
 
 // A read that fails ends the check with status 2 and the reason, after what
-// was found before it; no summary, since the count is not the file's.
+// was found before it; no summary, since the count is not the file's. The
+// listing's own reading of the source comes after the summary.
 TEST(CheckProgram, FailedReadsEndTheCheck) {
   struct Case {
     const char* failingFile;
     size_t goodBytes;
+    int wholeReadings;
     std::string report;
   } cases[] = {
-      {"p.zsf", 14,
+      {"p.zsf", 14, 0,
        "p.zsf:2:3: error: unknown word 'DUPP'; nothing compiled for it\n"
        "zarn-check: cannot read p.zsf: read error\n"},
-      {"ZARN.HED", 4, "zarn-check: cannot read ZARN.HED: read error\n"},
+      {"ZARN.HED", 4, 0, "zarn-check: cannot read ZARN.HED: read error\n"},
+      {"p.zsf", 14, 1,
+       "p.zsf:2:3: error: unknown word 'DUPP'; nothing compiled for it\n1 error\n"
+       "zarn-check: cannot read p.zsf: a second reading failed\n"},
   };
   for (const Case& c : cases) {
     FaultyFiles files;
     files.failingFile = c.failingFile;
     files.goodBytes = c.goodBytes;
+    files.wholeReadings = c.wholeReadings;
     files.files["ZARN.HED"] = "DUP DUP LIT LIT END";
     files.files["p.zsf"] = ": main\n  DUPP DUP ;\n";
     std::string report;

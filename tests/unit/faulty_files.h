@@ -15,10 +15,11 @@ class FaultyFiles : public MemoryFileSystem {
  public:
   std::string failingFile;  // reads of this file fail after goodBytes
   size_t goodBytes = 0;
+  int wholeReadings = 0;    // of failingFile before those that fail
   bool romCloseFails = false;
 
   std::unique_ptr<ByteSource> openRead(const std::string& name) override {
-    if (name != failingFile) return MemoryFileSystem::openRead(name);
+    if (name != failingFile || wholeReadings-- > 0) return MemoryFileSystem::openRead(name);
     return std::make_unique<FailingSource>(files.at(name).substr(0, goodBytes));
   }
   std::unique_ptr<ByteSink> create(const std::string& name) override {

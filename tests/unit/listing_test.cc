@@ -161,6 +161,39 @@ TEST(Listing, ShowsEverySourceLineAsTheReaderCutsIt) {
   EXPECT_EQ(defined.size(), withCells);
 }
 
+// A line of the listing may be 100 bytes long and no longer: a cell's line
+// whose definition's name would pass that goes on a line of its own, and
+// a row of callers goes on below its start.
+TEST(Listing, LinesOfTheFullWidthStayWhole) {
+  const std::string name100(72, 'a');  // and the 28 bytes before it: 100
+  const std::string name101(73, 'b');
+  // f is called from 3, 5 ... f, 11 ... 2f: 7 callers of one digit and 16
+  // of two fill its row, after the 24 characters of the name column.
+  std::string source = ": f ;\n: g";
+  for (int i = 0; i < 23; ++i) source += " f";
+  source += " ;\n: " + name100 + "\n;\n: " + name101 + "\n;\n: main\n" + name100 + "\n" +
+            name101 + "\n;\n";
+  Check r = check({"--listing", "p"}, source);
+  ASSERT_EQ(0, r.status) << r.errors;
+  std::vector<std::string> listing = lines(r.written.at("p.lst"));
+  auto row = [&](const std::string& start) {
+    auto at = std::find_if(listing.begin(), listing.end(),
+                           [&](const std::string& l) { return l.starts_with(start); });
+    EXPECT_NE(listing.end(), at) << start;
+    return at == listing.end() ? listing.end() - 1 : at;
+  };
+  auto whole = row("         34  CALL     -> 32 ");
+  EXPECT_EQ(100u, whole->size());
+  EXPECT_EQ("         34  CALL     -> 32 " + name100, *whole);
+  auto cut = row("         36  CALL     -> 33");
+  EXPECT_EQ("         36  CALL     -> 33", *cut);
+  EXPECT_EQ("             " + name101, *(cut + 1));
+  auto callers = row("    2     2  f  ");
+  EXPECT_EQ(100u, callers->size());
+  EXPECT_TRUE(callers->ends_with(" 2d 2f")) << *callers;
+  EXPECT_TRUE((callers + 1)->starts_with("    3    31  g ")) << *(callers + 1);
+}
+
 TEST(Listing, FailedWriteComesLastWithStatusTwo) {
   Check r = check({"--listing", "p"}, ": main DUPP ;\n", true);
   EXPECT_EQ(2, r.status);

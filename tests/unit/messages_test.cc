@@ -156,13 +156,27 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {"DUP DUP END", ": main ; 5", {}},  // no LIT: an error, not this warning
       {kHeader, ": main ; : x 5",
        {"EndsInDefinition source:1:15 [x]", "MainNotLast source:1:12 [x]"}},
-      // The last definition made no cell: main's RET is the cell lost.
-      {kHeader, ": main ; : x",
-       {"EndsInDefinition source:1:13 [x]", "MainNotLast source:1:12 [x] [RET] #2"}},
+      // The last definition made no cell: main's RET becomes the halt, as
+      // if main were the last.
+      {kHeader, ": main ; : x", {"EndsInDefinition source:1:13 [x]"}},
       {kHeader, ": main ; : y 7 : x",
        {"ColonInDefinition source:1:16 ':' [y] [x]", "EndsInDefinition source:1:19 [x]",
         "MainNotLast source:1:18 [x] [X\"0007\"] #4"}},
       {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 [X\"0005\"] #6"}},
+      // A ; outside a definition compiles a RET: after main's, it takes
+      // the halt; elsewhere it is a cell that no one reaches.
+      {kHeader, ": main DUP ; ;", {"StraySemicolon source:1:14 ';' #4"}},
+      {kHeader, ": main ; ; HEX ; : x",
+       {"EndsInDefinition source:1:21 [x]", "StraySemicolon source:1:16 ';' #4"}},
+      {kHeader, "; : main ; ; DUP", {"CompilesNothing source:1:14 'DUP'",
+                                     "StraySemicolon source:1:12 ';' #4"}},
+      {kHeader, ": main ; : y ; ; : x",
+       {"EndsInDefinition source:1:21 [x]", "MainNotLast source:1:20 [x] [RET] #4"}},
+      // The exits of a loop left by more than one WHILE, or by a WHILE in a
+      // loop that AGAIN or UNTIL closes, are each THEN's.
+      {kHeader, ": main BEGIN DUP WHILE DUP WHILE DUP REPEAT THEN ;", {}},
+      {kHeader, ": main BEGIN DUP WHILE AGAIN THEN ;", {}},
+      {kHeader, ": main BEGIN DUP WHILE DUP UNTIL THEN ;", {}},
       {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
       // The second half is what is read of the next piece: up to a byte 0.
       {kHeader, l79 + "E" + std::string(1, '\0') + "F\n: main ;",
@@ -176,6 +190,30 @@ TEST(Messages, EachHazardStandsAtItsWord) {
        {"CommentCut source:2:86 'DUP'"}},
       {kHeader, ": main\n" + std::string(77, ' ') + "( DUP ) ;\n", {"ParenCut source:2:78 '('"}},
       {kHeader, ": main\n" + std::string(70, ' ') + "( DUP\n;", {}},
+      // What lies past the edge compiles nothing, or a ( comment there ends
+      // where the cut one would: the cut changes nothing.
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde\n;", {}},
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde    \n;", {}},
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde \\ DUP\n;", {}},
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde ( x ) DUP ;\n", {}},
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde  x ) DUP ;\n",
+       {"ParenCut source:2:73 '('"}},
+      // Unless the comment there skips the cut one's ) and a word after it.
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde \\ x) DUP ;\n;",
+       {"ParenCut source:2:73 '('"}},
+      {kHeader, ": main\n" + std::string(72, ' ') + "( abcde ( )x) DUP ;\n",
+       {"ParenCut source:2:73 '('"}},
+      // Only a word that the cursor took is cut: not the text of a comment,
+      // nor the text before the ) that ended one.
+      {kHeader, ": main ( " + std::string(69, 'x') + ")DUP ;", {}},
+      {kHeader, ": main ( " + std::string(68, 'x') + ")DUP ;", {"SplitWord source:1:79 'D' [UP]"}},
+      {kHeader, ": main ( " + std::string(70, 'x') + "yy ) DUP ;", {"ParenCut source:1:8 '('"}},
+      {kHeader, ": main ;\n\\ " + std::string(77, 'x') + "yy DUP",
+       {"CommentCut source:2:80 'yy'", "CompilesNothing source:2:83 'DUP'"}},
+      // A comment keyword cut from the rest of its word.
+      {kHeader, ": main\n" + std::string(78, ' ') + "(x) DUP ;",
+       {"SplitWord source:2:79 '(' [x)]"}},
+      {kHeader, ": main\n" + std::string(78, ' ') + "\\x DUP ;", {"SplitWord source:2:79 '\\' [x]"}},
       {kHeader, ": main ; DUP" + std::string(1, '\0') + "x yz\n",
        {"CutByNul source:1:13 +4", "CompilesNothing source:1:10 'DUP'"}},
       {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
@@ -189,6 +227,12 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {kHeader, ": show ; : Step ; : main ;", {}},
       {kHeader, ": 0 DUP ; HEX : 0A ; DECIMAL : 0B ; : main ;",
        {"NamedLikeNumber source:1:3 '0'", "NamedLikeNumber source:1:17 '0A'"}},
+      // Named in base 10 like a number of base 16 alone: its first call in
+      // HEX, where a reader sees the number.
+      {kHeader, ": ADD ; : main ADD HEX ADD ADD ;", {"CallLikeNumber source:1:24 'ADD'"}},
+      {kHeader, ": add ; : add DUP ; HEX : main ADD ;",
+       {"HidesDefinition source:1:11 'add' #2", "CallLikeNumber source:1:32 'ADD'"}},
+      {kHeader, "HEX : ADD ; : main ADD ;", {"NamedLikeNumber source:1:7 'ADD'"}},
       {"DUP DUP END", ": lit DUP ; : main 5 ;",
        {"NumberColonLit source:1:20 '5' [lit]"}},
       {kHeader, ": lit DUP ; : main 5 ;", {"HidesPrimitive source:1:3 'lit' [LIT]"}},
