@@ -1,6 +1,6 @@
 -- Instruction set of the zarn reference processor: written by
 -- zarn-isa-vhdl from the instruction table of the zarn library
--- (src/image/instruction_set.cc). Do not edit: change the table and write
+-- (src/image/instruction_set.h). Do not edit: change the table and write
 -- this file again with zarn-isa-vhdl.
 --
 -- Every name that a zarn ROM uses is one of these 16-bit constants: the

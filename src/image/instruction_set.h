@@ -1,6 +1,9 @@
-// The instruction set of the reference processor (examples/hw/zarn_isa.vhd),
-// once for every tool: the names that the code image appends on its own,
-// the branches that the listing follows, and what the simulator runs.
+// The instruction set of the reference processor, once for every tool: one
+// table of the instructions, with their named codes, that the code image,
+// the listing, zarn-sim's processor, clock model and debugger read, and
+// from which the build tools write the processor's VHDL package
+// (examples/hw/zarn_isa.vhd, by zarn-isa-vhdl) and the proof's reference
+// model (examples/hw/proof/zarn_reference.v, by zarn-reference-model).
 #pragma once
 
 #include <array>
@@ -51,10 +54,10 @@ enum class Result : uint8_t {
   ToPort,         // none on a stack: y goes to the output port
 };
 
-// The code of each instruction, its 16-bit word. The table in
-// instruction_set.cc gives each its name and what it does; zarn_isa.vhd is
-// written from that table (zarn-isa-vhdl). Codes are grouped by bits 6..4:
-// the group of an instruction is code >> 4.
+// The code of each instruction, its 16-bit word; its row in the table
+// below gives its name and what it does. Codes are grouped by bits 6..4
+// (code >> 4): control, wait branches, data stack, arithmetic and logic,
+// return stack, ports.
 enum class Instruction : uint16_t {
   Halt = 0x0000, Jmp = 0x0001, Call = 0x0002, Ret = 0x0003, Jz = 0x0004, Drjne = 0x0005,
   Lit = 0x0006,
@@ -120,10 +123,10 @@ namespace table_rows {
 // zarn_isa.vhd (effect, note); compiled; flow, result, the stack shapes.
 // A new instruction is a code in Instruction and a row here; zarn_isa.vhd
 // and the proof's reference model are then written again from the table.
-consteval std::array<InstructionInfo, 33> rows() {
+consteval auto rows() {
   using enum Operand;
   using enum Instruction;
-  return {{
+  return std::to_array<InstructionInfo>({
       {"HALT", Halt, 1, None, "",
        "", false,
        Flow::Stay, Result::None, "", ""},
@@ -223,13 +226,13 @@ consteval std::array<InstructionInfo, 33> rows() {
       {"INP", Inp, 1, None, "( -- bits )",
        "the four input bits", false,
        Flow::Next, Result::Inputs, "/*", ""},
-  }};
+  });
 }
 
 }  // namespace table_rows
 
 // Every instruction, in the order of their codes; HALT is the first.
-inline constexpr std::array<InstructionInfo, 33> kInstructionTable = table_rows::rows();
+inline constexpr auto kInstructionTable = table_rows::rows();
 
 // The codes ascend, as zarn_isa.vhd lists them and findInstruction finds
 // them.

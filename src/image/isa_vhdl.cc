@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "common/hex.h"
 #include "image/instruction_set.h"
@@ -20,7 +21,7 @@ struct Group {
 };
 
 constexpr std::array<Group, 6> kGroups = {{
-    {0, "control, with a number cell after JMP, CALL, JZ, drjne and LIT",
+    {0, "control",
      "Control; HALT stops at its own cell, and the cell after each of these\n"
      "  -- but HALT and RET is its operand."},
     {1,
@@ -36,7 +37,7 @@ constexpr std::array<Group, 6> kGroups = {{
 
 constexpr std::string_view kHead = R"(-- Instruction set of the zarn reference processor: written by
 -- zarn-isa-vhdl from the instruction table of the zarn library
--- (src/image/instruction_set.cc). Do not edit: change the table and write
+-- (src/image/instruction_set.h). Do not edit: change the table and write
 -- this file again with zarn-isa-vhdl.
 --
 -- Every name that a zarn ROM uses is one of these 16-bit constants: the
@@ -120,6 +121,22 @@ std::string wordLiteral(uint16_t value) {
 
 std::string groupDigit(uint16_t group) { return hex(group); }
 
+// The summary of a group in the file's head; control's names the
+// instructions of the group that have an operand.
+std::string summaryOf(const Group& g) {
+  std::string summary(g.summary);
+  if (g.number != 0) return summary;
+  std::vector<std::string_view> names;
+  for (const InstructionInfo& i : instructionSet()) {
+    if (i.word() >> 4 == 0 && i.operand != Operand::None) names.push_back(i.name);
+  }
+  for (size_t k = 0; k < names.size(); ++k) {
+    summary += k == 0 ? ", with a number cell after " : k + 1 == names.size() ? " and " : ", ";
+    summary += names[k];
+  }
+  return summary;
+}
+
 // The comment of a constant: its effect and its note, or "".
 std::string commentOf(const InstructionInfo& i) {
   std::string comment(i.effect);
@@ -176,7 +193,7 @@ std::string isaVhdl() {
   for (const InstructionInfo& i : instructionSet()) width = std::max(width, i.name.size());
   std::string text(kHead);
   for (const Group& g : kGroups) {
-    text += "--   0x00" + groupDigit(g.number) + "_  " + std::string(g.summary) + "\n";
+    text += "--   0x00" + groupDigit(g.number) + "_  " + summaryOf(g) + "\n";
   }
   text += kPackage;
   text += constants(width);
