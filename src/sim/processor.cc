@@ -1,6 +1,9 @@
 #include "sim/processor.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "image/instruction_set.h"
@@ -109,110 +112,110 @@ void Processor::output(uint16_t value) {
   outputs_.push_back({cycle_ - 1, clock_ - 1, value});
 }
 
-// Kept out of run(), which calls it on its slow path: inlined there, it
-// costs run()'s loop a fifth of its speed (bench/sim-run).
+// One instruction as the table has it: its needs, where it goes, the word
+// that it computes and the entries that its shapes take and leave. Any
+// instruction runs here, one that run() has no case for too.
+//
+// Kept out of run(), which calls it on its slow path: inlined there, a
+// step() like it cost run()'s loop a fifth of its speed (bench/sim-run).
 [[gnu::noinline]] Stop Processor::step() {
   if (stopped()) return halted_ ? Stop::Halted : Stop::Faulted;
-  uint16_t word = rom_[pc_];
-  const InstructionInfo* i = instructionOf(word);
+  const InstructionInfo* i = instructionOf(rom_[pc_]);
   ++cycle_;
   ++clock_;
   if (!i) return fail(FaultKind::Unknown, false, pc_ + 1);
-  if (i->operand != Operand::None) return stepOperand(*i);
-  return stepPlain(*i);
-}
-
-// JMP, CALL, JZ, drjne, LIT and the wait branches: the first clock asks for
-// the operand, the second does the work.
-Stop Processor::stepOperand(const InstructionInfo& i) {
-  if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
-  ++clock_;
-  uint16_t operand = rom_[pc_ + 1];
-  uint32_t next = pc_ + 2;
-  if (std::optional<FaultKind> f = stackFault(i)) {
-    return fail(*f, true, i.flow == Flow::Jump ? operand : next);
+  // An instruction with an operand asks for it in its first clock and does
+  // its work in the second.
+  bool operandRead = i->operand != Operand::None;
+  if (operandRead) {
+    if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
+    ++clock_;
   }
-  switch (i.code) {
-    case Jmp:
-      next = operand;
-      break;
-    case Call:
-      if (operand > high_) return fail(FaultKind::Outside, true, operand);
-      ret_[rsp_++] = static_cast<uint16_t>(next);
-      next = operand;
-      break;
-    case Jz:
-      if (data_[dsp_ - 1] == 0) next = operand;
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      --dsp_;
-      break;
-    case Drjne: {
-      bool again = ret_[rsp_ - 1] != 1;
-      if (again) next = operand;
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      if (again) {
-        --ret_[rsp_ - 1];
-      } else {
-        --rsp_;
-      }
-      break;
-    }
-    case Lit:
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      data_[dsp_++] = operand;
-      break;
-    default:  // the wait branches
-      if (waitTaken(i.word(), inputs_)) next = operand;
-      break;
+  uint16_t operand = operandRead ? rom_[pc_ + 1] : 0;
+  uint32_t after = pc_ + (operandRead ? 2 : 1);
+  if (std::optional<FaultKind> f = stackFault(*i)) {
+    return fail(*f, operandRead, i->flow == Flow::Jump ? operand : after);
   }
-  if (next > high_) return fail(FaultKind::Outside, true, next);
-  pc_ = next;
-  return Stop::Ran;
-}
-
-// The instructions of one clock.
-Stop Processor::stepPlain(const InstructionInfo& i) {
-  if (i.code == Halt) {
+  if (i->flow == Flow::Stay) {
     halted_ = true;
     return Stop::Halted;
   }
-  uint32_t next = pc_ + 1;
-  if (std::optional<FaultKind> f = stackFault(i)) return fail(*f, false, next);
-  if (i.code == Ret) {
-    next = ret_[rsp_ - 1];
-    if (next > high_) return fail(FaultKind::Outside, false, next);
-    --rsp_;
-    pc_ = next;
-    return Stop::Ran;
-  }
-  if (next > high_) return fail(FaultKind::Outside, false, next);
-  uint16_t* d = data_.data();
-  uint16_t* r = ret_.data();
-  switch (i.code) {
-    case Dup: d[dsp_] = d[dsp_ - 1]; ++dsp_; break;
-    case Drop: --dsp_; break;
-    case Swap: std::swap(d[dsp_ - 1], d[dsp_ - 2]); break;
-    case Over: d[dsp_] = d[dsp_ - 2]; ++dsp_; break;
-    case Plus: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] + d[dsp_]); break;
-    case Minus: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] - d[dsp_]); break;
-    case Andd: --dsp_; d[dsp_ - 1] &= d[dsp_]; break;
-    case Orr: --dsp_; d[dsp_ - 1] |= d[dsp_]; break;
-    case Xorr: --dsp_; d[dsp_ - 1] ^= d[dsp_]; break;
-    case Inv: d[dsp_ - 1] = static_cast<uint16_t>(~d[dsp_ - 1]); break;
-    case Shl: d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] << 1); break;
-    case Shr:
-      d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000));
-      break;
-    case Zeq: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
-    case ToR: r[rsp_++] = d[--dsp_]; break;
-    case FromR: d[dsp_++] = r[--rsp_]; break;
-    case RFetch: d[dsp_++] = r[rsp_ - 1]; break;
-    case Outp: output(d[--dsp_]); break;
-    case Inp: d[dsp_++] = inputs_; break;
-    default: break;
-  }
+  uint32_t next = nextCell(*i, operand, after);
+  if (next > high_) return fail(FaultKind::Outside, operandRead, next);
+  // A loop that ends (its count is 1) leaves nothing of the count on R.
+  bool leavesReturn = i->flow != Flow::Loop || ret_[rsp_ - 1] != 1;
+  applyShapes(*i, resultOf(*i, operand, after), leavesReturn);
   pc_ = next;
   return Stop::Ran;
+}
+
+// Where instruction i goes once its needs are met; after is the cell after
+// it and its operand.
+uint32_t Processor::nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) const {
+  switch (i.flow) {
+    case Flow::Next: return after;
+    case Flow::Stay: return pc_;
+    case Flow::Jump: return operand;
+    case Flow::Return: return ret_[rsp_ - 1];
+    case Flow::IfZero: return data_[dsp_ - 1] == 0 ? operand : after;
+    case Flow::Loop: return ret_[rsp_ - 1] != 1 ? operand : after;
+    case Flow::Wait: return waitTaken(i.word(), inputs_) ? operand : after;
+  }
+  return after;
+}
+
+// The word that instruction i computes from the entries that it takes: x
+// the deepest of the data entries, y the top.
+uint16_t Processor::resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) const {
+  uint32_t taken = i.dataTaken();
+  uint16_t x = taken > 0 ? data_[dsp_ - taken] : 0;
+  uint16_t y = taken > 0 ? data_[dsp_ - 1] : 0;
+  switch (i.result) {
+    case Result::Sum: return static_cast<uint16_t>(x + y);
+    case Result::Difference: return static_cast<uint16_t>(x - y);
+    case Result::And: return x & y;
+    case Result::Or: return x | y;
+    case Result::Xor: return x ^ y;
+    case Result::Invert: return static_cast<uint16_t>(~y);
+    case Result::ShiftLeft: return static_cast<uint16_t>(y << 1);
+    case Result::ShiftRight: return static_cast<uint16_t>((y >> 1) | (y & 0x8000));
+    case Result::ZeroEquals: return y == 0 ? 0xffff : 0;
+    case Result::Operand: return operand;
+    case Result::Inputs: return inputs_;
+    case Result::ReturnAddress: return static_cast<uint16_t>(after);
+    case Result::Decrement: return static_cast<uint16_t>(ret_[rsp_ - 1] - 1);
+    case Result::ToPort: return y;
+    case Result::None: break;
+  }
+  return 0;
+}
+
+// Takes the entries of i's shapes off the stacks and leaves theirs, each
+// named by its letter among the entries taken, or "*" for result; the
+// word to the port goes out. On R only when leavesReturn.
+void Processor::applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn) {
+  uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
+  std::string_view dataNames = i.data.substr(0, dataTaken);
+  std::string_view returnNames = i.ret.substr(0, returnTaken);
+  // No instruction takes more than two entries of a stack.
+  std::array<uint16_t, 2> fromData{}, fromReturn{};
+  for (uint32_t k = 0; k < dataTaken; ++k) fromData[k] = data_[dsp_ - dataTaken + k];
+  for (uint32_t k = 0; k < returnTaken; ++k) fromReturn[k] = ret_[rsp_ - returnTaken + k];
+  dsp_ -= dataTaken;
+  rsp_ -= returnTaken;
+  auto named = [&](char c) -> uint16_t {
+    if (c == '*') return result;
+    size_t k = dataNames.find(c);
+    return k != std::string_view::npos ? fromData[k] : fromReturn[returnNames.find(c)];
+  };
+  if (i.result == Result::ToPort) output(result);
+  for (char c : i.data.substr(std::min(i.data.size(), size_t{dataTaken} + 1))) {
+    data_[dsp_++] = named(c);
+  }
+  if (!leavesReturn) return;
+  for (char c : i.ret.substr(std::min(i.ret.size(), size_t{returnTaken} + 1))) {
+    ret_[rsp_++] = named(c);
+  }
 }
 
 // The loop of step() for the instructions that cannot fault other than on
@@ -316,7 +319,7 @@ Stop Processor::run(uint64_t untilCycle) {
         ++pc;
         ++clock;
         break;
-      default: goto slow;  // kSlow, kBreak
+      default: goto slow;  // kSlow, kBreak, and an instruction that step() alone runs
     }
     ++cycle;
     continue;

@@ -101,8 +101,9 @@ class Processor {
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
   std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
-  Stop stepOperand(const InstructionInfo& i);
-  Stop stepPlain(const InstructionInfo& i);
+  uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
+  uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
+  void applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn);
   void output(uint16_t value);
   uint8_t opAt(uint32_t cell) const;
 

@@ -135,6 +135,8 @@ std::vector<Edge> edgeRoms() {
       {"NEXT taken outside keeps R", {LIT, 2, TOR, DRJNE, 0x9000, HALT}, 0, kFaulted, kOutside,
        0, 1, {}, 3},
       {"NEXT on nothing", {DRJNE, 0, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"NEXT taken to the cell after it keeps R", {LIT, 3, TOR, DRJNE, 5, HALT}, 0, kHalted, kNone,
+       0, 1, {}, 4},
       {"JMP just past the ROM", {JMP, 3, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL outside pushes nothing", {CALL, 0x9000, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL to the last cell, its RET", {JMP, 2, CALL, 5, HALT, RET}, 0, kHalted, kNone, 0, 0,
