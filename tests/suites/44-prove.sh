@@ -29,20 +29,26 @@ else
 fi
 
 # The faults: a name, the proofs run, the text that the line must hold, and
-# the sed script that puts the fault into zarn_cpu.vhd.
+# the sed script that puts the fault into zarn_cpu.vhd, or "yosys: " and
+# commands that the mapping onto iCE40 cells runs first.
 while IFS='|' read -r name only want edit; do
   case $name in '#'*|'') continue ;; esac
   kit=$tmp/kit-$name
   mkdir "$kit"
   cp "$hw"/*.vhd "$kit/"
-  sed -i "$edit" "$kit/zarn_cpu.vhd"
-  if cmp -s "$hw/zarn_cpu.vhd" "$kit/zarn_cpu.vhd"; then
-    fail "$name: the fault's edit changes nothing in zarn_cpu.vhd"
-    continue
+  extra=()
+  if [[ $edit == "yosys: "* ]]; then
+    extra=(--synth-extra "${edit#yosys: }")
+  else
+    sed -i "$edit" "$kit/zarn_cpu.vhd"
+    if cmp -s "$hw/zarn_cpu.vhd" "$kit/zarn_cpu.vhd"; then
+      fail "$name: the fault's edit changes nothing in zarn_cpu.vhd"
+      continue
+    fi
   fi
   status=0
-  "$hw/prove" --kit "$kit" --only "$only" --failed "$kit/failed" >"$kit/out" 2>"$kit/err" ||
-    status=$?
+  "$hw/prove" --kit "$kit" --only "$only" --failed "$kit/failed" "${extra[@]}" \
+    >"$kit/out" 2>"$kit/err" || status=$?
   line=$(cat "$kit/err")
   if [ "$status" != 1 ]; then
     fail "$name: prove --only $only exits $status, want 1: $line"
@@ -76,6 +82,8 @@ ret-empty|step-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= 
 stopped-t|invariants|a stopped processor keeps its state|/^  tops : process/,/end process tops/ s/elsif run = '1' then/else/
 # A wait branch that takes the wrong input bit.
 wait-bit|step-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/inputs(to_integer(unsigned(o(1 downto 0))))/
+# A mapping that drops a case: the data stack's overflow.
+drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
 EOF
 
 status=0
