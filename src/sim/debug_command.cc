@@ -14,13 +14,17 @@ struct CommandName {
   bool argument;  // takes one; delete's may be left out
 };
 
-constexpr std::array<CommandName, 9> kCommands{{
+constexpr std::array<CommandName, 13> kCommands{{
     {"break", "b", CommandKind::Break, true},
     {"delete", "", CommandKind::Delete, true},
     {"step", "s", CommandKind::Step, false},
     {"next", "n", CommandKind::Next, false},
     {"finish", "", CommandKind::Finish, false},
     {"continue", "c", CommandKind::Continue, false},
+    {"reverse-step", "rs", CommandKind::ReverseStep, false},
+    {"reverse-next", "rn", CommandKind::ReverseNext, false},
+    {"reverse-finish", "", CommandKind::ReverseFinish, false},
+    {"reverse-continue", "rc", CommandKind::ReverseContinue, false},
     {"stack", "", CommandKind::Stack, false},
     {"input", "", CommandKind::Input, true},
     {"quit", "", CommandKind::Quit, false},

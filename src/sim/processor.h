@@ -65,6 +65,8 @@ struct Output {
   uint16_t value;
 };
 
+struct ProcessorState;
+
 class Processor {
  public:
   static constexpr uint32_t kStackDepth = 32;  // each stack, its top included
@@ -94,6 +96,10 @@ class Processor {
   bool readsOperand() const;
   const Fault& fault() const { return fault_; }
   bool stopped() const { return halted_ || faulted_; }
+
+  ProcessorState state() const;
+  // Back to a state that this processor was in; outputs not taken are dropped.
+  void restore(const ProcessorState& s);
 
   // The values written since the last take, oldest first.
   std::vector<Output>& outputs() { return outputs_; }
@@ -126,6 +132,22 @@ class Processor {
   bool faulted_ = false;
   Fault fault_;
   std::vector<Output> outputs_;
+};
+
+// What a checkpoint keeps of the processor: everything an instruction
+// reads or writes but the ROM, the breakpoints and the outputs not taken.
+struct ProcessorState {
+  uint32_t pc = 0;
+  std::array<uint16_t, Processor::kStackDepth> data{};
+  std::array<uint16_t, Processor::kStackDepth> ret{};
+  uint32_t dsp = 0;
+  uint32_t rsp = 0;
+  uint64_t cycle = 0;
+  uint64_t clock = 0;
+  uint8_t inputs = 0;
+  bool halted = false;
+  bool faulted = false;
+  Fault fault;
 };
 
 }  // namespace zarn
