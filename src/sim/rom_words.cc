@@ -16,7 +16,7 @@ bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* p
     return true;
   }
   if (const InstructionInfo* i = findInstruction(text)) {
-    *word = i->code;
+    *word = i->word();
     return true;
   }
   *problem = "cell " + hex(cell) + " holds '" + std::string(text) +
