@@ -97,7 +97,7 @@ std::string caseOf(const InstructionInfo& i) {
   std::string dataWords = leftWords(data, data, ret, result);
   std::string retWords = leftWords(ret, data, ret, result);
   char digits[4];
-  std::string code(digits, putHex4(digits, i.code));
+  std::string code(digits, putHex4(digits, i.word()));
   std::string c = "      16'h" + code + ": begin  // " + std::string(i.name) + "\n";
   auto line = [&c](const std::string& text) { c += "        " + text + "\n"; };
   line("clocks = 2'd" + std::to_string(i.clocks) + ";");
@@ -130,7 +130,7 @@ std::string caseOf(const InstructionInfo& i) {
 
 constexpr std::string_view kHead = R"(// What one instruction of the zarn reference processor does, from any
 // state: written by zarn-reference-model from the instruction table of the
-// zarn library (src/image/instruction_set.cc). Do not edit: change the
+// zarn library (src/image/instruction_set.h). Do not edit: change the
 // table and write this file again with zarn-reference-model.
 //
 // The state is the one in which the instruction begins; the outputs are

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/escape.h"
+#include "common/escape.h"
+#include "image/instruction_set.h"
 #include "sim/debug_command.h"
 #include "sim/processor.h"
 #include "sim/run_history.h"
@@ -60,8 +61,8 @@ enum class Moved : uint8_t {
 // drives the same session through its public part.
 class Session {
  public:
-  static constexpr uint16_t kCall = 0x0002;
-  static constexpr uint16_t kRet = 0x0003;
+  static constexpr uint16_t kCall = wordOf(Instruction::Call);
+  static constexpr uint16_t kRet = wordOf(Instruction::Ret);
 
   Session(const SimProgram& program, const DebugSettings& settings)
       : program_(program),

@@ -11,10 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace zarn {
+
+struct InstructionInfo;
 
 // Why a run stopped.
 enum class Stop : uint8_t {
@@ -103,8 +106,10 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
-  Stop stepOperand(uint16_t word);
-  Stop stepPlain(uint16_t word);
+  std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
+  uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
+  uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
+  void applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn);
   void output(uint16_t value);
   uint8_t opAt(uint32_t cell) const;
 

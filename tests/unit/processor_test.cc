@@ -12,14 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "image/instruction_set.h"
+
 namespace zarn {
 namespace {
 
-constexpr uint16_t HALT = 0x00, JMP = 0x01, CALL = 0x02, RET = 0x03, JZ = 0x04, DRJNE = 0x05,
-                   LIT = 0x06, JB0HI = 0x10, JB0LO = 0x11, DUP = 0x20, DROP = 0x21, SWAP = 0x22,
-                   OVER = 0x23, PLUS = 0x30, MINUS = 0x31, ANDD = 0x32, ORR = 0x33, XORR = 0x34,
-                   INV = 0x35, SHL = 0x36, SHR = 0x37, ZEQ = 0x38, TOR = 0x40, FROMR = 0x41,
-                   RFETCH = 0x42, OUTP = 0x50, INP = 0x51;
+// The codes, named as the ROM names them.
+using enum Instruction;
+constexpr uint16_t HALT = wordOf(Halt), JMP = wordOf(Jmp), CALL = wordOf(Call), RET = wordOf(Ret),
+                   JZ = wordOf(Jz), DRJNE = wordOf(Drjne), LIT = wordOf(Lit),
+                   JB0HI = wordOf(Jb0Hi), JB0LO = wordOf(Jb0Lo), DUP = wordOf(Dup),
+                   DROP = wordOf(Drop), SWAP = wordOf(Swap), OVER = wordOf(Over),
+                   PLUS = wordOf(Plus), MINUS = wordOf(Minus), ANDD = wordOf(Andd),
+                   ORR = wordOf(Orr), XORR = wordOf(Xorr), INV = wordOf(Inv), SHL = wordOf(Shl),
+                   SHR = wordOf(Shr), ZEQ = wordOf(Zeq), TOR = wordOf(ToR), FROMR = wordOf(FromR),
+                   RFETCH = wordOf(RFetch), OUTP = wordOf(Outp), INP = wordOf(Inp);
 
 // main: 300 rounds of R@ DUP + OUTP, then HALT.
 std::vector<uint16_t> loop() {
@@ -136,6 +143,8 @@ std::vector<Edge> edgeRoms() {
       {"NEXT taken outside keeps R", {LIT, 2, TOR, DRJNE, 0x9000, HALT}, 0, kFaulted, kOutside,
        0, 1, {}, 3},
       {"NEXT on nothing", {DRJNE, 0, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"NEXT taken to the cell after it keeps R", {LIT, 3, TOR, DRJNE, 5, HALT}, 0, kHalted, kNone,
+       0, 1, {}, 4},
       {"JMP just past the ROM", {JMP, 3, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL outside pushes nothing", {CALL, 0x9000, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL to the last cell, its RET", {JMP, 2, CALL, 5, HALT, RET}, 0, kHalted, kNone, 0, 0,

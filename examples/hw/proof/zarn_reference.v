@@ -1,6 +1,6 @@
 // What one instruction of the zarn reference processor does, from any
 // state: written by zarn-reference-model from the instruction table of the
-// zarn library (src/image/instruction_set.cc). Do not edit: change the
+// zarn library (src/image/instruction_set.h). Do not edit: change the
 // table and write this file again with zarn-reference-model.
 //
 // The state is the one in which the instruction begins; the outputs are
