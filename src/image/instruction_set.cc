@@ -11,7 +11,7 @@ namespace {
 using enum Operand;
 
 // The order of the compiled entries is that of CodeImage's Instruction.
-constexpr std::array<InstructionInfo, 33> kInstructions = {{
+constexpr std::array<InstructionInfo, 41> kInstructions = {{
     {"HALT", 0x0000, 1, None, "", false},
     {"JMP", 0x0001, 2, Target, "", true},
     {"CALL", 0x0002, 2, Target, "( R: -- ret )", true},
@@ -40,11 +40,19 @@ constexpr std::array<InstructionInfo, 33> kInstructions = {{
     {"SHL", 0x0036, 1, None, "( a -- a*2 )", false},
     {"SHR", 0x0037, 1, None, "( a -- a/2 )", false},
     {"ZEQ", 0x0038, 1, None, "( a -- f )", false},
+    {"EQ", 0x0039, 1, None, "( a b -- f )", false},
+    {"LT", 0x003A, 1, None, "( a b -- f )", false},
+    {"ULT", 0x003B, 1, None, "( a b -- f )", false},
     {"TOR", 0x0040, 1, None, "( a -- ) ( R: -- a )", false},
     {"FROMR", 0x0041, 1, None, "( -- a ) ( R: a -- )", false},
     {"RFETCH", 0x0042, 1, None, "( -- a ) ( R: a -- a )", false},
     {"OUTP", 0x0050, 1, None, "( a -- )", false},
     {"INP", 0x0051, 1, None, "( -- bits )", false},
+    {"EMIT", 0x0052, 1, None, "( c -- )", false},
+    {"KEY", 0x0053, 1, None, "( -- c )", false},
+    {"KEYQ", 0x0054, 1, None, "( -- f )", false},
+    {"FETCH", 0x0060, 2, None, "( addr -- x )", false},
+    {"STORE", 0x0061, 2, None, "( x addr -- )", false},
 }};
 
 // The entry of each code below 0x80 (all of them), 0 for a word that is no

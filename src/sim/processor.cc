@@ -20,11 +20,13 @@ bool waitTaken(uint16_t code, uint8_t inputs) {
 
 }  // namespace
 
-Processor::Processor(std::vector<uint16_t> rom)
+Processor::Processor(std::vector<uint16_t> rom, uint32_t memoryWords, uint32_t bitClocks)
     : rom_(std::move(rom)),
       ops_(rom_.size()),
       breakpoints_(rom_.size()),
-      high_(static_cast<uint32_t>(rom_.size() - 1)) {
+      high_(static_cast<uint32_t>(rom_.size() - 1)),
+      memory_(memoryWords),
+      serial_(bitClocks) {
   rom_.push_back(0);
   for (uint32_t cell = 0; cell <= high_; ++cell) ops_[cell] = opAt(cell);
   outputs_.reserve(kOutputBatch);
@@ -88,7 +90,38 @@ Stop Processor::step() {
   ++clock_;
   if (!i) return fail(FaultKind::Unknown, false, pc_ + 1);
   if (i->operand != Operand::None) return stepOperand(word);
+  if (word >= 0x52 && word <= 0x54) return stepSerial(word);
   return stepPlain(word);
+}
+
+// EMIT, KEY and KEYQ, in one clock each; EMIT while the transmitter is busy
+// and KEY while no byte is there stay at their cell for another round.
+Stop Processor::stepSerial(uint16_t word) {
+  uint64_t now = clock_ - 1;
+  uint32_t next = pc_ + 1;
+  if (word == 0x52) {  // EMIT
+    if (dsp_ == 0) return fail(FaultKind::DataUnderflow, false, next);
+    bool busy = serial_.busy(now);
+    if (busy) next = pc_;
+    if (next > high_) return fail(FaultKind::Outside, false, next);
+    if (!busy) {
+      serial_.send(now);
+      sent_.push_back({cycle_ - 1, now, static_cast<uint8_t>(data_[--dsp_])});
+    }
+  } else {
+    if (dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, false, next);
+    bool ready = serial_.ready(now);
+    if (word == 0x53 && !ready) next = pc_;  // KEY
+    if (next > high_) return fail(FaultKind::Outside, false, next);
+    if (word == 0x54) {
+      data_[dsp_++] = ready ? 0xffff : 0;
+    } else if (ready) {
+      data_[dsp_++] = serial_.byte();
+      serial_.take(now);
+    }
+  }
+  pc_ = next;
+  return Stop::Ran;
 }
 
 // JMP, CALL, JZ, drjne, LIT and the wait branches: the first clock asks for
@@ -163,6 +196,8 @@ Stop Processor::stepPlain(uint16_t word) {
     case 0x20: case 0x23: dataNeed = word == 0x20 ? 1 : 2; dataPush = true; break;
     case 0x21: case 0x35: case 0x36: case 0x37: case 0x38: case 0x50: dataNeed = 1; break;
     case 0x22: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: dataNeed = 2; break;
+    case 0x39: case 0x3a: case 0x3b: case 0x61: dataNeed = 2; break;
+    case 0x60: dataNeed = 1; break;
     case 0x40: dataNeed = 1; returnPush = true; break;
     case 0x41: case 0x42: returnNeed = 1; dataPush = true; break;
     case 0x51: dataPush = true; break;
@@ -172,7 +207,12 @@ Stop Processor::stepPlain(uint16_t word) {
   if (rsp_ < returnNeed) return fail(FaultKind::ReturnUnderflow, false, next);
   if (dataPush && dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, false, next);
   if (returnPush && rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, false, next);
+  bool memory = word == 0x60 || word == 0x61;
+  if (memory && data_[dsp_ - 1] >= memory_.size()) {
+    return fail(FaultKind::Memory, false, next);
+  }
   if (next > high_) return fail(FaultKind::Outside, false, next);
+  if (memory) ++clock_;
   uint16_t* d = data_.data();
   uint16_t* r = ret_.data();
   switch (word) {
@@ -191,6 +231,14 @@ Stop Processor::stepPlain(uint16_t word) {
       d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000));
       break;
     case 0x38: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
+    case 0x39: --dsp_; d[dsp_ - 1] = d[dsp_ - 1] == d[dsp_] ? 0xffff : 0; break;
+    case 0x3a:
+      --dsp_;
+      d[dsp_ - 1] = static_cast<int16_t>(d[dsp_ - 1]) < static_cast<int16_t>(d[dsp_]) ? 0xffff : 0;
+      break;
+    case 0x3b: --dsp_; d[dsp_ - 1] = d[dsp_ - 1] < d[dsp_] ? 0xffff : 0; break;
+    case 0x60: d[dsp_ - 1] = memory_[d[dsp_ - 1]]; break;
+    case 0x61: memory_[d[dsp_ - 1]] = d[dsp_ - 2]; dsp_ -= 2; break;
     case 0x40: r[rsp_++] = d[--dsp_]; break;
     case 0x41: d[dsp_++] = r[--rsp_]; break;
     case 0x42: d[dsp_++] = r[rsp_ - 1]; break;
@@ -211,6 +259,8 @@ Stop Processor::run(uint64_t untilCycle) {
   const uint16_t* rom = rom_.data();
   uint16_t* d = data_.data();
   uint16_t* r = ret_.data();
+  uint16_t* mem = memory_.data();
+  const size_t words = memory_.size();
   const uint32_t high = high_;
   uint32_t pc = pc_, dsp = dsp_, rsp = rsp_;
   uint64_t cycle = cycle_, clock = clock_;
@@ -291,11 +341,31 @@ Stop Processor::run(uint64_t untilCycle) {
       ZARN_PLAIN(0x37, dsp >= 1,
                  d[dsp - 1] = static_cast<uint16_t>((d[dsp - 1] >> 1) | (d[dsp - 1] & 0x8000)))
       ZARN_PLAIN(0x38, dsp >= 1, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
+      ZARN_PLAIN(0x39, dsp >= 2, (--dsp, d[dsp - 1] = d[dsp - 1] == d[dsp] ? 0xffff : 0))
+      ZARN_PLAIN(0x3a, dsp >= 2,
+                 (--dsp, d[dsp - 1] = static_cast<int16_t>(d[dsp - 1]) <
+                                              static_cast<int16_t>(d[dsp])
+                                          ? 0xffff
+                                          : 0))
+      ZARN_PLAIN(0x3b, dsp >= 2, (--dsp, d[dsp - 1] = d[dsp - 1] < d[dsp] ? 0xffff : 0))
       ZARN_PLAIN(0x40, dsp >= 1 && rsp < kStackDepth, r[rsp++] = d[--dsp])
       ZARN_PLAIN(0x41, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[--rsp])
       ZARN_PLAIN(0x42, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[rsp - 1])
       ZARN_PLAIN(0x51, dsp < kStackDepth, d[dsp++] = inputs_)
 #undef ZARN_PLAIN
+      case 0x60:  // FETCH
+        if (dsp == 0 || d[dsp - 1] >= words) goto slow;
+        d[dsp - 1] = mem[d[dsp - 1]];
+        ++pc;
+        clock += 2;
+        break;
+      case 0x61:  // STORE
+        if (dsp < 2 || d[dsp - 1] >= words) goto slow;
+        mem[d[dsp - 1]] = d[dsp - 2];
+        dsp -= 2;
+        ++pc;
+        clock += 2;
+        break;
       case 0x50:  // OUTP
         if (dsp == 0 || outputs_.size() == kOutputBatch) goto slow;
         outputs_.push_back({cycle, clock, d[--dsp]});

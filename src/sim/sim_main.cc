@@ -18,6 +18,8 @@
 #include <io.h>
 #else
 #include <unistd.h>
+
+#include "platform/terminal_posix.h"
 #endif
 
 #include "platform/host.h"
@@ -81,7 +83,26 @@ int main(int argc, char** argv) {
   };
   auto err = [](std::string_view text) { zarn::writeStandardError(text); };
   zarn::DebugConsole console{readLine, inputIsTerminal()};
-  int status = zarn::runSim(args, files, out, err, console);
+  zarn::SimTerminal terminal;
+#ifndef _WIN32
+  // --terminal: keystrokes as they come, the modes put back on every way
+  // out, by a signal too (Ctrl-C ends the run).
+  std::optional<zarn::KeystrokeMode> keystrokes;
+  zarn::TerminalBytes keys;
+  terminal.enter = [&] {
+    if (!inputIsTerminal()) return false;
+    keystrokes.emplace();
+    return true;
+  };
+  terminal.leave = [&] { keystrokes.reset(); };
+  terminal.key = [&](int waitMs) -> std::optional<uint8_t> {
+    std::optional<unsigned char> b = keys.next(waitMs);
+    if (!b) return std::nullopt;
+    return static_cast<uint8_t>(*b);
+  };
+  terminal.ended = [&] { return keys.ended(); };
+#endif
+  int status = zarn::runSim(args, files, out, err, console, terminal);
   if (outFailed) {
     err(std::string("zarn-sim: cannot write the output: ") + std::strerror(outError) + "\n");
     return 1;
