@@ -270,6 +270,9 @@ Stop runProgram(Processor& p, const Options& o, const RunIo& io, Buffered& text)
     }
     if (shown && until - p.cycle() > kStretch) until = p.cycle() + kStretch;
     if (o.trace) {
+      // A line shows at the end of the instruction's last clock, a byte in
+      // the middle of the clock in which its stop bit is read.
+      io.sent.upTo(p.clock() + (p.readsOperand() ? 1 : 0));
       text.line(traceLine(p));
       stop = p.step();
     } else {
