@@ -334,7 +334,8 @@ synth=$tmp/synth
 mkdir "$synth"
 "$hw/rom-package" "$good" >"$synth/zarn_rom.vhd"
 ghdl -a --std=08 --workdir="$synth" "$hw/zarn_isa.vhd" "$synth/zarn_rom.vhd" \
-  "$hw/zarn_stack.vhd" "$hw/zarn_trace.vhd" "$hw/zarn_cpu.vhd"
+  "$hw/zarn_stack.vhd" "$hw/zarn_memory.vhd" "$hw/zarn_serial.vhd" "$hw/zarn_trace.vhd" \
+  "$hw/zarn_cpu.vhd"
 have_yosys=true
 if ! command -v yosys >/dev/null; then
   have_yosys=false

@@ -454,6 +454,7 @@ limited "$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
 "$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
 if ! (cd "$blink" &&
       ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
+        "$repo/$hw/zarn_memory.vhd" "$repo/$hw/zarn_serial.vhd" \
         "$repo/$hw/zarn_trace.vhd" "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
         "$repo/tests/fpga/board_blink_tb.vhd" &&
       ghdl -e --std=08 board_blink_tb &&
