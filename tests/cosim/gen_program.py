@@ -17,8 +17,8 @@ BINARY = ["+", "-", "AND", "OR", "XOR"]
 # Words that are no instruction, given a name in the header: each kind of
 # code the processor refuses, among them words whose low bits are those of
 # HALT, OUTP and of an instruction with an operand.
-UNKNOWN = ["0007", "000f", "0018", "001f", "0024", "0039", "0043", "0052",
-           "0080", "00d0", "0081", "1020", "ffff"]
+UNKNOWN = ["0007", "000f", "0018", "001f", "0024", "003c", "0043", "0055",
+           "0062", "0080", "00d0", "0081", "1020", "ffff"]
 
 
 class Gen:

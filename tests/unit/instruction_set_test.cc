@@ -108,7 +108,9 @@ TEST(InstructionSet, IsThatOfTheProcessorsPackage) {
     EXPECT_EQ(table[i].name, package[i].name);
     EXPECT_EQ(table[i].code, package[i].code);
     EXPECT_EQ(table[i].operand != Operand::None, package[i].operand);
-    EXPECT_EQ(table[i].clocks, table[i].operand == Operand::None ? 1 : 2);
+    // Two clocks with an operand, and for the data memory's FETCH and STORE.
+    bool memory = (table[i].code >> 4) == 6;
+    EXPECT_EQ(table[i].clocks, table[i].operand == Operand::None && !memory ? 1 : 2);
     if (!package[i].effect.empty()) {
       EXPECT_EQ(table[i].effect, package[i].effect);
     }
@@ -133,7 +135,7 @@ TEST(InstructionSet, NamesAreFoundInAnyLetterCaseAndOthersNot) {
   EXPECT_EQ(findInstruction("DRJNE")->code, 0x05);
   EXPECT_EQ(findInstruction("DUPX"), nullptr);
   EXPECT_EQ(findInstruction(""), nullptr);
-  for (uint16_t word : {0x0007, 0x0018, 0x0039, 0x0080, 0x0100, 0xffff}) {
+  for (uint16_t word : {0x0007, 0x0018, 0x003c, 0x0080, 0x0100, 0xffff}) {
     EXPECT_EQ(instructionOf(word), nullptr) << word;
   }
 }
