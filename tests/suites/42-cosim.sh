@@ -77,7 +77,7 @@ for dir in "$tmp"/seed-*; do
   [ -n "$cycles" ] || continue
   if [ -n "$netlist" ] && [ "$(wc -w <<<"$net")" -lt 5 ]; then
     net+=" $dir"
-  elif [ "$cycles" -le 3000 ] && [ "$(wc -w <<<"$waves")" -lt 20 ]; then
+  elif [ "$cycles" -le 3000 ] && [ ! -e "$dir/no-waves" ] && [ "$(wc -w <<<"$waves")" -lt 20 ]; then
     waves+=" $dir"
   fi
 done
