@@ -329,7 +329,8 @@ fails_with fault.rom 'at cell a (PLUS);' "$stale"
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in
 # RAM and in flip-flops, without a warning; yosys maps the result for an
-# iCE40 with the ROM in block RAM, and the stacks too when they are RAM.
+# iCE40 with the ROM and the data memory in block RAM, and the stacks too
+# when they are RAM.
 synth=$tmp/synth
 mkdir "$synth"
 "$hw/rom-package" "$good" >"$synth/zarn_rom.vhd"
@@ -342,7 +343,7 @@ if ! command -v yosys >/dev/null; then
   if [ "${CI:-}" = true ]; then fail "yosys is not installed"
   else echo "skipped: yosys is not installed"; fi
 fi
-for stacks in true:3 false:1; do
+for stacks in true:4 false:2; do
   ram=${stacks%:*} brams=${stacks#*:}
   if ! ghdl --synth --std=08 --workdir="$synth" --out=verilog \
          -gSTACK_RAM="$ram" zarn_cpu >"$synth/cpu.v" 2>"$synth/log"; then
