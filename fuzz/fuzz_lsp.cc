@@ -62,8 +62,9 @@ void checkWords(std::string_view input) {
     }
   }
   std::set<size_t> reported;
-  for (const zarn::lsp::CheckDiagnostic& d : zarn::lsp::checkProgram(header, source, "p")) {
-    if (d.file == zarn::lsp::CheckFile::Source && d.text.rfind("unknown word '", 0) == 0) {
+  for (const zarn::lsp::CheckDiagnostic& d :
+       zarn::lsp::checkProgram(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
+    if (d.text.rfind("unknown word '", 0) == 0) {
       reported.insert(d.offset);
     }
   }

@@ -89,7 +89,7 @@ expect 0 'breakpoint 1 at cell 10 (buttons.zsf:9)\nno cell for put; with --rom, 
 # Options that do not go with a session.
 for options in "--trace" "--vcd w.vcd"; do
   # shellcheck disable=SC2086
-  expect 1 '' 'zarn-sim: --debug goes with neither --trace nor --vcd' '' --debug $options buttons
+  expect 2 '' 'zarn-sim: --debug goes with neither --trace nor --vcd' '' --debug $options buttons
 done
 # Output values with their times, as in a plain run, and the clocks.
 expect 0 'breakpoint 1 at cell e (buttons.zsf:8:3 waitB1)\n0.000011 s  2\nstopped at cycle 10, cell e (buttons.zsf:8:3 waitB1)\n0.000025 s  4\n0.000036 s  14\nzarn-sim: halted after 28 cycles, 38 clocks\n' '' \

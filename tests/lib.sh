@@ -52,13 +52,17 @@ needs() {
   [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
 }
 
+# The number of jobs of builds and test runs: ZARN_JOBS (set by
+# tests/all.sh -j N), else one per core.
+job_count() { echo "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
 # zarn, zarn-check and zarn-sim with warnings as errors and no tests, in build-tools/:
 # the one configuration the hardware suites share, so that one run of
 # tests/all.sh builds it once. Sets ZARN to the zarn built. ZARN_JOBS, when
 # set, is the number of build jobs of these helpers.
 build_tools() {
   cmake -S . -B build-tools -DZARN_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-tools --target zarn zarn-check zarn-sim -j "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+  cmake --build build-tools --target zarn zarn-check zarn-sim -j "$(job_count)" \
     >/dev/null
   export ZARN=$PWD/build-tools/zarn
 }
@@ -68,5 +72,5 @@ build_tools() {
 build_release() {
   cmake -S . -B build-release -DZARN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF >/dev/null
-  cmake --build build-release -j "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}" >/dev/null
+  cmake --build build-release -j "$(job_count)" >/dev/null
 }

@@ -36,7 +36,7 @@ expect 0 '3' 'zarn-sim: halted after 4 cycles' three
 expect 0 '3' 'zarn-sim: halted after 4 cycles, 6 clocks' --clocks three.zsf
 # A program that halts in N cycles passes with --max-cycles N, not N - 1.
 expect 0 '3' 'zarn-sim: halted after 4 cycles' --max-cycles 4 three
-expect 1 '3' 'zarn-sim: no halt within 3 cycles; next cell 5 (three.zsf:1) (HALT); depths 0 0, T -, N -, R -' \
+expect 1 '3' 'zarn-sim: no halt within 3 cycles; next cell 5 (three.zsf:1) (HALT); depths 0 0, T -, N -, R -\nzarn-sim: to allow more, raise --max-cycles (now 3, at most 999999999)' \
   --max-cycles 3 three
 expect 0 '0.005000 s  3' 'zarn-sim: halted after 4 cycles' --clock 1kHz three
 expect 0 '1.000000 s  3' 'zarn-sim: halted after 4 cycles' --clock 5Hz three
@@ -54,11 +54,11 @@ for args in "" "--trace" "--bogus three" "three three" "--max-cycles" \
   # shellcheck disable=SC2086
   expect 2 '' "$usage" $args
 done
-expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 0 three
-expect 1 '' 'zarn-sim: --max-cycles wants a number from 1' --max-cycles 1000000000 three
-expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 48 three
-expect 1 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 0MHz three
-expect 1 '' 'zarn-sim: --clock wants a frequency from 1Hz' --clock 0.999999Hz three
+expect 2 '' 'zarn-sim: --max-cycles wants a number from 1 to 999999999' --max-cycles 0 three
+expect 2 '' 'zarn-sim: --max-cycles wants a number from 1 to 999999999' --max-cycles 1000000000 three
+expect 2 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 48 three
+expect 2 '' 'zarn-sim: --clock wants a frequency such as 48MHz' --clock 0MHz three
+expect 2 '' 'zarn-sim: --clock wants a frequency from 1Hz' --clock 0.999999Hz three
 expect 1 '' 'zarn-sim: cannot read the stimuli file none.stim' --stimuli none.stim three
 expect 1 '' 'zarn-sim: cannot open nothing.zsf: No such file or directory' nothing
 
@@ -72,11 +72,11 @@ printf '0 0001\n0 0100\n2147483647 0010\n' >edges.stim
 expect 0 '4\n4\n4' 'zarn-sim: halted after 8 cycles' --stimuli edges.stim inputs
 for line in '2 00001' '2 1' '01_01' 'x 0001' '2 0001x' '2 0001#' '2 0001 x' '2147483648 0001'; do
   printf '0 0000\n%s\n' "$line" >bad.stim
-  expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle, not below the one before, and four bits' \
+  expect 1 '' 'zarn-sim: bad line 2 in bad.stim: want a cycle from 0 to 2147483647, not below the one before, and four bits' \
     --stimuli bad.stim inputs
 done
 printf '5 0001\n4 0001\n' >down.stim
-expect 1 '' 'zarn-sim: bad line 2 in down.stim: want a cycle, not below the one before, and four bits' \
+expect 1 '' 'zarn-sim: bad line 2 in down.stim: want a cycle from 0 to 2147483647, not below the one before, and four bits' \
   --stimuli down.stim inputs
 
 # A compile with an error runs nothing; one with a warning runs.

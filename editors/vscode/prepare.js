@@ -5,6 +5,8 @@ const path = require('path');
 
 const root = path.join(__dirname, '..', '..');
 fs.mkdirSync(path.join(__dirname, 'syntaxes'), { recursive: true });
-fs.copyFileSync(path.join(root, 'editors', 'textmate', 'zsf.tmLanguage.json'),
-                path.join(__dirname, 'syntaxes', 'zsf.tmLanguage.json'));
+for (const grammar of ['zsf.tmLanguage.json', 'zarn-header.tmLanguage.json']) {
+  fs.copyFileSync(path.join(root, 'editors', 'textmate', grammar),
+                  path.join(__dirname, 'syntaxes', grammar));
+}
 fs.copyFileSync(path.join(root, 'LICENSE'), path.join(__dirname, 'LICENSE'));

@@ -107,6 +107,9 @@ begin
     if out_valid = '1' then
       write(l, to_integer(unsigned(out_data)));
       writeline(output, l);
+      -- Each value leaves at once, so that a long run shows its values as
+      -- they come, also through a pipe.
+      flush(output);
     end if;
     if halted = '1' and bit_at = 0 then
       std.env.finish;
@@ -288,7 +291,7 @@ begin
         parse(l.all, skip, ok, at, bits);
         assert ok and (skip or at >= last)
           report "bad line " & integer'image(number) & " in " & stimuli &
-                 ": want a cycle, not below the one before, and four bits"
+                 ": want a cycle from 0 to 2147483647, not below the one before, and four bits"
           severity failure;
         if not skip then
           last := at;

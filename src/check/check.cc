@@ -3,6 +3,7 @@
 #include "check/escape.h"
 #include "check/listing.h"
 #include "check/threaded_writes.h"
+#include "common/command_line.h"
 #include "driver/run.h"
 #include "platform/keyboard.h"
 #include "platform/text_reader.h"
@@ -37,7 +38,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     } else if (options && a.size() > 1 && a[0] == '-') {
       if (o.problem.empty()) o.problem = "zarn-check: unknown option '" + a + "'\n";
     } else if (o.name.empty()) {
-      o.name = a;
+      o.name = programName(a);
     }
   }
   return o;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "common/command_line.h"
 #include "platform/block_writer.h"
 #include "platform/host.h"
 #include "platform/out_of_memory.h"
@@ -52,6 +53,33 @@ class ReportOutput : public zarn::ByteSink {
   zarn::BlockWriter block_;
 };
 
+constexpr char kHelp[] =
+    "usage: zarn-check [--werror] [--listing] [--] NAME\n"
+    "\n"
+    "Compiles NAME.zsf (written with or without .zsf) with the ZARN.HED of the\n"
+    "current folder, as zarn does, and reports every problem on standard error\n"
+    "as FILE:LINE:COLUMN: error|warning: TEXT; writes no ROM.\n"
+    "\n"
+    "  --werror     warnings fail the check too\n"
+    "  --listing    also write NAME.lst: each source line with its ROM cells\n"
+    "  --           every argument after it is a name\n"
+    "  --help       show this and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Exit status: 0 no error, 1 errors (or warnings with --werror), 2 the check\n"
+    "could not run or the listing could not be written.\n";
+
+// --help and --version answer on standard output, before anything is read.
+bool answeredInfo(const std::vector<std::string>& args, int* status) {
+  zarn::InfoRequest request = zarn::infoRequest(args);
+  if (request == zarn::InfoRequest::None) return false;
+  std::string text = request == zarn::InfoRequest::Help ? std::string(kHelp)
+                                                        : zarn::versionLine("zarn-check");
+  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  *status = std::fflush(stdout) == 0 && written ? 0 : 2;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +92,8 @@ int main(int argc, char** argv) {
   ReportOutput err;
   zarn::OutOfMemoryEnd reported(ReportOutput::outOfMemory, &err, 2);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int status = 0;
+  if (answeredInfo(args, &status)) return status;
   zarn::HostFileSystem files;
   return zarn::runCheck(args, files, err);
 }

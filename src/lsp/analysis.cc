@@ -38,6 +38,7 @@ std::vector<Primitive> primitivesOf(const std::vector<HeaderPair>& pairs, std::s
 // or its last word), and its callers are the definitions its calls
 // belong to.
 void readNotes(Analysis& a, const ListingRecord& record, std::string_view source) {
+  a.definitions.reserve(record.definitions.size());
   for (const DefinitionRecord& d : record.definitions) {
     a.definitions.push_back({d.name, 0, 0, 0, 0, d.first, d.last, {}});
   }
@@ -45,9 +46,8 @@ void readNotes(Analysis& a, const ListingRecord& record, std::string_view source
   CompilerLines lines(source);
   a.words.reserve(record.notes.size());
   for (const WordNote& n : record.notes) {
-    size_t offset = lines.offset(n.at.line, n.at.column);
-    a.words.push_back(
-        {static_cast<uint32_t>(offset), n.length, n.role, n.target, n.value, n.within});
+    auto offset = static_cast<uint32_t>(lines.offset(n.at.line, n.at.column));
+    a.words.push_back({offset, n.length, n.role, n.target, n.value, n.within});
     if (n.within < 0) continue;
     Definition& d = a.definitions[static_cast<size_t>(n.within)];
     if (!started[static_cast<size_t>(n.within)]) d.start = offset;

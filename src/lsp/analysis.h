@@ -28,13 +28,14 @@ struct Word {
   int within = -1;    // the definition the word belongs to, or -1
 };
 
+// One for every colon definition, so kept small as Word is.
 struct Definition {
   std::string name;
-  size_t nameOffset;
-  size_t nameLength;
-  size_t start;  // its :
-  size_t end;    // just after its ; or its last word
-  int32_t first;  // its ROM cells, first to last; last < first for none
+  uint32_t nameOffset;
+  uint32_t nameLength;
+  uint32_t start;  // its :
+  uint32_t end;    // just after its ; or its last word
+  int32_t first;   // its ROM cells, first to last; last < first for none
   int32_t last;
   std::vector<int> callers;  // the definitions that call it, in order
 };

@@ -45,37 +45,52 @@ size_t lengthAt(std::string_view text, CheckFile file, size_t lineStart, size_t 
                                    : sourceWordLength(text, lineStart, offset);
 }
 
-// zarn-check's diagnostics as it finds them, with the texts it writes.
+// zarn-check's diagnostics of one file as it finds them, with the texts it
+// writes: the first limit kept, the others counted.
 class Collect : public DiagnosticSink {
  public:
-  void take(const Diagnostic& d) override { seen.push_back(d); }
-  std::vector<Diagnostic> seen;
+  Collect(std::string_view header, std::string_view source, CheckFile file, size_t limit)
+      : header_(header), source_(source), file_(file), limit_(limit),
+        lines_(file == CheckFile::Header ? header : source) {}
+
+  void take(const Diagnostic& d) override {
+    CheckFile file = d.file == MessageFile::Header ? CheckFile::Header : CheckFile::Source;
+    if (file != file_) return;
+    bool error = d.severity == Severity::Error;
+    std::string_view text = file == CheckFile::Header ? header_ : source_;
+    size_t offset = lines_.offset(d.at.line, d.at.column);
+    size_t length = lengthAt(text, file, lines_.offset(d.at.line, 1), offset);
+    if (report.shown.size() < limit_) {
+      report.shown.push_back({file, offset, length, error, escaped(d.text)});
+      return;
+    }
+    if (report.more++ == 0) {
+      report.moreOffset = offset;
+      report.moreLength = length;
+    }
+    report.moreErrors = report.moreErrors || error;
+  }
+
+  CheckReport report;
+
+ private:
+  std::string_view header_;
+  std::string_view source_;
+  CheckFile file_;
+  size_t limit_;
+  CompilerLines lines_;
 };
 
 }  // namespace
 
-std::vector<CheckDiagnostic> checkProgram(std::string_view header, std::string_view source,
-                                          const std::string& name) {
+CheckReport checkProgram(std::string_view header, std::string_view source,
+                         const std::string& name, CheckFile file, size_t limit) {
   MemoryFileSystem files;
   files.files[kHeaderName] = std::string(header);
   files.files[name + ".zsf"] = std::string(source);
-  Collect found;
+  Collect found(header, source, file, limit);
   zarn::checkProgram(name, false, files, found);
-
-  CompilerLines headerLines(header);
-  CompilerLines sourceLines(source);
-  std::vector<CheckDiagnostic> out;
-  for (const Diagnostic& d : found.seen) {
-    bool inHeader = d.file == MessageFile::Header;
-    CheckFile file = inHeader ? CheckFile::Header : CheckFile::Source;
-    std::string_view text = inHeader ? header : source;
-    const CompilerLines& lines = inHeader ? headerLines : sourceLines;
-    size_t offset = lines.offset(d.at.line, d.at.column);
-    size_t lineStart = lines.offset(d.at.line, 1);
-    out.push_back({file, offset, lengthAt(text, file, lineStart, offset),
-                   d.severity == Severity::Error, escaped(d.text)});
-  }
-  return out;
+  return std::move(found.report);
 }
 
 }  // namespace zarn::lsp

@@ -26,6 +26,9 @@ struct Document {
   std::string headerUri;   // empty when it had none
   std::string headerText;
   std::unique_ptr<LineIndex> headerLines;
+  // A change could not be applied: the editor's text is not this one, and
+  // stays unknown until the editor sends the whole text again.
+  bool stale = false;
 
   void setText(std::string t) {
     text = std::move(t);
@@ -33,9 +36,10 @@ struct Document {
   }
 };
 
-// Applies one entry of contentChanges to doc: the whole text, or a range
-// replaced. False with the reason for a change that names no place in the
-// text, which is then left as it was.
-bool applyChange(Document& doc, const Json& change, Encoding encoding, std::string* problem);
+// Applies the entries of a didChange's contentChanges to doc in turn, each
+// the whole text or a range replaced, all of them or none: false with the
+// reason when one names no place in the text, or when doc is stale and no
+// whole text comes before a range. The text is then left as it was.
+bool applyChanges(Document& doc, const Json& changes, Encoding encoding, std::string* problem);
 
 }  // namespace zarn::lsp

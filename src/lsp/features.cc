@@ -143,25 +143,27 @@ Json Server::primitiveLocation(const Document& doc, int index) const {
 Reply Server::documentSymbol(const Json& params) {
   Document* doc = document(params);
   if (!doc) return failure(kInvalidParams, "the document is not open");
-  Json symbols = Json::array();
+  JsonArrayText symbols;
   if (doc->kind == DocumentKind::Header) {
     // A header's outline: its primitives, each with the text of its cell.
     for (const Primitive& p : readPrimitives(doc->text)) {
+      if (symbols.size() == kMaxEntries) break;
       Json r = range(*doc->lines, p.offset, p.offset + p.length);
-      symbols.push_back({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
-                         {"range", r}, {"selectionRange", r}});
+      symbols.push({{"name", p.name}, {"detail", p.text}, {"kind", kSymbolConstant},
+                    {"range", r}, {"selectionRange", r}});
     }
-    return {symbols};
+    return resultText(std::move(symbols).take());
   }
-  if (doc->kind != DocumentKind::Source) return {symbols};
+  if (doc->kind != DocumentKind::Source) return resultText(std::move(symbols).take());
   for (const Definition& d : doc->analysis.definitions) {
-    symbols.push_back({{"name", d.name},
-                       {"detail", cellRange(d)},
-                       {"kind", kSymbolFunction},
-                       {"range", range(*doc->lines, d.start, d.end)},
-                       {"selectionRange", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}});
+    if (symbols.size() == kMaxEntries) break;
+    symbols.push({{"name", d.name},
+                  {"detail", cellRange(d)},
+                  {"kind", kSymbolFunction},
+                  {"range", range(*doc->lines, d.start, d.end)},
+                  {"selectionRange", range(*doc->lines, d.nameOffset, d.nameOffset + d.nameLength)}});
   }
-  return {symbols};
+  return resultText(std::move(symbols).take());
 }
 
 Reply Server::definition(const Json& params) {
@@ -184,26 +186,27 @@ Reply Server::references(const Json& params) {
   Document* doc = nullptr;
   const Word* w = wordAtPosition(params, &doc);
   if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
-  Json list = Json::array();
-  if (!w) return {list};
+  JsonArrayText list;
+  if (!w) return resultText(std::move(list).take());
   const Json* context = member(params, "context");
   bool declaration = context && boolMember(*context, "includeDeclaration");
   bool isDefinition = w->kind == WordKind::Call || w->kind == WordKind::DefinitionName;
-  if (!isDefinition && w->kind != WordKind::Primitive) return {list};
+  if (!isDefinition && w->kind != WordKind::Primitive) return resultText(std::move(list).take());
   if (declaration && w->kind == WordKind::Primitive && !doc->headerUri.empty()) {
-    list.push_back(primitiveLocation(*doc, w->target));
+    list.push(primitiveLocation(*doc, w->target));
   }
   for (const Word& u : doc->analysis.words) {
+    if (list.size() == kMaxEntries) break;
     bool same = u.target == w->target &&
                 (isDefinition ? u.kind == WordKind::Call ||
                                     (declaration && u.kind == WordKind::DefinitionName)
                               : u.kind == WordKind::Primitive);
     if (same) {
-      list.push_back({{"uri", doc->uri},
-                      {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
+      list.push({{"uri", doc->uri},
+                 {"range", range(*doc->lines, u.offset, size_t{u.offset} + u.length)}});
     }
   }
-  return {list};
+  return resultText(std::move(list).take());
 }
 
 Reply Server::hover(const Json& params) {
@@ -222,8 +225,8 @@ Reply Server::completion(const Json& params) {
   std::optional<LspPosition> at = positionMember(params, "position");
   std::optional<size_t> offset = doc && at ? doc->lines->offset(*at, encoding_) : std::nullopt;
   if (!offset) return failure(kInvalidParams, "the document is not open or the position is not in it");
-  Json items = Json::array();
-  if (doc->kind != DocumentKind::Source) return {items};
+  JsonArrayText items;
+  if (doc->kind != DocumentKind::Source) return resultText(std::move(items).take());
   const Analysis& a = doc->analysis;
   // Each name once, as its newest entry before the cursor knows it.
   std::set<std::string> seen;
@@ -231,9 +234,14 @@ Reply Server::completion(const Json& params) {
     std::string folded = label;
     for (char& c : folded) c = foldCase(c);
     if (!seen.insert(folded).second) return;
-    items.push_back({{"label", label}, {"kind", kind}, {"detail", detail}});
+    items.push({{"label", label}, {"kind", kind}, {"detail", detail}});
   };
+  bool incomplete = false;
   for (auto d = a.definitions.rbegin(); d != a.definitions.rend(); ++d) {
+    if (items.size() == kMaxEntries) {
+      incomplete = true;
+      break;
+    }
     if (d->nameOffset + d->nameLength <= *offset) {
       add(d->name, kCompletionFunction, "definition, " + cellRange(*d));
     }
@@ -245,14 +253,19 @@ Reply Server::completion(const Json& params) {
     std::string_view name = keywordName(k);
     if (name != "\n") add(std::string(name), kCompletionKeyword, "keyword");
   }
-  return {items};
+  // Cut short, the list says so: the client asks again as more is typed.
+  if (incomplete) {
+    return resultText("{\"isIncomplete\":true,\"items\":" + std::move(items).take() + "}");
+  }
+  return resultText(std::move(items).take());
 }
 
 Reply Server::semanticTokens(const Json& params) {
   Document* doc = document(params);
   if (!doc) return failure(kInvalidParams, "the document is not open");
-  Json data = Json::array();
-  if (doc->kind != DocumentKind::Source) return {{{"data", data}}};
+  JsonArrayText data;
+  auto result = [&] { return resultText("{\"data\":" + std::move(data).take() + "}"); };
+  if (doc->kind != DocumentKind::Source) return result();
   LspPosition last;
   auto emit = [&](LspPosition start, uint32_t length, int type, int modifiers) {
     if (length == 0) return;
@@ -260,7 +273,7 @@ Reply Server::semanticTokens(const Json& params) {
     uint32_t deltaStart = deltaLine == 0 ? start.character - last.character : start.character;
     for (uint32_t v : {deltaLine, deltaStart, length, static_cast<uint32_t>(type),
                        static_cast<uint32_t>(modifiers)}) {
-      data.push_back(v);
+      data.push(v);
     }
     last = start;
   };
@@ -289,7 +302,7 @@ Reply Server::semanticTokens(const Json& params) {
     }
     emit(start, end.character - start.character, type, modifiers);
   }
-  return {{{"data", data}}};
+  return result();
 }
 
 }  // namespace zarn::lsp

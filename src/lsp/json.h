@@ -63,4 +63,24 @@ inline std::string dumpJson(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// A JSON array written element by element: a long one, such as the
+// tokens of a large source, takes the room of its text alone, not that
+// of a tree of values.
+class JsonArrayText {
+ public:
+  void push(const Json& element) { start().append(dumpJson(element)); }
+  void push(uint32_t n) { start().append(std::to_string(n)); }
+  std::string take() && { return (text_.empty() ? std::string("[") : std::move(text_)) + "]"; }
+  size_t size() const { return size_; }
+
+ private:
+  std::string& start() {
+    text_ += text_.empty() ? '[' : ',';
+    ++size_;
+    return text_;
+  }
+  std::string text_;
+  size_t size_ = 0;
+};
+
 }  // namespace zarn::lsp

@@ -57,10 +57,13 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a != "--stdio") {
-      std::fprintf(stderr, "usage: zarn-lsp [--stdio]\n"
-                           "The zarn language server speaks the Language Server Protocol\n"
-                           "on standard input and output; an editor starts it.\n");
-      return 2;
+      std::FILE* to = a == "--help" ? stdout : stderr;
+      std::fprintf(to, "usage: zarn-lsp [--stdio]\n"
+                       "The zarn language server speaks the Language Server Protocol\n"
+                       "on standard input and output; an editor starts it.\n"
+                       "  --help       show this and exit\n"
+                       "  --version    show the version and exit\n");
+      return a == "--help" ? 0 : 2;
     }
   }
 #ifdef _WIN32
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
     return zarn::readWholeFile(files, path, reason, &atOpen);
   };
   zarn::lsp::Server server(writeOutput, readFile);
+  server.setReleaseMemory(zarn::giveBackFreeMemory);
   zarn::lsp::MessageReader reader(readInput, kMaxMessage);
   while (!server.exited()) {
     std::optional<zarn::lsp::Frame> frame = reader.next();

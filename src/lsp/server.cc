@@ -67,7 +67,15 @@ std::string programName(const std::string& path) {
 Server::Server(SendMessage send, ReadDiskFile read)
     : send_(std::move(send)), read_(std::move(read)) {}
 
-void Server::respond(const Json& id, const Reply& reply) {
+void Server::respond(const Json& id, Reply reply) {
+  if (reply.error == 0 && !reply.text.empty()) {
+    // The JSON-RPC frame goes around the text in place, in the room that
+    // a long text mostly has to spare.
+    reply.text.insert(0, "{\"jsonrpc\":\"2.0\",\"id\":" + dumpJson(id) + ",\"result\":");
+    reply.text += '}';
+    send_(reply.text);
+    return;
+  }
   Json m = {{"jsonrpc", "2.0"}, {"id", id}};
   if (reply.error != 0) {
     m["error"] = {{"code", reply.error}, {"message", reply.message}};
@@ -169,8 +177,12 @@ void Server::notification(const std::string& method, const Json& params) {
     for (auto& [uri, d] : documents_) {
       if (d->kind == DocumentKind::Source) compileSource(*d);
     }
+  } else {
+    // Any other notification, $/ ones included, asks for nothing.
+    return;
   }
-  // Any other notification, $/ ones included, asks for nothing.
+  // What the compile of the text before took is free now.
+  if (release_) release_();
 }
 
 Reply Server::initialize(const Json& params) {
@@ -242,12 +254,18 @@ void Server::didChange(const Json& params) {
     log(kLogError, "didChange of a document that is not open, or without its changes");
     return;
   }
-  for (const Json& change : *changes) {
-    std::string problem;
-    if (!applyChange(*doc, change, encoding_, &problem)) {
-      log(kLogError, problem + ": " + doc->uri + " keeps its text before it");
-      break;
+  std::string problem;
+  if (!applyChanges(*doc, *changes, encoding_, &problem)) {
+    // Its text is the one before the changes, which the editor no longer
+    // has: what it is shown of it would be about another text.
+    std::string text = "none of the changes of " + doc->uri + " applied, as " + problem +
+                       ": zarn-lsp does not have the editor's text now, until the file is " +
+                       "closed and opened again";
+    log(kLogError, text);
+    if (!doc->stale) {
+      notify("window/showMessage", {{"type", kLogError}, {"message", "zarn-lsp: " + text}});
     }
+    doc->stale = true;
   }
   documentChanged(*doc);
 }
@@ -294,29 +312,60 @@ void Server::publish(const Document& doc, Json diagnostics) {
 
 namespace {
 
-Json diagnostic(Json range, bool error, const std::string& text) {
+Json diagnostic(Json range, bool error, const std::string& text,
+                const char* source = "zarn-check") {
   return {{"range", std::move(range)},
           {"severity", error ? 1 : 2},
-          {"source", "zarn-check"},
+          {"source", source},
           {"message", text}};
 }
 
 }  // namespace
 
-void Server::publishHeader(Document& doc) {
+void Server::publishReport(const Document& doc, const LineIndex& lines,
+                           const CheckReport& report) {
   Json list = Json::array();
-  if (doc.text.size() > kMaxCompiled) {
-    log(kLogWarning, doc.uri + " is too large to be checked as you type");
-  } else {
-    for (const CheckDiagnostic& d : checkProgram(doc.text, "", "program")) {
-      if (d.file != CheckFile::Header) continue;
-      list.push_back(diagnostic(range(*doc.lines, d.offset, d.offset + d.length), d.error, d.text));
-    }
+  for (const CheckDiagnostic& d : report.shown) {
+    list.push_back(diagnostic(range(lines, d.offset, d.offset + d.length), d.error, d.text));
+  }
+  if (report.more > 0) {
+    std::string text = std::to_string(report.more) +
+                       (report.more == 1 ? " more problem" : " more problems") +
+                       " from here on: zarn-lsp shows the first " +
+                       std::to_string(kMaxDiagnostics) + ", zarn-check lists them all";
+    list.push_back(diagnostic(range(lines, report.moreOffset, report.moreOffset + report.moreLength),
+                              report.moreErrors, text));
   }
   publish(doc, std::move(list));
 }
 
+// A stale document has one diagnostic, at its top, and nothing of what its
+// compile knew; true when doc is one.
+bool Server::publishStale(Document& doc) {
+  if (!doc.stale) return false;
+  doc.analysis = {};
+  Json list = Json::array();
+  list.push_back(diagnostic(range(*doc.lines, 0, 0), true,
+                            "zarn-lsp could not apply a change of this file and does not have "
+                            "its text: close and open it again",
+                            "zarn-lsp"));
+  publish(doc, std::move(list));
+  return true;
+}
+
+void Server::publishHeader(Document& doc) {
+  if (publishStale(doc)) return;
+  if (doc.text.size() > kMaxCompiled) {
+    log(kLogWarning, doc.uri + " is too large to be checked as you type");
+    publish(doc, Json::array());
+    return;
+  }
+  publishReport(doc, *doc.lines,
+                checkProgram(doc.text, "", "program", CheckFile::Header, kMaxDiagnostics));
+}
+
 void Server::compileSource(Document& doc) {
+  if (publishStale(doc)) return;
   Json list = Json::array();
   if (doc.text.size() > kMaxCompiled) {
     std::string text = "zarn-lsp checks files of up to " + std::to_string(kMaxCompiled >> 20) +
@@ -332,16 +381,18 @@ void Server::compileSource(Document& doc) {
   doc.headerUri = header.uri;
   doc.headerText = header.text.value_or("");
   doc.headerLines = std::make_unique<LineIndex>(doc.headerText);
+  // The analysis before is let go of first: two at once would double the
+  // peak.
+  doc.analysis = {};
   if (!header.text) {
     list.push_back(diagnostic(range(*doc.lines, 0, 0), true, header.problem));
+    publish(doc, std::move(list));
   } else {
-    for (const CheckDiagnostic& d : checkProgram(*header.text, doc.text, programName(doc.path))) {
-      if (d.file != CheckFile::Source) continue;
-      list.push_back(diagnostic(range(*doc.lines, d.offset, d.offset + d.length), d.error, d.text));
-    }
+    publishReport(doc, *doc.lines,
+                  checkProgram(doc.headerText, doc.text, programName(doc.path), CheckFile::Source,
+                               kMaxDiagnostics));
   }
   doc.analysis = analyse(doc.headerText, doc.text);
-  publish(doc, std::move(list));
 }
 
 // An open buffer of the header at path, else the file.

@@ -15,6 +15,8 @@
 
 namespace zarn::lsp {
 
+struct CheckReport;
+
 // Sends one message body to the client.
 using SendMessage = std::function<void(const std::string& body)>;
 // The bytes of a file on disk; none when it cannot be read, with the reason.
@@ -37,11 +39,17 @@ struct Reply {
   Reply(int code, std::string text) : error(code), message(std::move(text)) {}
 
   Json result;
+  std::string text;  // the result as JSON text instead, where it is long
   int error = 0;
   std::string message;
 };
 
 inline Reply failure(int code, std::string message) { return Reply(code, std::move(message)); }
+inline Reply resultText(std::string text) {
+  Reply r;
+  r.text = std::move(text);
+  return r;
+}
 
 class Server {
  public:
@@ -51,20 +59,31 @@ class Server {
   void handle(const std::string& body);
   // A frame the reader refused.
   void refused(const std::string& problem);
+  // Called when the server has let go of a document's memory (at a change
+  // or a close), so that the process can give it back to the host.
+  void setReleaseMemory(std::function<void()> release) { release_ = std::move(release); }
 
   bool exited() const { return exited_; }
   // 0 after shutdown then exit, 1 for an exit without shutdown.
   int exitCode() const { return shutdown_ ? 0 : 1; }
 
   // Documents larger than this are held but not compiled: what the
-  // compile keeps of each word grows with the document, and a source of
-  // 8 MiB is a hundred times the largest program that fits the ROM.
-  static constexpr size_t kMaxCompiled = 8u << 20;
+  // compile keeps of each word grows with the document (some 50 bytes for
+  // each byte of a source of one-letter words), and a source of 1 MiB is
+  // ten times a program that fills the ROM.
+  static constexpr size_t kMaxCompiled = 1u << 20;
+  // A document's diagnostics shown at most; one more says how many follow,
+  // so that a source of any number of mistakes costs little.
+  static constexpr size_t kMaxDiagnostics = 1000;
+  // The entries of an outline, of a list of references and the definitions
+  // offered for completion, at most: more than the ROM's cells, so that no
+  // program that fits it has more, while a source of any size costs little.
+  static constexpr size_t kMaxEntries = 10000;
 
  private:
   void request(const Json& id, const std::string& method, const Json& params);
   void notification(const std::string& method, const Json& params);
-  void respond(const Json& id, const Reply& reply);
+  void respond(const Json& id, Reply reply);
   void notify(const char* method, Json params);
   void log(int type, const std::string& text);
 
@@ -77,6 +96,8 @@ class Server {
   void compileSource(Document& doc);
   void publishHeader(Document& doc);
   void publish(const Document& doc, Json diagnostics);
+  void publishReport(const Document& doc, const LineIndex& lines, const CheckReport& report);
+  bool publishStale(Document& doc);
   // The header a source is compiled with: its URI and text, or none with
   // a diagnostic's text that says why.
   struct HeaderFound {
@@ -102,6 +123,7 @@ class Server {
 
   SendMessage send_;
   ReadDiskFile read_;
+  std::function<void()> release_;
   bool initialized_ = false;
   bool shutdown_ = false;
   bool exited_ = false;

@@ -50,6 +50,26 @@ LineIndex::LineIndex(std::string_view text) : text_(text) {
       starts_.push_back(i + 1);
     }
   }
+  for (size_t line = 0; line < starts_.size(); ++line) {
+    if (contentEnd(line) - starts_[line] > kMarkSpacing) markLine(line);
+  }
+}
+
+void LineIndex::markLine(size_t line) {
+  size_t end = contentEnd(line);
+  size_t next = starts_[line] + kMarkSpacing;
+  uint32_t utf16 = 0;
+  uint32_t utf32 = 0;
+  for (size_t i = starts_[line]; i < end;) {
+    if (i >= next) {
+      marks_.push_back({i, utf16, utf32});
+      next = i + kMarkSpacing;
+    }
+    Char c = charAt(text_, i);
+    utf16 += c.utf16;
+    ++utf32;
+    i += c.bytes;
+  }
 }
 
 size_t LineIndex::contentEnd(size_t line) const {
@@ -59,13 +79,42 @@ size_t LineIndex::contentEnd(size_t line) const {
   return end;
 }
 
+LineIndex::Mark LineIndex::from(size_t line, size_t offset) const {
+  auto it = std::upper_bound(marks_.begin(), marks_.end(), offset,
+                             [](size_t o, const Mark& m) { return o < m.offset; });
+  if (it == marks_.begin() || (it - 1)->offset < starts_[line]) return {starts_[line], 0, 0};
+  return *(it - 1);
+}
+
+LineIndex::Mark LineIndex::fromUnits(size_t line, uint32_t character, Encoding encoding) const {
+  size_t start = starts_[line];
+  auto first = std::lower_bound(marks_.begin(), marks_.end(), start,
+                                [](const Mark& m, size_t o) { return m.offset < o; });
+  auto last = std::lower_bound(first, marks_.end(), contentEnd(line),
+                               [](const Mark& m, size_t o) { return m.offset < o; });
+  auto it = std::upper_bound(first, last, character, [&](uint32_t c, const Mark& m) {
+    return c < unitsAt(m, line, encoding);
+  });
+  return it == first ? Mark{start, 0, 0} : *(it - 1);
+}
+
+uint32_t LineIndex::unitsAt(const Mark& m, size_t line, Encoding encoding) const {
+  switch (encoding) {
+    case Encoding::Utf8: return static_cast<uint32_t>(m.offset - starts_[line]);
+    case Encoding::Utf16: return m.utf16;
+    case Encoding::Utf32: return m.utf32;
+  }
+  return m.utf32;
+}
+
 LspPosition LineIndex::position(size_t offset, Encoding encoding) const {
   offset = std::min(offset, text_.size());
   size_t line = static_cast<size_t>(
       std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
   size_t end = contentEnd(line);
-  uint32_t character = 0;
-  for (size_t i = starts_[line]; i < offset && i < end;) {
+  Mark mark = from(line, offset);
+  uint32_t character = unitsAt(mark, line, encoding);
+  for (size_t i = mark.offset; i < offset && i < end;) {
     Char c = charAt(text_, i);
     character += units(c, encoding);
     i += c.bytes;
@@ -76,8 +125,9 @@ LspPosition LineIndex::position(size_t offset, Encoding encoding) const {
 std::optional<size_t> LineIndex::offset(LspPosition at, Encoding encoding) const {
   if (at.line >= starts_.size()) return std::nullopt;
   size_t end = contentEnd(at.line);
-  size_t i = starts_[at.line];
-  uint32_t character = 0;
+  Mark mark = fromUnits(at.line, at.character, encoding);
+  size_t i = mark.offset;
+  uint32_t character = unitsAt(mark, at.line, encoding);
   while (i < end && character < at.character) {
     Char c = charAt(text_, i);
     character += units(c, encoding);

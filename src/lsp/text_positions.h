@@ -1,7 +1,8 @@
 // Positions as the protocol counts them: lines from 0, ended by LF, CR LF
 // or a lone CR, and characters in code units of the encoding agreed at
 // initialize. The compiler counts in bytes and ends a line only at LF;
-// everything in between is converted here.
+// everything in between is converted here, in time that does not grow
+// with the length of the line.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +33,27 @@ class LineIndex {
   size_t lines() const { return starts_.size(); }
 
  private:
+  // A character's start in a long line, with the units before it in that
+  // line: a position is counted from the mark before it, not from the
+  // line's start.
+  struct Mark {
+    size_t offset;
+    uint32_t utf16;
+    uint32_t utf32;
+  };
+  static constexpr size_t kMarkSpacing = 64;
+
   size_t contentEnd(size_t line) const;
+  void markLine(size_t line);
+  // The last mark of line at or before offset, or else the line's start.
+  Mark from(size_t line, size_t offset) const;
+  // The last mark of line whose units in encoding are at most character.
+  Mark fromUnits(size_t line, uint32_t character, Encoding encoding) const;
+  uint32_t unitsAt(const Mark& m, size_t line, Encoding encoding) const;
 
   std::string_view text_;
   std::vector<size_t> starts_;  // the first byte of each line
+  std::vector<Mark> marks_;     // every kMarkSpacing bytes or so of a long line
 };
 
 // The compiler's lines, which end only at LF.

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/file_system.h"
 
 namespace zarn {
@@ -35,6 +39,12 @@ OutOfMemoryEnd::OutOfMemoryEnd(Report report, void* context, int status)
 OutOfMemoryEnd::~OutOfMemoryEnd() {
   current = before_;
   if (!current) std::set_new_handler(nullptr);
+}
+
+void giveBackFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace zarn

@@ -31,4 +31,10 @@ class OutOfMemoryEnd {
   const OutOfMemoryEnd* before_;
 };
 
+// Gives the memory that the process has freed back to the host where the
+// C library keeps it for later (glibc's malloc does, in the middle of its
+// heap); elsewhere nothing. A long-lived process calls it after letting go
+// of much, so that what it takes stays what it holds.
+void giveBackFreeMemory();
+
 }  // namespace zarn

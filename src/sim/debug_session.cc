@@ -21,7 +21,11 @@ enum class Moved : uint8_t {
   Ran,         // it went as far as it was asked
   Breakpoint,  // it stands at a breakpoint
   Ended,       // the program halted, faulted or ran out of cycles
+  Stopped,     // Ctrl-C stopped it
 };
+
+// A run between two looks at Ctrl-C: short enough to stop at once.
+constexpr uint64_t kSlice = 1 << 16;
 
 std::string word4(uint16_t w) {
   char digits[4];
@@ -74,6 +78,7 @@ class Session {
     appendEscaped(text_, text);
     text_ += '\n';
   }
+  bool interrupted() const { return console_ && console_->interrupted && console_->interrupted(); }
 
   const SimProgram& program_;
   const DebugSettings& settings_;
@@ -85,11 +90,13 @@ class Session {
   bool inputSet_ = false;  // an input command overrides the stimuli
   Ending ending_ = Ending::None;
   std::string text_;       // what goes out at the end of the command
+  const DebugConsole* console_ = nullptr;
 };
 
 int Session::run(const DebugConsole& console, const Sink& out) {
+  console_ = &console;
   for (;;) {
-    if (console.terminal) out("(zarn-sim) ");
+    if (console.terminal && !console.promptShown) out(kDebugPrompt);
     std::optional<std::string> read = console.readLine();
     if (!read) {
       if (console.terminal) out("\n");
@@ -149,7 +156,13 @@ void Session::report(Moved m) {
   switch (ending_) {
     case Ending::Halted: line("zarn-sim: " + haltedText(p_, settings_.clocks)); break;
     case Ending::Faulted: line("zarn-sim: " + faultText(p_.fault(), program_.lines)); break;
-    default: line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines)); break;
+    default:
+      line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines));
+      // At a terminal, how to allow more; a script's session stays as it was.
+      if (console_->terminal && !moreCyclesText(settings_.maxCycles).empty()) {
+        line("zarn-sim: " + moreCyclesText(settings_.maxCycles));
+      }
+      break;
   }
 }
 
@@ -285,11 +298,13 @@ Moved Session::runFree() {
     if (!inputSet_ && nextChange_ < changes.size() && changes[nextChange_].cycle < until) {
       until = changes[nextChange_].cycle;
     }
+    if (console_->interrupted && until - p_.cycle() > kSlice) until = p_.cycle() + kSlice;
     Stop stop = p_.run(until);
     takeOutputs();
     if (stop == Stop::Halted) return end(Ending::Halted);
     if (stop == Stop::Faulted) return end(Ending::Faulted);
     if (stop == Stop::Breakpoint) return Moved::Breakpoint;
+    if (interrupted()) return Moved::Stopped;
   }
 }
 
@@ -332,6 +347,7 @@ Moved Session::next() {
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || !anyPlace || userBreak(p_.pc())) return Moved::Ran;
+    if (interrupted()) return Moved::Stopped;
     const SourcePlace* here = program_.placeOf(p_.pc());
     if (here && here->line != from) return Moved::Ran;
   }
@@ -345,6 +361,7 @@ Moved Session::finish() {
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || userBreak(p_.pc())) return Moved::Ran;
+    if (interrupted()) return Moved::Stopped;
   }
 }
 

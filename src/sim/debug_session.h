@@ -18,11 +18,17 @@ namespace zarn {
 // Where text goes, as it comes.
 using Sink = std::function<void(std::string_view)>;
 
+inline constexpr char kDebugPrompt[] = "(zarn-sim) ";
+
 // The lines the session reads: none at the end of the input. At a terminal
-// the session shows a prompt before each.
+// the session shows a prompt before each, unless the reader shows it.
+// interrupted, where set, says whether Ctrl-C asked a run to stop: it is
+// asked between slices of a run.
 struct DebugConsole {
   std::function<std::optional<std::string>()> readLine;
   bool terminal = false;
+  bool promptShown = false;  // by readLine
+  std::function<bool()> interrupted;
 };
 
 struct DebugSettings {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #endif
 
 #include "platform/host.h"
+#include "platform/line_editor.h"
 #include "platform/out_of_memory.h"
+#include "sim/debug_terminal.h"
 #include "sim/sim_run.h"
 
 namespace {
@@ -58,6 +61,13 @@ std::optional<std::string> readLine() {
   return line;
 }
 
+bool wantsDebug(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--debug") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +92,14 @@ int main(int argc, char** argv) {
     outError = errno;
   };
   auto err = [](std::string_view text) { zarn::writeStandardError(text); };
-  zarn::DebugConsole console{readLine, inputIsTerminal()};
+  zarn::DebugConsole console;
+  console.readLine = readLine;
+  console.terminal = inputIsTerminal();
+  // At a terminal, lines are edited and Ctrl-C stops a run (only a session
+  // reads lines, so the editor opens only for --debug).
+  std::unique_ptr<zarn::LineEditor> editor;
+  if (console.terminal && wantsDebug(args)) editor = zarn::openLineEditor();
+  if (editor) console = zarn::terminalConsole(*editor, out);
   zarn::SimTerminal terminal;
 #ifndef _WIN32
   // --terminal: keystrokes as they come, the modes put back on every way

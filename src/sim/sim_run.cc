@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/command_line.h"
 #include "sim/board_time.h"
 #include "sim/debug_session.h"
 #include "sim/processor.h"
@@ -50,6 +51,8 @@ constexpr char kUsage[] =
     "  --terminal        the serial port on this terminal, keys in and bytes\n"
     "                    out as they come, no cycle limit unless given;\n"
     "                    Ctrl-C ends the run\n"
+    "  --help            show this and exit\n"
+    "  --version         show the version and exit\n"
     "\n"
     "The data memory of @ and ! holds 256 words, zero at start, as on the\n"
     "iCEstick and on the HX8K beside a ROM of up to 7936 words; a full ROM\n"
@@ -70,12 +73,13 @@ struct Options {
   bool debug = false;
   bool stackRam = true;  // only the waveforms differ
   std::optional<double> clockHz;
-  std::string problem;  // a line for standard error, exit 1
+  std::string problem;  // a line for standard error, exit 2
   bool usage = false;   // the usage, exit 2
 };
 
 // Like zarn-ghdl: a number of 1 to 9 digits that does not begin with 0.
 bool parseMaxCycles(const std::string& text, uint64_t* n) {
+  static_assert(kMaxCyclesMost == 999999999);
   if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return false;
   uint64_t value = 0;
   for (char c : text) {
@@ -110,7 +114,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     } else if (a == "--max-cycles") {
       o.maxGiven = true;
       if (!parseMaxCycles(args[++i], &o.maxCycles)) {
-        o.problem = "--max-cycles wants a number from 1";
+        o.problem = "--max-cycles wants a number from 1 to " + std::to_string(kMaxCyclesMost);
       }
     } else if (a == "--vcd") {
       o.vcd = args[++i];
@@ -154,7 +158,7 @@ Options parseArgs(const std::vector<std::string>& args) {
     o.problem = "--terminal goes with neither --debug, --trace nor --serial-out";
   }
   if (o.terminal && !o.maxGiven) o.maxCycles = std::numeric_limits<uint64_t>::max();
-  if (o.name.size() > 4 && o.name.ends_with(".zsf")) o.name.resize(o.name.size() - 4);
+  o.name = programName(o.name);
   return o;
 }
 
@@ -295,11 +299,18 @@ Stop runProgram(Processor& p, const Options& o, const RunIo& io, Buffered& text)
   return stop;
 }
 
-// The closing line: the halt, the fault or the time-out.
+// After a time-out, how to allow more.
+std::string moreCyclesLine(uint64_t maxCycles) {
+  std::string more = moreCyclesText(maxCycles);
+  return more.empty() ? more : "zarn-sim: " + more + "\n";
+}
+
+// The closing line: the halt, the fault or the time-out; after a time-out,
+// how to allow more.
 std::string closingLine(const Processor& p, Stop stop, const Options& o, const CellLines& lines) {
   if (stop == Stop::Halted) return "zarn-sim: " + haltedText(p, o.clocks) + "\n";
   if (stop == Stop::Faulted) return "zarn-sim: " + faultText(p.fault(), lines) + "\n";
-  return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n";
+  return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n" + moreCyclesLine(o.maxCycles);
 }
 
 }  // namespace
@@ -331,10 +342,15 @@ bool readSerialInput(const Options& o, FileSystem& files, const Sink& err,
 
 int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
            const Sink& err, const DebugConsole& console, const SimTerminal& terminal) {
+  switch (infoRequest(args)) {
+    case InfoRequest::Help: out(kUsage); return 0;
+    case InfoRequest::Version: out(versionLine("zarn-sim")); return 0;
+    case InfoRequest::None: break;
+  }
   Options o = parseArgs(args);
   if (!o.problem.empty()) {
     err("zarn-sim: " + o.problem + "\n");
-    return 1;
+    return 2;
   }
   if (o.usage) {
     err(kUsage);
@@ -363,7 +379,7 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
     uint32_t bad = 0;
     if (!parseStimuli(*stimuliText, &changes, &bad)) {
       err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
-          ": want a cycle, not below the one before, and four bits\n");
+          ": want a cycle from 0 to 2147483647, not below the one before, and four bits\n");
       return 1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/command_line.h"
 #include "common/hex.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
@@ -144,6 +145,12 @@ std::string faultText(const Fault& f, const CellLines& lines) {
       break;
   }
   return text + "; " + stacksText(f.found);
+}
+
+std::string moreCyclesText(uint64_t maxCycles) {
+  if (maxCycles >= kMaxCyclesMost) return "";
+  return "to allow more, raise --max-cycles (now " + std::to_string(maxCycles) + ", at most " +
+         std::to_string(kMaxCyclesMost) + ")";
 }
 
 std::string timeoutText(const Processor& p, uint64_t maxCycles, const CellLines& lines) {

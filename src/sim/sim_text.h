@@ -51,6 +51,9 @@ std::string haltedText(const Processor& p, bool clocks);
 std::string faultText(const Fault& f, const CellLines& lines);
 // The run that has not halted within maxCycles: the next cell and the stacks.
 std::string timeoutText(const Processor& p, uint64_t maxCycles, const CellLines& lines);
+// After a time-out, how to allow more: "to allow more, raise --max-cycles
+// (now 1000000, at most 999999999)"; empty at the most already.
+std::string moreCyclesText(uint64_t maxCycles);
 
 std::string traceHeading();
 // The line of the instruction at p's pc, before it runs: its cycle, the

@@ -24,7 +24,8 @@ echo $? >ghdl.rc
 why=""
 cmp -s sim.out ghdl.out || why="standard output differs"
 cmp -s sim.rc ghdl.rc || why="exit status $(cat sim.rc), zarn-ghdl's $(cat ghdl.rc)"
-closing=$(tail -n 1 sim.err)
+# The closing line, not the hint after a time-out.
+closing=$(grep -v '^zarn-sim: to allow more' sim.err | tail -n 1)
 text=${closing#zarn-sim: }
 if [ -z "$why" ]; then
   case $text in

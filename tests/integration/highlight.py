@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the two highlighters of .zsf sources against one table: the
+"""Checks the two highlighters of .zsf sources, or of a header, against one table: the
 TextMate grammar, run here by a small engine of the grammar rules it uses
 (match with captures, begin and end, include), and the groups that vim's
 syntax file gave (written by highlight.vim).
@@ -25,6 +25,11 @@ KINDS = {
     "base": ({"zsfBase"}, "keyword.other.base.zsf"),
     "number": ({"zsfNumber"}, "constant.numeric.zsf"),
     "no-effect": ({"zsfNoEffect"}, "invalid.deprecated.no-effect.zsf"),
+    # The header, ZARN.HED.
+    "primitive": ({"zarnHeaderName"}, "entity.name.function.primitive.zarn-header"),
+    "text": ({"zarnHeaderText"}, "string.unquoted.text.zarn-header"),
+    "end": ({"zarnHeaderEnd"}, "keyword.control.end.zarn-header"),
+    "notes": ({"zarnHeaderNotes"}, "comment.block.notes.zarn-header"),
 }
 
 

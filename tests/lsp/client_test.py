@@ -109,6 +109,7 @@ class LifeCycle(Session):
             (b"[1, 2]", -32600),
             (b'{"jsonrpc": "2.0", "id": 7}', -32600),
             (b'{"jsonrpc": "2.0", "id": [1], "method": "shutdown"}', -32600),
+            (b'{"jsonrpc": "2.0", "id": 1.5, "method": "shutdown"}', -32600),
             (b"[" * 100000 + b"]" * 100000, -32600),  # deep, and no stack overflow
             (b"\xff\xfe", -32700),
         ]
@@ -119,6 +120,22 @@ class LifeCycle(Session):
                 self.assertEqual(m["error"]["code"], code)
         c.send_raw(b"Content-Length: x\r\n\r\n")
         self.assertEqual(c.response(None)["error"]["code"], -32600)
+        # One message framed wrong, then a request: a header without its
+        # length, a length too short, one too long. The one is refused, the
+        # request answered.
+        body = json.dumps({"jsonrpc": "2.0", "id": 99, "method": "workspace/unknown"}).encode()
+        for framed, code in [(b"Content-Type: x\r\n\r\n" + body, -32600),
+                             (b"Content-Length: %d\r\n\r\n" % (len(body) - 5) + body, -32700),
+                             (b"Content-Length: %d\r\n\r\n" % (len(body) + 30) + body, -32600)]:
+            with self.subTest(framed=framed):
+                c.send_raw(framed)
+                c.send({"jsonrpc": "2.0", "id": 100, "method": "workspace/unknown"})
+                answers = []
+                while not answers or answers[-1][0] != 100:
+                    m = c.receive()
+                    if "method" not in m:
+                        answers.append((m["id"], m["error"]["code"]))
+                self.assertEqual(answers, [(None, code), (100, -32601)])
         self.assertEqual(c.request("initialize", {})["error"]["code"], -32600)
         self.assertEqual(c.request("workspace/unknown", {})["error"]["code"], -32601)
         self.assertEqual(c.request("textDocument/hover", {"textDocument": 3})["error"]["code"],
@@ -143,17 +160,30 @@ class LifeCycle(Session):
         c.initialize(uri(self.root))
         self.assertEqual(c.wait(), 1)
 
-    def test_memory_running_out_ends_with_its_message(self):
-        # A message of 200 MB is announced; its room cannot be had. (A
-        # sanitizer's build needs more address space than the limit leaves.)
-        if b"__asan" in open(SERVER, "rb").read():
-            self.skipTest("a sanitizer build")
+    def test_memory_bounded_by_what_arrives(self):
+        # Within 30 MB: a message announced as 200 MB takes no room before
+        # its bytes come, and is refused where the next header is; one of 40
+        # MB that comes ends the server with its message. (A sanitizer's
+        # build needs more address space than the limit leaves.)
+        with open(SERVER, "rb") as f:
+            if b"__asan" in f.read():
+                self.skipTest("a sanitizer build")
         limit = 30 << 20
-        run = subprocess.run(
-            [SERVER, "--stdio"], input=b"Content-Length: 200000000\r\n\r\n{}",
-            capture_output=True, cwd=self.root,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-        self.assertEqual((run.returncode, run.stdout, run.stderr),
+
+        def run(data):
+            run = subprocess.run(
+                [SERVER, "--stdio"], input=data, capture_output=True, cwd=self.root,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            return run.returncode, run.stdout, run.stderr
+
+        ask = json.dumps({"jsonrpc": "2.0", "id": 1, "method": "initialize",
+                          "params": {"capabilities": {}}}).encode()
+        status, out, err = run(b"Content-Length: 200000000\r\n\r\n{}" +
+                               b"Content-Length: %d\r\n\r\n" % len(ask) + ask)
+        self.assertEqual((status, err), (1, b""))
+        self.assertIn(b"with the next message's header after 2 of them", out)
+        self.assertIn(b'"id":1,"jsonrpc":"2.0","result":{"capabilities"', out)
+        self.assertEqual(run(b"Content-Length: 40000000\r\n\r\n" + b" " * 40000000),
                          (1, b"", b"zarn-lsp: out of memory\n"))
 
 
@@ -203,6 +233,21 @@ class Diagnostics(Session):
                     with self.subTest(case=name):
                         self.compare(name, text, encoding)
 
+    def test_diagnostics_past_the_first_1000_are_counted(self):
+        self.start()
+        text = "".join(": d%d %s;\n" % (k, "x " * 30) for k in range(50)) + ": main ;\n"
+        self.write("many.zsf", text)
+        expected = zarn_check(self.root, "many")
+        self.assertEqual(len(expected), 1500)
+        u, got = self.open("many.zsf", text)
+        self.assertEqual(len(got), 1001)
+        self.assertEqual(got[999]["message"], expected[999][4])
+        last = got[1000]
+        self.assertEqual((last["severity"], last["range"]["start"]),
+                         (1, {"line": expected[1000][1] - 1, "character": expected[1000][2] - 1}))
+        self.assertEqual(last["message"], "500 more problems from here on: zarn-lsp shows the "
+                                          "first 1000, zarn-check lists them all")
+
     def test_ranges_cover_the_word(self):
         self.start()
         # (source, diagnostic's text start, expected range) in UTF-16.
@@ -251,15 +296,36 @@ class Diagnostics(Session):
             (2, 5, 1, "unknown word 'bad'; nothing compiled for it")])
         self.client.change(u, [{"text": ": main ;\n"}], 4)
         self.assertEqual(self.client.diagnostics(u), [])
-        # A range outside the text: logged, the text kept as it was.
-        self.client.change(u, [{"range": {"start": {"line": 9, "character": 0},
-                                          "end": {"line": 9, "character": 1}}, "text": "x"}], 5)
+        # Three changes whose second is out of the text: none is applied,
+        # the client is told, and the document has the one diagnostic that
+        # says so until the whole text comes again.
+        self.client.change(u, [
+            {"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}},
+             "text": "x "},
+            {"range": {"start": {"line": 9, "character": 0}, "end": {"line": 9, "character": 1}},
+             "text": "x"},
+            {"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 0}},
+             "text": "y "}], 5)
         log = self.client.notification("window/logMessage")
-        self.assertIn("range", log["params"]["message"])
+        self.assertIn("change 2 of 3 has a range that is not in the document",
+                      log["params"]["message"])
+        self.assertEqual(self.client.notification("window/showMessage")["params"]["type"], 1)
+        stale = self.client.diagnostics(u)
+        self.assertEqual([(d["source"], d["range"]["start"]) for d in stale],
+                         [("zarn-lsp", {"line": 0, "character": 0})])
+        self.assertIsNone(self.ask("textDocument/hover", u, 0, 3)["result"])
+        self.client.change(u, [{"range": {"start": {"line": 0, "character": 0},
+                                          "end": {"line": 0, "character": 0}}, "text": "x "}], 6)
+        self.assertIn("change 1 of 1", self.client.notification("window/logMessage")
+                      ["params"]["message"])
+        self.assertEqual(self.client.diagnostics(u), stale)
+        self.client.change(u, [{"text": ": main ;\n"}], 7)
         self.assertEqual(self.client.diagnostics(u), [])
+        self.assertEqual([m for m in self.client.notifications
+                          if m["method"] == "window/showMessage"], [])
         # A character past the line's end is the line's end.
         self.client.change(u, [{"range": {"start": {"line": 0, "character": 99},
-                                          "end": {"line": 0, "character": 99}}, "text": " x"}], 6)
+                                          "end": {"line": 0, "character": 99}}, "text": " x"}], 8)
         self.assertEqual([d["message"] for d in self.client.diagnostics(u)],
                          ["unknown word 'x'; nothing compiled for it"])
 

@@ -20,7 +20,7 @@ clang++ -fsanitize=fuzzer "$probe/probe.cc" -o "$probe/probe" 2>/dev/null ||
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DZARN_FUZZ=ON -DZARN_WERROR=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target zarn_fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target zarn_fuzz -j "$(job_count)"
 fuzzer="$build/fuzz/zarn_fuzz"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -60,7 +60,7 @@ echo "fuzzing found nothing"
 # zarn-lsp: what a client writes, framed and handled, and its reading of
 # the words of generated programs, from the inputs in fuzz/lsp-seeds/
 lsp_seconds=${ZARN_LSP_FUZZ_SECONDS:-30}
-cmake --build "$build" --target zarn_lsp_fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target zarn_lsp_fuzz -j "$(job_count)"
 rm -rf "$build/lsp-corpus" && mkdir -p "$build/lsp-corpus"
 echo "fuzzing zarn-lsp for ${lsp_seconds}s"
 if ! "$build/fuzz/zarn_lsp_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \

@@ -10,7 +10,7 @@ source tests/lib.sh
 needs nvim cmake
 
 cmake -S . -B build-neovim -DBUILD_TESTING=OFF -DZARN_WERROR=ON >/dev/null
-cmake --build build-neovim -j "$(nproc 2>/dev/null || echo 2)" --target zarn-lsp
+cmake --build build-neovim -j "$(job_count)" --target zarn-lsp
 [ -x build-neovim/zarn-lsp ] || die "zarn-lsp was not built (nlohmann-json3-dev?)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarn-neovim.XXXXXX")

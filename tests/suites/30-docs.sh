@@ -65,7 +65,7 @@ for page in docs/*.md; do
   esac
 done
 export PATH=$HOME/.local/bin:$PATH doc=$HOME/.local/share/doc/zarn LC_ALL=C
-export CMAKE_BUILD_PARALLEL_LEVEL=$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))
+export CMAKE_BUILD_PARALLEL_LEVEL=$(( $(job_count) > 8 ? 8 : $(job_count) ))
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset ZARN DISPLAY WAYLAND_DISPLAY
 (cd "$copy" && python3 "$repo/tests/doc_test.py" --work "$work/run" --repo "$copy" "${pages[@]}") ||

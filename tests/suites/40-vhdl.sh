@@ -265,14 +265,14 @@ fi
 
 # The real zarn-check names the source and its header as they were given,
 # so that an editor finds the line. Each case: the source | the header of
-# its folder (none: the bundled one) | the line of the report, with @ for
-# the folder.
+# the current folder, which holds the source (none: the bundled one) | the
+# line of the report, with @ for the folder.
 while IFS='|' read -r source header want; do
   rm -rf "$tmp/named" && mkdir "$tmp/named"
   printf '%b' "$source" >"$tmp/named/typo.zsf"
   [ -z "$header" ] || printf '%b' "$header" >"$tmp/named/ZARN.HED"
   want=${want//@/$tmp/named}
-  if "$hw/zarn-ghdl" "$tmp/named/typo.zsf" >"$tmp/out" 2>&1; then
+  if (cd "$tmp/named" && "$OLDPWD/$hw/zarn-ghdl" "$tmp/named/typo.zsf") >"$tmp/out" 2>&1; then
     fail "'$source' with the header '$header' runs"
   elif ! grep -qF -- "$want" "$tmp/out"; then
     cat "$tmp/out" >&2
@@ -280,7 +280,7 @@ while IFS='|' read -r source header want; do
   fi
 done <<'CASES'
 \n: main DUPP ;\n||@/typo.zsf:2:8: error: unknown word 'DUPP'
-: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|@/ZARN.HED:3:1: error: no END in the header
+: main 1 OUT ;\n|LIT LIT\nOUT OUTP\n|ZARN.HED:3:1: error: no END in the header
 CASES
 
 # Without a zarn-check nothing is compiled: zarn's console alone lets
@@ -325,6 +325,28 @@ fails_with fault.zsf 'at cell 7 (PLUS);' "$stale"
 printf ': main\n  1 2 3 + + + ;\n' >"$listed/fault.zsf"
 (cd "$listed" && "$ZARN" fault </dev/null >/dev/null && touch fault.lst)
 fails_with fault.rom 'at cell a (PLUS);' "$stale"
+
+echo "-- each value as the simulation writes it"
+# A value written before a long loop reaches standard output, a pipe, while
+# the run goes on; then Ctrl-C to the process group ends it.
+echo ': main 7 OUT BEGIN 0 UNTIL ;' >"$tmp/long.zsf"
+set -m
+"$hw/zarn-ghdl" --max-cycles 999999999 "$tmp/long.zsf" 2>/dev/null >"$tmp/long.out" &
+long=$!
+set +m
+value=""
+for _ in $(seq 600); do
+  value=$(cat "$tmp/long.out")
+  [ -z "$value" ] || break
+  sleep 0.1
+done
+if [ "$value" != 7 ]; then
+  fail "zarn-ghdl shows no value while the run goes on: '$value'"
+elif ! kill -0 "$long" 2>/dev/null; then
+  fail "the run of a loop of 999999999 cycles has ended already"
+fi
+kill -INT -- "-$long" 2>/dev/null || true
+wait "$long" 2>/dev/null || true
 
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in

@@ -82,7 +82,7 @@ for dir in "$tmp"/seed-*; do
   fi
 done
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$(job_count)
 {
   for dir in "$tmp"/seed-* "$tmp"/example-*; do
     [ -d "$dir" ] || continue

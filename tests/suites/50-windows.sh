@@ -10,8 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
 source tests/lib.sh
+jobs=$(job_count)
 needs x86_64-w64-mingw32-g++ x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump wine wineserver \
       python3 tmux
 

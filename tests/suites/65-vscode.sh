@@ -22,10 +22,13 @@ mv zarn.vsix "$out/zarn.vsix"
 listing=$(unzip -Z1 "$out/zarn.vsix")
 for file in extension/package.json extension/extension.js extension/LICENSE.txt \
             extension/language-configuration.json extension/syntaxes/zsf.tmLanguage.json \
+            extension/syntaxes/zarn-header.tmLanguage.json \
             extension/node_modules/vscode-languageclient/node.js; do
   grep -qx "$file" <<<"$listing" || fail "the .vsix lacks $file"
 done
-# The manifest's grammar is the repository's.
-unzip -p "$out/zarn.vsix" extension/syntaxes/zsf.tmLanguage.json |
-  cmp -s - "$root/editors/textmate/zsf.tmLanguage.json" || fail "the .vsix's grammar is not ours"
+# The manifest's grammars are the repository's.
+for grammar in zsf.tmLanguage.json zarn-header.tmLanguage.json; do
+  unzip -p "$out/zarn.vsix" "extension/syntaxes/$grammar" |
+    cmp -s - "$root/editors/textmate/$grammar" || fail "the .vsix's $grammar is not ours"
+done
 finish "packaged $(basename "$out")/zarn.vsix: $(wc -l <<<"$listing") files"

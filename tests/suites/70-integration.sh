@@ -245,6 +245,18 @@ CMAKE
   done
   grep -q "no halt within 100 cycles" <(ctest --test-dir "$b" -R '^loop-stops$' -V 2>&1) ||
     fail "$generator: the test that never halts does not say so"
+  # A test that fails shows both outputs and where they first differ.
+  ctest --test-dir "$b" -R '^two-wrong$' -V >"$b.log" 2>&1 || true
+  shown=$(sed 's/^[0-9]*: //' "$b.log")
+  want="--- expected ($project/data/wrong.out):
+1
+3
+--- actual (zarn-sim):
+1
+2
+--- first difference at line 2: expected '3', actual '2'"
+  [[ $shown == *"$want"* ]] ||
+    fail_log "$b.log" "$generator: the failing test does not show both outputs and the difference"
 
   # The docs' project with the docs' test.
   project=$work/doctest-${generator// /-}
@@ -282,6 +294,8 @@ for generator in "Unix Makefiles" Ninja; do
   cmake_build "$b" || fail_log "$b.log" "$generator: the bitstream does not build"
   cmp -s "$work/blink-icestick.bin" "$b/blink-board.bin" ||
     die "$generator: build/blink-board.bin is not zarn-fpga's bitstream of the ROM"
+  [ "$(grep wrote "$b.log" | tail -n 1)" = "zarn_add_bitstream: wrote $b/blink-board.bin" ] ||
+    fail_log "$b.log" "$generator: the last line that says wrote does not name $b/blink-board.bin"
   cmake_build "$b" || fail_log "$b.log" "$generator: the second build fails"
   ! grep -q "Making blink-board.bin" "$b.log" ||
     fail_log "$b.log" "$generator: an unchanged project makes blink-board.bin again"
@@ -370,6 +384,17 @@ run_vim --cmd "let g:out = '$work/groups'" "$work/sample.zsf" \
 python3 tests/integration/highlight.py "$prefix/share/zarn/textmate/zsf.tmLanguage.json" \
   "$work/groups" "$sample" tests/integration/highlight/expected ||
   die "the highlighting differs from tests/integration/highlight/expected"
+# The header, by its name.
+mkdir "$work/header"
+cp tests/integration/highlight-header/ZARN.HED "$work/header/"
+run_vim --cmd "let g:out = '$work/header-groups'" "$work/header/ZARN.HED" \
+  -c 'if &filetype !=# "zarn-header" | cquit | endif' \
+  -S tests/integration/highlight.vim -c 'qall!' ||
+  die "vim does not give ZARN.HED the file type zarn-header"
+python3 tests/integration/highlight.py \
+  "$prefix/share/zarn/textmate/zarn-header.tmLanguage.json" "$work/header-groups" \
+  tests/integration/highlight-header/ZARN.HED tests/integration/highlight-header/expected ||
+  die "the highlighting differs from tests/integration/highlight-header/expected"
 
 echo "integration suite: the docs' CMake project with both generators, the" \
   "Make rule, vim's and VS Code's readers of the diagnostics and the" \

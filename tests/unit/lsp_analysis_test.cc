@@ -42,8 +42,9 @@ void checkCase(const std::string& header, const std::string& source) {
     }
   }
   std::set<size_t> reported;
-  for (const CheckDiagnostic& d : checkProgram(header, source, "prog")) {
-    if (d.file == CheckFile::Source && d.text.rfind("unknown word '", 0) == 0) {
+  for (const CheckDiagnostic& d :
+       checkProgram(header, source, "prog", CheckFile::Source, SIZE_MAX).shown) {
+    if (d.text.rfind("unknown word '", 0) == 0) {
       reported.insert(d.offset);
     }
   }

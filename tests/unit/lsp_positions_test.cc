@@ -30,6 +30,11 @@ TEST(LspPositions, OffsetsAndPositions) {
       {"\xe2\x82", 2, {0, 2}, {0, 2}, {0, 2}},       // a sequence cut short
       {"\xed\xa0\x80", 3, {0, 3}, {0, 3}, {0, 3}},   // a surrogate is no character
       {"abc", 9, {0, 3}, {0, 3}, {0, 3}},            // past the end: the end
+      // The edges of the planes: U+FFFF, U+10000 and U+10FFFF, and past them.
+      {"\xef\xbf\xbfx", 3, {0, 3}, {0, 1}, {0, 1}},
+      {"\xf0\x90\x80\x80x", 4, {0, 4}, {0, 2}, {0, 1}},
+      {"\xf4\x8f\xbf\xbfx", 4, {0, 4}, {0, 2}, {0, 1}},
+      {"\xf4\x90\x80\x80x", 4, {0, 4}, {0, 4}, {0, 4}},
   };
   for (const Case& c : cases) {
     LineIndex lines(c.text);
@@ -60,6 +65,32 @@ TEST(LspPositions, RoundTrip) {
       EXPECT_EQ(lines.offset(lines.position(i, enc), enc), i) << i;
     }
   }
+}
+
+// A long line is counted from marks along it: positions all along one, and
+// on the short line after it, are those of its characters.
+TEST(LspPositions, LongLine) {
+  std::string text;
+  for (int k = 0; k < 300; ++k) text += k % 7 == 0 ? "\xff" "ab" : "\xc3\xa9\xf0\x9f\x98\x80x";
+  text += "\r\n\xc3\xa9z";
+  LineIndex lines(text);
+  uint32_t u8 = 0, u16 = 0, u32 = 0;
+  size_t i = 0;
+  for (int k = 0; k < 300; ++k) {
+    for (auto [enc, units] : {std::pair{Encoding::Utf8, u8}, {Encoding::Utf16, u16},
+                              {Encoding::Utf32, u32}}) {
+      EXPECT_EQ(lines.position(i, enc).character, units) << k;
+      EXPECT_EQ(lines.offset({0, units}, enc), i) << k;
+    }
+    bool bad = k % 7 == 0;
+    i += bad ? 3 : 7;
+    u8 += bad ? 3 : 7;
+    u16 += bad ? 3 : 4;
+    u32 += 3;
+  }
+  EXPECT_EQ(lines.position(i + 4, Encoding::Utf16).line, 1u);
+  EXPECT_EQ(lines.position(i + 4, Encoding::Utf16).character, 1u);
+  EXPECT_EQ(lines.offset({0, 99999}, Encoding::Utf32), i);
 }
 
 TEST(LspPositions, PastTheLineAndTheText) {

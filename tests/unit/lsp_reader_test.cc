@@ -30,7 +30,7 @@ std::vector<std::string> frames(const std::string& input, size_t step, size_t ma
 TEST(LspReader, Frames) {
   using Frames = std::vector<std::string>;
   const struct {
-    const char* input;
+    std::string input;
     Frames want;
   } cases[] = {
       {"Content-Length: 2\r\n\r\n{}", {"{}"}},
@@ -45,6 +45,25 @@ TEST(LspReader, Frames) {
       {"Content-Length: 99999999999999999999\r\n\r\n",
        {"!a message header without a valid Content-Length"}},
       {"Content-Length: 101\r\n\r\n", {}},  // too large, and cut short
+      {"Content-Length: 1 \t\r\n\r\nx", {"x"}},
+      {"Content-Length: 100\r\n\r\n" + std::string(100, 'm'), {std::string(100, 'm')}},
+      // Framed wrong, and read again from the next header: a header without
+      // a length and its body; a length too short, whose rest is left before
+      // the next header; a length too long, cut short by a Content-Length
+      // line, which no JSON text holds, and one too long by far.
+      {"Content-Type: x\r\n\r\n{}Content-Length: 1\r\n\r\ny",
+       {"!a message header without a valid Content-Length", "y"}},
+      {"Content-Length: 2\r\n\r\n{\"a\":1}Content-Length: 1\r\n\r\ny", {"{\"", "y"}},
+      {"Content-Length: 2\r\n\r\n{}" + std::string(10000, 'g') + "Content-Length: 1\r\n\r\ny",
+       {"{}", "y"}},
+      {"Content-Length: 40\r\n\r\n{}content-length:1\n\nyContent-Length: 1\r\n\r\nz",
+       {"!a message of 40 bytes, with the next message's header after 2 of them", "y", "z"}},
+      {"Content-Length: 30\r\n\r\nContent-Length: 1\r\n\r\ny",
+       {"!a message of 30 bytes, with the next message's header after 0 of them", "y"}},
+      {"Content-Length: 999\r\n\r\n{}Content-Length: 1\r\n\r\ny",
+       {"!a message of 999 bytes, more than the 100 that zarn-lsp reads", "y"}},
+      // In a string, the name and a line end escaped are JSON.
+      {"Content-Length: 25\r\n\r\n[\"Content-Length: 1\\r\\n\"]", {"[\"Content-Length: 1\\r\\n\"]"}},
   };
   for (const auto& c : cases) {
     for (size_t step : {1, 3, 1000}) {
@@ -65,6 +84,23 @@ TEST(LspReader, LargeBodyInOneRead) {
   std::string body(1 << 20, 'q');
   std::string input = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   EXPECT_EQ(frames(input, 1 << 22, 2 << 20), std::vector<std::string>{body});
+  // The input's end inside it ends the reading.
+  input.resize(input.size() - 1);
+  EXPECT_EQ(frames(input, 1 << 22, 2 << 20), std::vector<std::string>{});
+}
+
+// A Content-Length line of the next message, wherever it is cut between
+// the reads of a body announced too long, is found.
+TEST(LspReader, NextHeaderAcrossReads) {
+  std::string input = "Content-Length: 200000\r\n\r\n" + std::string(70000, 'b') +
+                      "Content-Length: 1\r\n\r\nz";
+  for (size_t step : {1, 7, 65536, 1 << 20}) {
+    EXPECT_EQ(frames(input, step, 1 << 20),
+              (std::vector<std::string>{
+                  "!a message of 200000 bytes, with the next message's header after 70000 of them",
+                  "z"}))
+        << step;
+  }
 }
 
 TEST(LspReader, FrameMessage) {

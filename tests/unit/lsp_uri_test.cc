@@ -19,6 +19,7 @@ TEST(LspUri, PathsFromUris) {
       {"file://server/share/p.zsf", "//server/share/p.zsf"},
       {"file:///home/a/", "/home/a"},
       {"file:///a%2", "/a%2"},
+      {"file:///a%41", "/aA"},  // the last three bytes
       {"file:///a%00b", nullptr},
       {"untitled:Untitled-1", nullptr},
       {"file://", nullptr},

@@ -161,7 +161,7 @@ module zarn_netlist_tb;
         read_line;
         if (kind != 3) number = number + 1;
         if (kind == 2 || (kind == 1 && at < last)) begin
-          $display("bad line %0d in %0s: want a cycle, not below the one before, and four bits",
+          $display("bad line %0d in %0s: want a cycle from 0 to 2147483647, not below the one before, and four bits",
                    number, stimuli);
           $finish_and_return(1);
         end
@@ -202,8 +202,12 @@ module zarn_netlist_tb;
         end
       end
     end
-    if (out_valid)
+    // Each value leaves at once, so that a long run shows its values as
+    // they come, also through a pipe.
+    if (out_valid) begin
       $display("%0d", out_data);
+      $fflush;
+    end
     if (halted && !halt_seen) begin
       halt_seen = 1'b1;
       halt_cycles = cycles;
