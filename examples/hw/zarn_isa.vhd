@@ -1,15 +1,18 @@
--- Instruction set of the zarn reference processor.
+-- Instruction set of the zarn reference processor: written by
+-- zarn-isa-vhdl from the instruction table of the zarn library
+-- (src/image/instruction_set.h). Do not edit: change the table and write
+-- this file again with zarn-isa-vhdl.
 --
 -- Every name that a zarn ROM uses is one of these 16-bit constants: the
--- instructions that zarn compiles on its own (JMP, CALL, RET, JZ, drjne and
--- the wait branches) and the texts of the primitives in examples/ZARN.HED.
--- The word 0x0000 is HALT: zarn always writes X"0000" into the last cell of
--- the ROM, over the RET of the last definition, so a program that ends in
--- main stops there. Every other instruction has a nonzero code.
+-- instructions that zarn compiles on its own (the branches, CALL and RET)
+-- and the texts of the primitives in examples/ZARN.HED. The word 0x0000 is
+-- HALT: zarn always writes X"0000" into the last cell of the ROM, over the
+-- RET of the last definition, so a program that ends in main stops there.
+-- Every other instruction has a nonzero code.
 --
 -- Codes are grouped by the upper nibble of the low byte:
 --   0x000_  control, with a number cell after JMP, CALL, JZ, drjne and LIT
---   0x001_  wait branches: bits 3..1 give the input bit, bit 0 the level
+--   0x001_  wait branches: bits 2..1 give the input bit, bit 0 the level
 --           at which the branch is taken (0 = while high, 1 = while low)
 --   0x002_  data stack shuffles
 --   0x003_  arithmetic and logic on the data stack
@@ -23,15 +26,15 @@ use ieee.std_logic_1164.all;
 package zarn_isa is
   subtype word is std_logic_vector(15 downto 0);
 
+  -- Control; HALT stops at its own cell, and the cell after each of these
+  -- but HALT and RET is its operand.
   constant HALT   : word := X"0000";
-
-  -- Control; the cell after each of these but RET is its operand.
   constant JMP    : word := X"0001";  -- pc := operand
-  constant CALL   : word := X"0002";  -- push pc + 2 on R, pc := operand
-  constant RET    : word := X"0003";  -- pc := pop R
-  constant JZ     : word := X"0004";  -- pop T; pc := operand if T = 0
-  constant drjne  : word := X"0005";  -- R := R - 1; loop to operand unless 0
-  constant LIT    : word := X"0006";  -- push operand
+  constant CALL   : word := X"0002";  -- ( R: -- ret ), ret = pc + 2, pc := operand
+  constant RET    : word := X"0003";  -- ( R: ret -- ), pc := ret
+  constant JZ     : word := X"0004";  -- ( T -- ), pc := operand if T = 0
+  constant drjne  : word := X"0005";  -- ( R: n -- n-1 ) or ( R: n -- ), pc := operand unless n = 1
+  constant LIT    : word := X"0006";  -- ( -- value ), value = operand
 
   -- Wait branches; each jumps to its operand while input bit n is at the
   -- named level, and zarn makes that operand the branch's own cell.
@@ -76,7 +79,7 @@ package zarn_isa is
   constant KEY    : word := X"0053";  -- ( -- c ), a received byte
   constant KEYQ   : word := X"0054";  -- ( -- f ), f = 0xFFFF when one is there
 
-  -- Data memory.
+  -- Data memory; an address outside it is a fault.
   constant FETCH  : word := X"0060";  -- ( addr -- x )
   constant STORE  : word := X"0061";  -- ( x addr -- )
 

@@ -307,9 +307,10 @@ class Listing {
   std::map<int32_t, std::vector<std::string>> callers() const {
     std::map<int32_t, std::vector<std::string>> by;
     by[image_.number(1)].push_back("0 (start-up)");
+    std::string_view call = infoOf(Instruction::Call).name;
     for (int32_t i = 2; i < image_.here(); ++i) {
       auto target = targetOf(i);
-      if (target && image_.text(i) == "CALL") by[*target].push_back(hex(static_cast<uint32_t>(i)));
+      if (target && image_.text(i) == call) by[*target].push_back(hex(static_cast<uint32_t>(i)));
     }
     return by;
   }

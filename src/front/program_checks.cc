@@ -2,6 +2,7 @@
 // left open, a last definition without its ;, and where the startup jump
 // goes and what the last cell held. None of them stops a ROM.
 #include "front/compile.h"
+#include "image/instruction_set.h"
 
 namespace zarn {
 
@@ -24,7 +25,8 @@ void checkLastCell(Compiler& c) {
     c.report.send(m);
     return;
   }
-  if (last < 2 || (!c.image.isNumber(last) && c.image.text(last) == "RET")) return;
+  bool ret = !c.image.isNumber(last) && c.image.text(last) == infoOf(Instruction::Ret).name;
+  if (last < 2 || ret) return;
   Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt};
   NumberCell number = formatNumberCell(c.image.isNumber(last) ? c.image.number(last) : 0);
   m.cellText = c.image.isNumber(last) ? number.view() : c.image.text(last);

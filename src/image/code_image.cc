@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "common/hex.h"
-#include "image/instruction_set.h"
 
 namespace zarn {
 
@@ -15,12 +14,9 @@ NumberCell formatNumberCell(uint16_t value) {
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
   cells_.reserve(kRomCells);
-  // The compiled instructions of the set, in the order of Instruction: the
-  // first texts are those numbers.
   for (const InstructionInfo& i : instructionSet()) {
-    if (i.compiled) textNumber(i.name);
+    if (i.compiled) instructionTexts_[i.word()] = textNumber(i.name);
   }
-  assert(texts_.size() == static_cast<size_t>(Instruction::Jb3Lo) + 1);
 }
 
 bool CodeImage::roomForCell() {
@@ -49,7 +45,8 @@ void CodeImage::emit(std::string_view text) {
 }
 
 void CodeImage::emit(Instruction instruction) {
-  if (roomForCell()) cells_.push_back(static_cast<uint32_t>(instruction));
+  assert(infoOf(instruction).compiled);
+  if (roomForCell()) cells_.push_back(instructionTexts_[wordOf(instruction)]);
 }
 
 void CodeImage::emitNumber(int32_t value) {

@@ -2,6 +2,7 @@
 // one 16-bit ROM word, and `here`, the next free cell.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "common/hash_index.h"
 #include "common/limits.h"
 #include "common/reporter.h"
+#include "image/instruction_set.h"
 
 namespace zarn {
 
@@ -21,13 +23,6 @@ struct NumberCell {
 };
 NumberCell formatNumberCell(uint16_t value);
 
-// The instructions that the compiler appends on its own: fixed texts,
-// never looked up, so each is kept from the start under its own number.
-enum class Instruction : uint8_t {
-  Jmp, Call, Ret, Jz, Drjne,
-  Jb0Hi, Jb0Lo, Jb1Hi, Jb1Lo, Jb2Hi, Jb2Lo, Jb3Hi, Jb3Lo,
-};
-
 class CodeImage {
  public:
   explicit CodeImage(Reporter& report);
@@ -36,6 +31,8 @@ class CodeImage {
   // and an append beyond them stores nothing; the first one is reported,
   // at the word that made it.
   void emit(std::string_view text);
+  // One of the instructions that the compiler appends on its own (their
+  // entries in the table are compiled): a fixed text, never looked up.
   void emit(Instruction instruction);
   // The number cell X"hhhh" of the low 16 bits of value.
   void emitNumber(int32_t value);
@@ -67,6 +64,8 @@ class CodeImage {
   std::vector<std::string> texts_;
   // The texts by hash; texts of one hash are told apart by their bytes.
   HashIndex textIndex_;
+  // The number of each compiled instruction's text, by its code.
+  std::array<uint32_t, kInstructionCodes> instructionTexts_{};
   bool overflowed_ = false;
 };
 

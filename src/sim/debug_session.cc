@@ -2,6 +2,7 @@
 
 #include "check/escape.h"
 #include "common/hex.h"
+#include "image/instruction_set.h"
 #include "sim/board_time.h"
 #include "sim/debug_command.h"
 #include "sim/processor.h"
@@ -10,9 +11,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr uint16_t kCall = 0x0002;
-constexpr uint16_t kRet = 0x0003;
 
 enum class Ending : uint8_t { None, Halted, Faulted, TimedOut };
 
@@ -64,7 +62,7 @@ class Session {
   Moved stepOne();
   Moved runFree();
   Moved stepOver();
-  bool atCall() const { return p_.rom()[p_.pc()] == kCall && p_.readsOperand(); }
+  bool atCall() const { return p_.rom()[p_.pc()] == wordOf(Instruction::Call) && p_.readsOperand(); }
   bool userBreak(uint16_t cell) const { return userBreaks_[cell] > 0; }
   void setTemporary(std::optional<uint16_t> cell);
   void applyInputs();
@@ -343,7 +341,7 @@ Moved Session::next() {
   uint32_t from = start ? start->line : 0;
   bool anyPlace = !program_.lines.empty();
   for (;;) {
-    bool returns = p_.rom()[p_.pc()] == kRet;
+    bool returns = p_.rom()[p_.pc()] == wordOf(Instruction::Ret);
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || !anyPlace || userBreak(p_.pc())) return Moved::Ran;
@@ -357,7 +355,7 @@ Moved Session::next() {
 // the run stands has run, or a breakpoint.
 Moved Session::finish() {
   for (;;) {
-    bool returns = p_.rom()[p_.pc()] == kRet;
+    bool returns = p_.rom()[p_.pc()] == wordOf(Instruction::Ret);
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || userBreak(p_.pc())) return Moved::Ran;

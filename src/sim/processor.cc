@@ -1,5 +1,9 @@
 #include "sim/processor.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "image/instruction_set.h"
@@ -8,14 +12,31 @@ namespace zarn {
 
 namespace {
 
-// Codes of ops_ beyond those of the instructions, which all lie below 0x60.
+using enum Instruction;
+
+// Codes of ops_ beyond those of the instructions.
 constexpr uint8_t kSlow = 0xff;
 constexpr uint8_t kBreak = 0xfe;
+static_assert(kInstructionCodes <= kBreak);
 
 // The wait branch of code taken: input bit (code >> 1) & 3 is high, or low
 // when bit 0 of the code is set.
 bool waitTaken(uint16_t code, uint8_t inputs) {
   return (((inputs >> ((code >> 1) & 3)) ^ code) & 1) != 0;
+}
+
+// The stacks, dsp and rsp entries deep, hold what instruction I needs: its
+// entries to take, and room for those it leaves beyond them. The needs
+// are constants, so each test is the compare that it comes to.
+template <Instruction I>
+bool fits(uint32_t dsp, uint32_t rsp) {
+  constexpr const InstructionInfo& i = infoOf(I);
+  constexpr uint32_t kDepth = Processor::kStackDepth;
+  constexpr uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
+  constexpr uint32_t dataGrowth = i.dataGrowth(), returnGrowth = i.returnGrowth();
+  return (dataTaken == 0 || dsp >= dataTaken) && (returnTaken == 0 || rsp >= returnTaken) &&
+         (dataGrowth == 0 || dsp + dataGrowth <= kDepth) &&
+         (returnGrowth == 0 || rsp + returnGrowth <= kDepth);
 }
 
 }  // namespace
@@ -40,8 +61,8 @@ uint8_t Processor::opAt(uint32_t cell) const {
   const InstructionInfo* i = instructionOf(rom_[cell]);
   if (!i) return kSlow;
   uint32_t after = cell + (i->operand == Operand::None ? 1 : 2);
-  if (i->code != 0 && after > high_) return kSlow;
-  return static_cast<uint8_t>(i->code);
+  if (i->code != Halt && after > high_) return kSlow;
+  return static_cast<uint8_t>(i->word());
 }
 
 void Processor::setBreakpoint(uint16_t cell, bool on) {
@@ -65,6 +86,17 @@ bool Processor::readsOperand() const {
   return i && i->operand != Operand::None && pc_ + 1 <= high_;
 }
 
+// The first of the stack faults that instruction i meets, in their
+// priority, from what its stack shapes in the table take and leave; none
+// when the stacks hold what it needs.
+std::optional<FaultKind> Processor::stackFault(const InstructionInfo& i) const {
+  if (dsp_ < i.dataTaken()) return FaultKind::DataUnderflow;
+  if (rsp_ < i.returnTaken()) return FaultKind::ReturnUnderflow;
+  if (dsp_ + i.dataGrowth() > kStackDepth) return FaultKind::DataOverflow;
+  if (rsp_ + i.returnGrowth() > kStackDepth) return FaultKind::ReturnOverflow;
+  return std::nullopt;
+}
+
 // The stacks are left as the instruction found them: the reports show them.
 Stop Processor::fail(FaultKind kind, bool operandRead, uint32_t nextCell) {
   fault_.kind = kind;
@@ -82,172 +114,136 @@ void Processor::output(uint16_t value) {
   outputs_.push_back({cycle_ - 1, clock_ - 1, value});
 }
 
-Stop Processor::step() {
+void Processor::send(uint8_t byte) {
+  serial_.send(clock_ - 1);
+  sent_.push_back({cycle_ - 1, clock_ - 1, byte});
+}
+
+// One instruction as the table has it: its needs, where it goes, the word
+// that it computes and the entries that its shapes take and leave. Any
+// instruction runs here, one that run() has no case for too.
+//
+// Kept out of run(), which calls it on its slow path: inlined there, a
+// step() like it cost run()'s loop a fifth of its speed (bench/sim-run).
+[[gnu::noinline]] Stop Processor::step() {
   if (stopped()) return halted_ ? Stop::Halted : Stop::Faulted;
-  uint16_t word = rom_[pc_];
-  const InstructionInfo* i = instructionOf(word);
+  const InstructionInfo* i = instructionOf(rom_[pc_]);
   ++cycle_;
   ++clock_;
   if (!i) return fail(FaultKind::Unknown, false, pc_ + 1);
-  if (i->operand != Operand::None) return stepOperand(word);
-  if (word >= 0x52 && word <= 0x54) return stepSerial(word);
-  return stepPlain(word);
-}
-
-// EMIT, KEY and KEYQ, in one clock each; EMIT while the transmitter is busy
-// and KEY while no byte is there stay at their cell for another round.
-Stop Processor::stepSerial(uint16_t word) {
-  uint64_t now = clock_ - 1;
-  uint32_t next = pc_ + 1;
-  if (word == 0x52) {  // EMIT
-    if (dsp_ == 0) return fail(FaultKind::DataUnderflow, false, next);
-    bool busy = serial_.busy(now);
-    if (busy) next = pc_;
-    if (next > high_) return fail(FaultKind::Outside, false, next);
-    if (!busy) {
-      serial_.send(now);
-      sent_.push_back({cycle_ - 1, now, static_cast<uint8_t>(data_[--dsp_])});
-    }
-  } else {
-    if (dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, false, next);
-    bool ready = serial_.ready(now);
-    if (word == 0x53 && !ready) next = pc_;  // KEY
-    if (next > high_) return fail(FaultKind::Outside, false, next);
-    if (word == 0x54) {
-      data_[dsp_++] = ready ? 0xffff : 0;
-    } else if (ready) {
-      data_[dsp_++] = serial_.byte();
-      serial_.take(now);
-    }
+  // An instruction with an operand asks for it in its first clock and does
+  // its work in the second.
+  bool operandRead = i->operand != Operand::None;
+  if (operandRead) {
+    if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
+    ++clock_;
   }
-  pc_ = next;
-  return Stop::Ran;
-}
-
-// JMP, CALL, JZ, drjne, LIT and the wait branches: the first clock asks for
-// the operand, the second does the work.
-Stop Processor::stepOperand(uint16_t word) {
-  if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
-  ++clock_;
-  uint16_t operand = rom_[pc_ + 1];
-  uint32_t next = pc_ + 2;
-  switch (word) {
-    case 0x01:  // JMP
-      next = operand;
-      break;
-    case 0x02:  // CALL
-      if (rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, true, operand);
-      if (operand > high_) return fail(FaultKind::Outside, true, operand);
-      ret_[rsp_++] = static_cast<uint16_t>(next);
-      next = operand;
-      break;
-    case 0x04:  // JZ
-      if (dsp_ == 0) return fail(FaultKind::DataUnderflow, true, next);
-      if (data_[dsp_ - 1] == 0) next = operand;
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      --dsp_;
-      break;
-    case 0x05: {  // drjne
-      if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, true, next);
-      bool again = ret_[rsp_ - 1] != 1;
-      if (again) next = operand;
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      if (again) {
-        --ret_[rsp_ - 1];
-      } else {
-        --rsp_;
-      }
-      break;
-    }
-    case 0x06:  // LIT
-      if (dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, true, next);
-      if (next > high_) return fail(FaultKind::Outside, true, next);
-      data_[dsp_++] = operand;
-      break;
-    default:  // the wait branches
-      if (waitTaken(word, inputs_)) next = operand;
-      break;
+  uint16_t operand = operandRead ? rom_[pc_ + 1] : 0;
+  uint32_t after = pc_ + (operandRead ? 2 : 1);
+  if (std::optional<FaultKind> f = stackFault(*i)) {
+    return fail(*f, operandRead, i->flow == Flow::Jump ? operand : after);
   }
-  if (next > high_) return fail(FaultKind::Outside, true, next);
-  pc_ = next;
-  return Stop::Ran;
-}
-
-// The instructions of one clock.
-Stop Processor::stepPlain(uint16_t word) {
-  if (word == 0x00) {  // HALT
+  if (i->flow == Flow::Stay) {
     halted_ = true;
     return Stop::Halted;
   }
-  uint32_t next = pc_ + 1;
-  if (word == 0x03) {  // RET
-    if (rsp_ == 0) return fail(FaultKind::ReturnUnderflow, false, next);
-    next = ret_[rsp_ - 1];
-    if (next > high_) return fail(FaultKind::Outside, false, next);
-    --rsp_;
-    pc_ = next;
-    return Stop::Ran;
+  bool atMemory = i->result == Result::Fetch || i->result == Result::ToMemory;
+  if (atMemory && data_[dsp_ - 1] >= memory_.size()) {
+    return fail(FaultKind::Memory, operandRead, after);
   }
-  // What the instruction needs and leaves: data entries it reads, pushes
-  // on each stack, return entries it reads.
-  uint32_t dataNeed = 0, returnNeed = 0;
-  bool dataPush = false, returnPush = false;
-  switch (word) {
-    case 0x20: case 0x23: dataNeed = word == 0x20 ? 1 : 2; dataPush = true; break;
-    case 0x21: case 0x35: case 0x36: case 0x37: case 0x38: case 0x50: dataNeed = 1; break;
-    case 0x22: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: dataNeed = 2; break;
-    case 0x39: case 0x3a: case 0x3b: case 0x61: dataNeed = 2; break;
-    case 0x60: dataNeed = 1; break;
-    case 0x40: dataNeed = 1; returnPush = true; break;
-    case 0x41: case 0x42: returnNeed = 1; dataPush = true; break;
-    case 0x51: dataPush = true; break;
-    default: break;
-  }
-  if (dsp_ < dataNeed) return fail(FaultKind::DataUnderflow, false, next);
-  if (rsp_ < returnNeed) return fail(FaultKind::ReturnUnderflow, false, next);
-  if (dataPush && dsp_ == kStackDepth) return fail(FaultKind::DataOverflow, false, next);
-  if (returnPush && rsp_ == kStackDepth) return fail(FaultKind::ReturnOverflow, false, next);
-  bool memory = word == 0x60 || word == 0x61;
-  if (memory && data_[dsp_ - 1] >= memory_.size()) {
-    return fail(FaultKind::Memory, false, next);
-  }
-  if (next > high_) return fail(FaultKind::Outside, false, next);
-  if (memory) ++clock_;
-  uint16_t* d = data_.data();
-  uint16_t* r = ret_.data();
-  switch (word) {
-    case 0x20: d[dsp_] = d[dsp_ - 1]; ++dsp_; break;
-    case 0x21: --dsp_; break;
-    case 0x22: std::swap(d[dsp_ - 1], d[dsp_ - 2]); break;
-    case 0x23: d[dsp_] = d[dsp_ - 2]; ++dsp_; break;
-    case 0x30: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] + d[dsp_]); break;
-    case 0x31: --dsp_; d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] - d[dsp_]); break;
-    case 0x32: --dsp_; d[dsp_ - 1] &= d[dsp_]; break;
-    case 0x33: --dsp_; d[dsp_ - 1] |= d[dsp_]; break;
-    case 0x34: --dsp_; d[dsp_ - 1] ^= d[dsp_]; break;
-    case 0x35: d[dsp_ - 1] = static_cast<uint16_t>(~d[dsp_ - 1]); break;
-    case 0x36: d[dsp_ - 1] = static_cast<uint16_t>(d[dsp_ - 1] << 1); break;
-    case 0x37:
-      d[dsp_ - 1] = static_cast<uint16_t>((d[dsp_ - 1] >> 1) | (d[dsp_ - 1] & 0x8000));
-      break;
-    case 0x38: d[dsp_ - 1] = d[dsp_ - 1] == 0 ? 0xffff : 0; break;
-    case 0x39: --dsp_; d[dsp_ - 1] = d[dsp_ - 1] == d[dsp_] ? 0xffff : 0; break;
-    case 0x3a:
-      --dsp_;
-      d[dsp_ - 1] = static_cast<int16_t>(d[dsp_ - 1]) < static_cast<int16_t>(d[dsp_]) ? 0xffff : 0;
-      break;
-    case 0x3b: --dsp_; d[dsp_ - 1] = d[dsp_ - 1] < d[dsp_] ? 0xffff : 0; break;
-    case 0x60: d[dsp_ - 1] = memory_[d[dsp_ - 1]]; break;
-    case 0x61: memory_[d[dsp_ - 1]] = d[dsp_ - 2]; dsp_ -= 2; break;
-    case 0x40: r[rsp_++] = d[--dsp_]; break;
-    case 0x41: d[dsp_++] = r[--rsp_]; break;
-    case 0x42: d[dsp_++] = r[rsp_ - 1]; break;
-    case 0x50: output(d[--dsp_]); break;
-    case 0x51: d[dsp_++] = inputs_; break;
-    default: break;
-  }
+  uint32_t next = nextCell(*i, operand, after);
+  if (next > high_) return fail(FaultKind::Outside, operandRead, next);
+  // The data memory's second clock, in which the word read comes.
+  if (i->clocks == 2 && !operandRead) ++clock_;
+  // EMIT and KEY that wait leave the stacks for their next round.
+  bool waits = (i->flow == Flow::Send || i->flow == Flow::Receive) && next != after;
+  // A loop that ends (its count is 1) leaves nothing of the count on R.
+  bool leavesReturn = i->flow != Flow::Loop || ret_[rsp_ - 1] != 1;
+  if (!waits) applyShapes(*i, resultOf(*i, operand, after), leavesReturn);
   pc_ = next;
   return Stop::Ran;
+}
+
+// Where instruction i goes once its needs are met; after is the cell after
+// it and its operand.
+uint32_t Processor::nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) {
+  switch (i.flow) {
+    case Flow::Next: return after;
+    case Flow::Stay: return pc_;
+    case Flow::Jump: return operand;
+    case Flow::Return: return ret_[rsp_ - 1];
+    case Flow::IfZero: return data_[dsp_ - 1] == 0 ? operand : after;
+    case Flow::Loop: return ret_[rsp_ - 1] != 1 ? operand : after;
+    case Flow::Wait: return waitTaken(i.word(), inputs_) ? operand : after;
+    case Flow::Send: return serial_.busy(clock_ - 1) ? pc_ : after;
+    case Flow::Receive: return serial_.ready(clock_ - 1) ? after : pc_;
+  }
+  return after;
+}
+
+// The word that instruction i computes from the entries that it takes: x
+// the deepest of the data entries, y the top.
+uint16_t Processor::resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) {
+  uint32_t taken = i.dataTaken();
+  uint16_t x = taken > 0 ? data_[dsp_ - taken] : 0;
+  uint16_t y = taken > 0 ? data_[dsp_ - 1] : 0;
+  switch (i.result) {
+    case Result::Sum: return static_cast<uint16_t>(x + y);
+    case Result::Difference: return static_cast<uint16_t>(x - y);
+    case Result::And: return x & y;
+    case Result::Or: return x | y;
+    case Result::Xor: return x ^ y;
+    case Result::Invert: return static_cast<uint16_t>(~y);
+    case Result::ShiftLeft: return static_cast<uint16_t>(y << 1);
+    case Result::ShiftRight: return static_cast<uint16_t>((y >> 1) | (y & 0x8000));
+    case Result::ZeroEquals: return y == 0 ? 0xffff : 0;
+    case Result::Equals: return x == y ? 0xffff : 0;
+    case Result::Less: return static_cast<int16_t>(x) < static_cast<int16_t>(y) ? 0xffff : 0;
+    case Result::LessUnsigned: return x < y ? 0xffff : 0;
+    case Result::Operand: return operand;
+    case Result::Inputs: return inputs_;
+    case Result::ReturnAddress: return static_cast<uint16_t>(after);
+    case Result::Decrement: return static_cast<uint16_t>(ret_[rsp_ - 1] - 1);
+    case Result::ToPort: return y;
+    case Result::ToSerial: return y;
+    case Result::Received: return serial_.byte();
+    case Result::ByteThere: return serial_.ready(clock_ - 1) ? 0xffff : 0;
+    case Result::Fetch: return memory_[y];
+    case Result::ToMemory: return x;
+    case Result::None: break;
+  }
+  return 0;
+}
+
+// Takes the entries of i's shapes off the stacks and leaves theirs, each
+// named by its letter among the entries taken, or "*" for result; the
+// word to the port goes out. On R only when leavesReturn.
+void Processor::applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn) {
+  uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
+  std::string_view dataNames = i.data.substr(0, dataTaken);
+  std::string_view returnNames = i.ret.substr(0, returnTaken);
+  // No instruction takes more than two entries of a stack.
+  std::array<uint16_t, 2> fromData{}, fromReturn{};
+  for (uint32_t k = 0; k < dataTaken; ++k) fromData[k] = data_[dsp_ - dataTaken + k];
+  for (uint32_t k = 0; k < returnTaken; ++k) fromReturn[k] = ret_[rsp_ - returnTaken + k];
+  dsp_ -= dataTaken;
+  rsp_ -= returnTaken;
+  auto named = [&](char c) -> uint16_t {
+    if (c == '*') return result;
+    size_t k = dataNames.find(c);
+    return k != std::string_view::npos ? fromData[k] : fromReturn[returnNames.find(c)];
+  };
+  if (i.result == Result::ToPort) output(result);
+  if (i.result == Result::ToMemory) memory_[fromData[1]] = result;
+  if (i.result == Result::ToSerial) send(static_cast<uint8_t>(result));
+  if (i.result == Result::Received) serial_.take(clock_ - 1);
+  for (char c : i.data.substr(std::min(i.data.size(), size_t{dataTaken} + 1))) {
+    data_[dsp_++] = named(c);
+  }
+  if (!leavesReturn) return;
+  for (char c : i.ret.substr(std::min(i.ret.size(), size_t{returnTaken} + 1))) {
+    ret_[rsp_++] = named(c);
+  }
 }
 
 // The loop of step() for the instructions that cannot fault other than on
@@ -268,22 +264,23 @@ Stop Processor::run(uint64_t untilCycle) {
   while (cycle < untilCycle) {
     uint8_t op = ops[pc];
     uint16_t operand = rom[pc + 1];  // the padding word after the last cell
-    switch (op) {
-      case 0x00: goto slow;  // HALT
-      case 0x01: if (operand > high) goto slow; pc = operand; clock += 2; break;
-      case 0x02:
-        if (rsp == kStackDepth || operand > high) goto slow;
+    // The codes as Instruction: the same jump table as on the bytes.
+    switch (static_cast<Instruction>(op)) {
+      case Halt: goto slow;
+      case Jmp: if (operand > high) goto slow; pc = operand; clock += 2; break;
+      case Call:
+        if (!fits<Call>(dsp, rsp) || operand > high) goto slow;
         r[rsp++] = static_cast<uint16_t>(pc + 2);
         pc = operand;
         clock += 2;
         break;
-      case 0x03:
-        if (rsp == 0 || r[rsp - 1] > high) goto slow;
+      case Ret:
+        if (!fits<Ret>(dsp, rsp) || r[rsp - 1] > high) goto slow;
         pc = r[--rsp];
         ++clock;
         break;
-      case 0x04:
-        if (dsp == 0) goto slow;
+      case Jz:
+        if (!fits<Jz>(dsp, rsp)) goto slow;
         if (d[--dsp] == 0) {
           if (operand > high) { ++dsp; goto slow; }
           pc = operand;
@@ -292,8 +289,8 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-      case 0x05:
-        if (rsp == 0) goto slow;
+      case Drjne:
+        if (!fits<Drjne>(dsp, rsp)) goto slow;
         if (r[rsp - 1] != 1) {
           if (operand > high) goto slow;
           --r[rsp - 1];
@@ -304,14 +301,14 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-      case 0x06:
-        if (dsp == kStackDepth) goto slow;
+      case Lit:
+        if (!fits<Lit>(dsp, rsp)) goto slow;
         d[dsp++] = operand;
         pc += 2;
         clock += 2;
         break;
-      case 0x10: case 0x11: case 0x12: case 0x13:
-      case 0x14: case 0x15: case 0x16: case 0x17:
+      case Jb0Hi: case Jb0Lo: case Jb1Hi: case Jb1Lo:
+      case Jb2Hi: case Jb2Lo: case Jb3Hi: case Jb3Lo:
         if (waitTaken(op, inputs_)) {
           if (operand > high) goto slow;
           pc = operand;
@@ -320,59 +317,58 @@ Stop Processor::run(uint64_t untilCycle) {
         }
         clock += 2;
         break;
-#define ZARN_PLAIN(code, cond, action) \
-  case code:                          \
-    if (!(cond)) goto slow;           \
-    action;                           \
-    ++pc;                             \
-    ++clock;                          \
+#define ZARN_PLAIN(code, action)          \
+  case code:                              \
+    if (!fits<code>(dsp, rsp)) goto slow; \
+    action;                               \
+    ++pc;                                 \
+    ++clock;                              \
     break;
-      ZARN_PLAIN(0x20, dsp >= 1 && dsp < kStackDepth, (d[dsp] = d[dsp - 1], ++dsp))
-      ZARN_PLAIN(0x21, dsp >= 1, --dsp)
-      ZARN_PLAIN(0x22, dsp >= 2, std::swap(d[dsp - 1], d[dsp - 2]))
-      ZARN_PLAIN(0x23, dsp >= 2 && dsp < kStackDepth, (d[dsp] = d[dsp - 2], ++dsp))
-      ZARN_PLAIN(0x30, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
-      ZARN_PLAIN(0x31, dsp >= 2, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
-      ZARN_PLAIN(0x32, dsp >= 2, (--dsp, d[dsp - 1] &= d[dsp]))
-      ZARN_PLAIN(0x33, dsp >= 2, (--dsp, d[dsp - 1] |= d[dsp]))
-      ZARN_PLAIN(0x34, dsp >= 2, (--dsp, d[dsp - 1] ^= d[dsp]))
-      ZARN_PLAIN(0x35, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
-      ZARN_PLAIN(0x36, dsp >= 1, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
-      ZARN_PLAIN(0x37, dsp >= 1,
+      ZARN_PLAIN(Dup, (d[dsp] = d[dsp - 1], ++dsp))
+      ZARN_PLAIN(Drop, --dsp)
+      ZARN_PLAIN(Swap, std::swap(d[dsp - 1], d[dsp - 2]))
+      ZARN_PLAIN(Over, (d[dsp] = d[dsp - 2], ++dsp))
+      ZARN_PLAIN(Plus, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] + d[dsp])))
+      ZARN_PLAIN(Minus, (--dsp, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] - d[dsp])))
+      ZARN_PLAIN(Andd, (--dsp, d[dsp - 1] &= d[dsp]))
+      ZARN_PLAIN(Orr, (--dsp, d[dsp - 1] |= d[dsp]))
+      ZARN_PLAIN(Xorr, (--dsp, d[dsp - 1] ^= d[dsp]))
+      ZARN_PLAIN(Inv, d[dsp - 1] = static_cast<uint16_t>(~d[dsp - 1]))
+      ZARN_PLAIN(Shl, d[dsp - 1] = static_cast<uint16_t>(d[dsp - 1] << 1))
+      ZARN_PLAIN(Shr,
                  d[dsp - 1] = static_cast<uint16_t>((d[dsp - 1] >> 1) | (d[dsp - 1] & 0x8000)))
-      ZARN_PLAIN(0x38, dsp >= 1, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
-      ZARN_PLAIN(0x39, dsp >= 2, (--dsp, d[dsp - 1] = d[dsp - 1] == d[dsp] ? 0xffff : 0))
-      ZARN_PLAIN(0x3a, dsp >= 2,
-                 (--dsp, d[dsp - 1] = static_cast<int16_t>(d[dsp - 1]) <
-                                              static_cast<int16_t>(d[dsp])
-                                          ? 0xffff
-                                          : 0))
-      ZARN_PLAIN(0x3b, dsp >= 2, (--dsp, d[dsp - 1] = d[dsp - 1] < d[dsp] ? 0xffff : 0))
-      ZARN_PLAIN(0x40, dsp >= 1 && rsp < kStackDepth, r[rsp++] = d[--dsp])
-      ZARN_PLAIN(0x41, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[--rsp])
-      ZARN_PLAIN(0x42, rsp >= 1 && dsp < kStackDepth, d[dsp++] = r[rsp - 1])
-      ZARN_PLAIN(0x51, dsp < kStackDepth, d[dsp++] = inputs_)
+      ZARN_PLAIN(Zeq, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
+      ZARN_PLAIN(Eq, (--dsp, d[dsp - 1] = d[dsp - 1] == d[dsp] ? 0xffff : 0))
+      ZARN_PLAIN(Lt, (--dsp, d[dsp - 1] = static_cast<int16_t>(d[dsp - 1]) <
+                                                  static_cast<int16_t>(d[dsp])
+                                              ? 0xffff
+                                              : 0))
+      ZARN_PLAIN(Ult, (--dsp, d[dsp - 1] = d[dsp - 1] < d[dsp] ? 0xffff : 0))
+      ZARN_PLAIN(ToR, r[rsp++] = d[--dsp])
+      ZARN_PLAIN(FromR, d[dsp++] = r[--rsp])
+      ZARN_PLAIN(RFetch, d[dsp++] = r[rsp - 1])
+      ZARN_PLAIN(Inp, d[dsp++] = inputs_)
 #undef ZARN_PLAIN
-      case 0x60:  // FETCH
-        if (dsp == 0 || d[dsp - 1] >= words) goto slow;
+      case Fetch:
+        if (!fits<Fetch>(dsp, rsp) || d[dsp - 1] >= words) goto slow;
         d[dsp - 1] = mem[d[dsp - 1]];
         ++pc;
         clock += 2;
         break;
-      case 0x61:  // STORE
-        if (dsp < 2 || d[dsp - 1] >= words) goto slow;
+      case Store:
+        if (!fits<Store>(dsp, rsp) || d[dsp - 1] >= words) goto slow;
         mem[d[dsp - 1]] = d[dsp - 2];
         dsp -= 2;
         ++pc;
         clock += 2;
         break;
-      case 0x50:  // OUTP
-        if (dsp == 0 || outputs_.size() == kOutputBatch) goto slow;
+      case Outp:
+        if (!fits<Outp>(dsp, rsp) || outputs_.size() == kOutputBatch) goto slow;
         outputs_.push_back({cycle, clock, d[--dsp]});
         ++pc;
         ++clock;
         break;
-      default: goto slow;  // kSlow, kBreak
+      default: goto slow;  // kSlow, kBreak, and an instruction that step() alone runs
     }
     ++cycle;
     continue;
@@ -380,7 +376,7 @@ Stop Processor::run(uint64_t untilCycle) {
     // The instruction at pc has not changed anything yet.
     pc_ = pc, dsp_ = dsp, rsp_ = rsp, cycle_ = cycle, clock_ = clock;
     if (op == kBreak) return Stop::Breakpoint;
-    if (op == 0x50 && outputs_.size() == kOutputBatch) return Stop::OutputFull;
+    if (op == wordOf(Outp) && outputs_.size() == kOutputBatch) return Stop::OutputFull;
     stop = step();
     if (stop != Stop::Ran) return stop;
     pc = pc_, dsp = dsp_, rsp = rsp_, cycle = cycle_, clock = clock_;

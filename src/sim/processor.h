@@ -12,12 +12,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "sim/serial_port.h"
 
 namespace zarn {
+
+struct InstructionInfo;
 
 // Why a run stopped.
 enum class Stop : uint8_t {
@@ -118,10 +121,13 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
-  Stop stepOperand(uint16_t word);
-  Stop stepPlain(uint16_t word);
-  Stop stepSerial(uint16_t word);
+  std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
+  // Not const: the serial port settles the bytes that have come by now.
+  uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after);
+  uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after);
+  void applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn);
   void output(uint16_t value);
+  void send(uint8_t byte);
   uint8_t opAt(uint32_t cell) const;
 
   std::vector<uint16_t> rom_;  // and one word more, read as the operand of none

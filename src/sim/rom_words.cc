@@ -25,7 +25,7 @@ bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* p
     }
   }
   if (const InstructionInfo* i = findInstruction(text)) {
-    *word = i->code;
+    *word = i->word();
     return true;
   }
   *problem = "cell " + hex(cell) + " holds '" + std::string(text) +

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "image/instruction_set.h"
 #include "sim/processor.h"
 
 namespace zarn {
@@ -18,11 +19,13 @@ uint32_t bitsFor(uint32_t n) {
   return bits;
 }
 
-bool isInstruction(uint16_t w) {
-  return w <= 0x06 || (w >> 3) == (0x10 >> 3) || (w >= 0x20 && w <= 0x23) ||
-         ((w >> 4) == 0x3 && (w & 0xf) <= 8) || (w >= 0x40 && w <= 0x42) || w == 0x50 ||
-         w == 0x51;
-}
+using enum Instruction;
+
+// zarn_cpu decodes the low 7 bits of a code: low() in VHDL.
+constexpr uint32_t low(Instruction i) { return wordOf(i) & 0x7f; }
+// The group of a code, bits 6..4: control, waits, data stack, arithmetic,
+// return stack, ports.
+constexpr uint32_t group(uint32_t c) { return c >> 4; }
 
 // A ROM whose words set no bit but bits 0 and 1 gets a cell more, X"0004",
 // in the design: GHDL's synthesis would make it a constant of zeros.
@@ -73,18 +76,18 @@ RtlModel::Decode RtlModel::decode() const {
   d.rNext = r_;
   uint32_t c = romQ_ & 0x7f, o = op_ & 0x7f;
   if (opnd_) {
-    if (o == 0x01) {
+    if (o == low(Jmp)) {
       d.nextCell = romQ_;
-    } else if (o == 0x02) {
+    } else if (o == low(Call)) {
       d.nextCell = romQ_;
       d.rNext = static_cast<uint16_t>(pc1);
       d.rWe = d.rPush = true;
-    } else if (o == 0x04) {
+    } else if (o == low(Jz)) {
       d.dNeed1 = true;
       d.tNext = n;
       d.tWe = d.dPop = true;
       if (t_ == 0) d.nextCell = romQ_;
-    } else if (o == 0x05) {
+    } else if (o == low(Drjne)) {
       d.rNeed1 = d.rWe = true;
       if (r_ == 1) {
         d.rNext = rn;
@@ -93,87 +96,87 @@ RtlModel::Decode RtlModel::decode() const {
         d.rNext = static_cast<uint16_t>(r_ - 1);
         d.nextCell = romQ_;
       }
-    } else if (o == 0x06) {
+    } else if (o == low(Lit)) {
       d.tNext = romQ_;
       d.tWe = d.dPush = true;
     } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
       d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
     }
-  } else if (c == 0x00) {
+  } else if (c == low(Halt)) {
     d.haltNow = true;
     d.nextCell = pc_;
-  } else if (c == 0x03) {
+  } else if (c == low(Ret)) {
     d.rNeed1 = true;
     d.nextCell = r_;
     d.rNext = rn;
     d.rWe = d.rPop = true;
-  } else if ((c >> 4) <= 1) {
+  } else if (group(c) <= group(low(Jb0Hi))) {
     d.opndNext = true;
-  } else if ((c >> 4) == 2) {
-    if (c == 0x20) {
+  } else if (group(c) == group(low(Dup))) {
+    if (c == low(Dup)) {
       d.dNeed1 = d.dPush = true;
-    } else if (c == 0x21) {
+    } else if (c == low(Drop)) {
       d.dNeed1 = true;
       d.tNext = n;
       d.tWe = d.dPop = true;
-    } else if (c == 0x22) {
+    } else if (c == low(Swap)) {
       d.dNeed2 = true;
       d.tNext = n;
       d.tWe = d.dPut = true;
-    } else if (c == 0x23) {
+    } else if (c == low(Over)) {
       d.dNeed2 = true;
       d.tNext = n;
       d.tWe = d.dPush = true;
     }
-  } else if ((c >> 4) == 3) {
-    if ((c & 0xf) <= 4) {
+  } else if (group(c) == group(low(Plus))) {
+    if (c <= low(Xorr)) {  // PLUS to XORR take two entries
       d.dNeed2 = d.dPop = true;
     } else {
       d.dNeed1 = true;
     }
     uint16_t a = 0;
     switch (c) {
-      case 0x30: a = static_cast<uint16_t>(n + t_); break;
-      case 0x31: a = static_cast<uint16_t>(n - t_); break;
-      case 0x32: a = n & t_; break;
-      case 0x33: a = n | t_; break;
-      case 0x34: a = n ^ t_; break;
-      case 0x35: a = static_cast<uint16_t>(~t_); break;
-      case 0x36: a = static_cast<uint16_t>(t_ << 1); break;
-      case 0x37: a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
+      case low(Plus): a = static_cast<uint16_t>(n + t_); break;
+      case low(Minus): a = static_cast<uint16_t>(n - t_); break;
+      case low(Andd): a = n & t_; break;
+      case low(Orr): a = n | t_; break;
+      case low(Xorr): a = n ^ t_; break;
+      case low(Inv): a = static_cast<uint16_t>(~t_); break;
+      case low(Shl): a = static_cast<uint16_t>(t_ << 1); break;
+      case low(Shr): a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
       default: a = t_ == 0 ? 0xffff : 0; break;  // ZEQ, and the codes after it
     }
     d.tNext = a;
     d.tWe = true;
-  } else if ((c >> 4) == 4) {
-    if (c == 0x40) {
+  } else if (group(c) == group(low(ToR))) {
+    if (c == low(ToR)) {
       d.dNeed1 = true;
       d.tNext = n;
       d.tWe = d.dPop = true;
       d.rNext = t_;
       d.rWe = d.rPush = true;
-    } else if (c == 0x41) {
+    } else if (c == low(FromR)) {
       d.rNeed1 = true;
       d.tNext = r_;
       d.tWe = d.dPush = true;
       d.rNext = rn;
       d.rWe = d.rPop = true;
-    } else if (c == 0x42) {
+    } else if (c == low(RFetch)) {
       d.rNeed1 = true;
       d.tNext = r_;
       d.tWe = d.dPush = true;
     }
-  } else if ((c >> 4) == 5) {
-    if (c == 0x50) {
+  } else if (group(c) == group(low(Outp))) {
+    if (c == low(Outp)) {
       d.dNeed1 = d.outpNow = true;
       d.tNext = n;
       d.tWe = d.dPop = true;
-    } else if (c == 0x51) {
+    } else if (c == low(Inp)) {
       d.tNext = inputs_;
       d.tWe = d.dPush = true;
     }
   }
-  bool unknown = !opnd_ && !isInstruction(romQ_);
+  bool unknown = !opnd_ && instructionOf(romQ_) == nullptr;
   bool outside = d.nextCell > romHigh_;
   bool dUnder = (d.dNeed1 && dsp_ == 0) || (d.dNeed2 && dsp_ < 2);
   bool dOver = d.dPush && dsp_ == kDepth;

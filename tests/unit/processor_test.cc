@@ -10,14 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "image/instruction_set.h"
+
 namespace zarn {
 namespace {
 
-constexpr uint16_t HALT = 0x00, JMP = 0x01, CALL = 0x02, RET = 0x03, JZ = 0x04, DRJNE = 0x05,
-                   LIT = 0x06, JB0HI = 0x10, JB0LO = 0x11, DUP = 0x20, DROP = 0x21, SWAP = 0x22,
-                   OVER = 0x23, PLUS = 0x30, MINUS = 0x31, ANDD = 0x32, ORR = 0x33, XORR = 0x34,
-                   INV = 0x35, SHL = 0x36, SHR = 0x37, ZEQ = 0x38, TOR = 0x40, FROMR = 0x41,
-                   RFETCH = 0x42, OUTP = 0x50, INP = 0x51;
+// The codes, named as the ROM names them.
+using enum Instruction;
+constexpr uint16_t HALT = wordOf(Halt), JMP = wordOf(Jmp), CALL = wordOf(Call), RET = wordOf(Ret),
+                   JZ = wordOf(Jz), DRJNE = wordOf(Drjne), LIT = wordOf(Lit),
+                   JB0HI = wordOf(Jb0Hi), JB0LO = wordOf(Jb0Lo), DUP = wordOf(Dup),
+                   DROP = wordOf(Drop), SWAP = wordOf(Swap), OVER = wordOf(Over),
+                   PLUS = wordOf(Plus), MINUS = wordOf(Minus), ANDD = wordOf(Andd),
+                   ORR = wordOf(Orr), XORR = wordOf(Xorr), INV = wordOf(Inv), SHL = wordOf(Shl),
+                   SHR = wordOf(Shr), ZEQ = wordOf(Zeq), TOR = wordOf(ToR), FROMR = wordOf(FromR),
+                   RFETCH = wordOf(RFetch), OUTP = wordOf(Outp), INP = wordOf(Inp),
+                   EQ = wordOf(Eq), LT = wordOf(Lt), ULT = wordOf(Ult), EMIT = wordOf(Emit),
+                   KEY = wordOf(Key), KEYQ = wordOf(KeyQ), FETCH = wordOf(Fetch),
+                   STORE = wordOf(Store);
 
 // main: 300 rounds of R@ DUP + OUTP, then HALT.
 std::vector<uint16_t> loop() {
@@ -77,7 +87,7 @@ constexpr FaultKind kNone = FaultKind::Unknown;  // not read when it halts
 constexpr Stop kHalted = Stop::Halted, kFaulted = Stop::Faulted;
 constexpr FaultKind kUnder = FaultKind::DataUnderflow, kOver = FaultKind::DataOverflow,
                     kRUnder = FaultKind::ReturnUnderflow, kROver = FaultKind::ReturnOverflow,
-                    kOutside = FaultKind::Outside;
+                    kOutside = FaultKind::Outside, kMemory = FaultKind::Memory;
 
 std::vector<Edge> edgeRoms() {
   std::vector<Edge> edges = {
@@ -128,6 +138,8 @@ std::vector<Edge> edgeRoms() {
       {"NEXT taken outside keeps R", {LIT, 2, TOR, DRJNE, 0x9000, HALT}, 0, kFaulted, kOutside,
        0, 1, {}, 3},
       {"NEXT on nothing", {DRJNE, 0, HALT}, 0, kFaulted, kRUnder, 0, 0, {}, 1},
+      {"NEXT taken to the cell after it keeps R", {LIT, 3, TOR, DRJNE, 5, HALT}, 0, kHalted, kNone,
+       0, 1, {}, 4},
       {"JMP just past the ROM", {JMP, 3, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL outside pushes nothing", {CALL, 0x9000, HALT}, 0, kFaulted, kOutside, 0, 0, {}, 1},
       {"CALL to the last cell, its RET", {JMP, 2, CALL, 5, HALT, RET}, 0, kHalted, kNone, 0, 0,
@@ -140,13 +152,28 @@ std::vector<Edge> edgeRoms() {
       {"a wait not taken, its target outside", {JB0HI, 0x9000, HALT}, 0, kHalted, kNone, 0, 0,
        {}, 2},
       {"a wait for ever", {JB0LO, 0, HALT}, 0xe, Stop::Ran, kNone, 0, 0, {}, kEdgeLimit},
+      {"the comparisons", {LIT, 1, LIT, 2, LT, OUTP, LIT, 0xffff, LIT, 1, LT, OUTP, LIT, 0xffff,
+                           LIT, 1, ULT, OUTP, LIT, 3, LIT, 3, EQ, OUTP, LIT, 3, LIT, 4, EQ, OUTP,
+                           HALT},
+       0, kHalted, kNone, 0, 0, {0xffff, 0xffff, 0, 0xffff, 0}, 21},
+      {"STORE then FETCH, the memory zero at start",
+       {LIT, 5, LIT, 255, STORE, LIT, 255, FETCH, OUTP, LIT, 0, FETCH, OUTP, HALT}, 0, kHalted,
+       kNone, 0, 0, {5, 0}, 10},
+      {"FETCH just past the memory", {LIT, 256, FETCH, HALT}, 0, kFaulted, kMemory, 1, 0, {}, 2},
+      {"STORE far past the memory", {LIT, 1, LIT, 0xffff, STORE, HALT}, 0, kFaulted, kMemory, 2,
+       0, {}, 3},
+      {"a second EMIT waits for the first frame",
+       {LIT, 65, EMIT, LIT, 66, EMIT, HALT}, 0, kHalted, kNone, 0, 0, {}, 4 + 4168 + 1},
+      {"KEY?, then KEY waits for ever", {KEYQ, OUTP, KEY, HALT}, 0, Stop::Ran, kNone, 0, 0, {0},
+       kEdgeLimit},
+      {"KEY at depth 32", cat({pushes(32), {KEY, HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
   };
   // The instructions of two entries on one, those of one on none.
-  for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR}) {
+  for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR, EQ, LT, ULT, STORE}) {
     edges.push_back({"code " + std::to_string(op) + " on one entry", {LIT, 1, op, HALT}, 0,
                      kFaulted, kUnder, 1, 0, {}, 2});
   }
-  for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR}) {
+  for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR, FETCH, EMIT}) {
     edges.push_back(
         {"code " + std::to_string(op) + " on nothing", {op, HALT}, 0, kFaulted, kUnder, 0, 0, {},
          1});

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The proofs of the reference processor. examples/hw/prove must prove the
+# kit's processor; each deliberate fault of the table below, put into a copy
+# of its VHDL, must be caught by the proof that should catch it, with one
+# line that names the instruction or invariant, and leave a VCD and, for an
+# instruction, a ROM that zarn-sim and zarn-ghdl run alike (to its HALT, or
+# to the fault that the table says). The
+# generated reference model being current is a CTest test
+# (reference_model_current).
+# Needs ghdl, yosys (with yosys-smtbmc), z3 and python3.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tests/lib.sh
+needs ghdl yosys yosys-smtbmc z3 python3
+
+build_tools
+hw=examples/hw
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+status=0
+"$hw/prove" --failed "$tmp/failed" >"$tmp/out" 2>"$tmp/err" || status=$?
+if [ "$status" != 0 ]; then
+  fail "prove fails on the kit's processor (status $status): $(cat "$tmp/err")"
+elif ! grep -qx "prove: [0-9]* proofs hold" "$tmp/out"; then
+  fail "prove says: $(cat "$tmp/out")"
+else
+  echo "ok: $(cat "$tmp/out")"
+fi
+
+# The faults: a name, the proofs run, the text that the line must hold, and
+# the sed script that puts the fault into zarn_cpu.vhd, or "yosys: " and
+# commands that the mapping onto iCE40 cells runs first.
+while IFS='|' read -r name only want edit; do
+  case $name in '#'*|'') continue ;; esac
+  kit=$tmp/kit-$name
+  mkdir "$kit"
+  cp "$hw"/*.vhd "$kit/"
+  extra=()
+  if [[ $edit == "yosys: "* ]]; then
+    extra=(--synth-extra "${edit#yosys: }")
+  else
+    sed -i "$edit" "$kit/zarn_cpu.vhd"
+    if cmp -s "$hw/zarn_cpu.vhd" "$kit/zarn_cpu.vhd"; then
+      fail "$name: the fault's edit changes nothing in zarn_cpu.vhd"
+      continue
+    fi
+  fi
+  status=0
+  "$hw/prove" --kit "$kit" --only "$only" --failed "$kit/failed" "${extra[@]}" \
+    >"$kit/out" 2>"$kit/err" || status=$?
+  line=$(cat "$kit/err")
+  if [ "$status" != 1 ]; then
+    fail "$name: prove --only $only exits $status, want 1: $line"
+  elif [ "$(wc -l <"$kit/err")" != 1 ] || [[ $line != "prove: $only"*"$want"* ]]; then
+    fail "$name: the line does not name \"$want\": $line"
+  elif ! ls "$kit/failed/"*.vcd >/dev/null 2>&1; then
+    fail "$name: no VCD of the counterexample"
+  else
+    echo "ok: $name caught: ${line:0:100}..."
+  fi
+  for rom in "$kit/failed/"*.rom; do
+    [ -e "$rom" ] || continue
+    sim=0 ghdl=0
+    "$PWD/build-tools/zarn-sim" --rom "$rom" >"$kit/sim.out" 2>&1 || sim=$?
+    "$hw/zarn-ghdl" "$rom" >"$kit/ghdl.out" 2>&1 || ghdl=$?
+    if [ "$sim" != "$ghdl" ] || [ "$sim" -gt 1 ]; then
+      fail "$name: zarn-sim ($sim) and zarn-ghdl ($ghdl) run the counterexample's ROM apart:" \
+        "$(tail -n 1 "$kit/sim.out") / $(tail -n 1 "$kit/ghdl.out")"
+    fi
+  done
+done <<'EOF'
+# An instruction with a wrong result.
+plus-carry|step-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsigned(t) + 1/
+# A shift that loses the sign bit.
+shr-sign|step-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 downto 1)/
+# A depth off by one: a push onto a full stack that does not fault.
+depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push when dsp = STACK_DEPTH/d_over  <= d_push when dsp = STACK_DEPTH + 1/
+# A fault not raised: RET with an empty return stack.
+ret-empty|step-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= '0'/
+# A halted processor whose T still changes.
+stopped-t|invariants|a stopped processor keeps its state|/^  tops : process/,/end process tops/ s/elsif run = '1' then/else/
+# A wait branch that takes the wrong input bit.
+wait-bit|step-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/inputs(to_integer(unsigned(o(1 downto 0))))/
+# A mapping that drops a case: the data stack's overflow.
+drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
+EOF
+
+status=0
+"$hw/prove" --only nothing >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "prove --only with no such proof exits $status, want 1"
+status=0
+"$hw/prove" --jobs >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "prove with a wrong command line exits $status, want 2"
+
+finish "all proof checks passed"
