@@ -11,19 +11,21 @@ struct CommandName {
   std::string_view name;
   std::string_view shortName;
   CommandKind kind;
-  bool argument;  // takes one; delete's may be left out
+  uint8_t arguments;  // at most; delete's may be left out, x's second
 };
 
-constexpr std::array<CommandName, 9> kCommands{{
-    {"break", "b", CommandKind::Break, true},
-    {"delete", "", CommandKind::Delete, true},
-    {"step", "s", CommandKind::Step, false},
-    {"next", "n", CommandKind::Next, false},
-    {"finish", "", CommandKind::Finish, false},
-    {"continue", "c", CommandKind::Continue, false},
-    {"stack", "", CommandKind::Stack, false},
-    {"input", "", CommandKind::Input, true},
-    {"quit", "", CommandKind::Quit, false},
+constexpr std::array<CommandName, 11> kCommands{{
+    {"break", "b", CommandKind::Break, 1},
+    {"delete", "", CommandKind::Delete, 1},
+    {"step", "s", CommandKind::Step, 0},
+    {"next", "n", CommandKind::Next, 0},
+    {"finish", "", CommandKind::Finish, 0},
+    {"continue", "c", CommandKind::Continue, 0},
+    {"stack", "", CommandKind::Stack, 0},
+    {"x", "", CommandKind::Examine, 2},
+    {"serial", "", CommandKind::Serial, 0},
+    {"input", "", CommandKind::Input, 1},
+    {"quit", "", CommandKind::Quit, 0},
 }};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -41,7 +43,7 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
-Command wrong(std::string text) { return {CommandKind::Wrong, {}, std::move(text)}; }
+Command wrong(std::string text) { return {CommandKind::Wrong, {}, {}, std::move(text)}; }
 
 }  // namespace
 
@@ -51,8 +53,10 @@ Command parseCommand(std::string_view line) {
   for (const CommandName& c : kCommands) {
     if (words[0] != c.name && words[0] != c.shortName) continue;
     std::string name(c.name);
-    if (words.size() > 2 || (words.size() == 2 && !c.argument)) {
-      return wrong(name + (c.argument ? " takes one argument" : " takes no argument"));
+    if (words.size() > 1u + c.arguments) {
+      return wrong(name + (c.arguments == 2   ? " takes one or two arguments"
+                           : c.arguments == 1 ? " takes one argument"
+                                              : " takes no argument"));
     }
     if (words.size() == 1 && c.kind == CommandKind::Break) {
       return wrong("break wants a line, FILE:LINE, *CELL or a word");
@@ -60,11 +64,15 @@ Command parseCommand(std::string_view line) {
     if (words.size() == 1 && c.kind == CommandKind::Input) {
       return wrong("input wants four bits, such as 0101");
     }
-    return {c.kind, words.size() == 2 ? std::string(words[1]) : std::string(), {}};
+    if (words.size() == 1 && c.kind == CommandKind::Examine) {
+      return wrong("x wants an address of the data memory and a count, such as x 0x10 4");
+    }
+    return {c.kind, words.size() >= 2 ? std::string(words[1]) : std::string(),
+            words.size() == 3 ? std::string(words[2]) : std::string(), {}};
   }
   return wrong("unknown command " + std::string(words[0]) +
-               "; the commands: break, delete, step, next, finish, continue, stack, input, "
-               "quit");
+               "; the commands: break, delete, step, next, finish, continue, stack, x, "
+               "serial, input, quit");
 }
 
 }  // namespace zarn

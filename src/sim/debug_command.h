@@ -16,6 +16,8 @@ enum class CommandKind {
   Continue,
   Stack,
   Input,
+  Examine,  // x ADDR [COUNT]: words of the data memory
+  Serial,   // the serial port's state
   Quit,
   Wrong,  // text is the line to print
 };
@@ -23,11 +25,12 @@ enum class CommandKind {
 struct Command {
   CommandKind kind = CommandKind::None;
   std::string argument;  // the word after the command, if any
+  std::string second;    // the one after it (x's COUNT)
   std::string text;      // for Wrong
 };
 
 // The command of one line: its name or short form, then at most one word
-// for break, delete and input, none for the others.
+// for break, delete and input, one or two for x, none for the others.
 Command parseCommand(std::string_view line);
 
 }  // namespace zarn

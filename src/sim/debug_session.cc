@@ -55,6 +55,8 @@ class Session {
   void deleteBreak(const std::string& argument);
   void setInput(const std::string& argument);
   void showStacks();
+  void examine(const std::string& address, const std::string& count);
+  void showSerial();
   void report(Moved m);
   Moved next();
   Moved finish();
@@ -85,6 +87,8 @@ class Session {
   std::vector<std::optional<uint16_t>> breaks_;   // by number - 1
   std::optional<uint16_t> temporary_;             // the end of a call stepped over
   size_t nextChange_ = 0;
+  size_t nextByte_ = 0;    // of settings_.serial
+  uint64_t sentCount_ = 0;
   bool inputSet_ = false;  // an input command overrides the stimuli
   Ending ending_ = Ending::None;
   std::string text_;       // what goes out at the end of the command
@@ -125,6 +129,8 @@ bool Session::obey(const Command& c) {
     case CommandKind::Finish: report(finish()); break;
     case CommandKind::Continue: report(runFree()); break;
     case CommandKind::Stack: showStacks(); break;
+    case CommandKind::Examine: examine(c.argument, c.second); break;
+    case CommandKind::Serial: showSerial(); break;
     case CommandKind::Input: setInput(c.argument); break;
     case CommandKind::Quit: return false;
   }
@@ -251,8 +257,66 @@ void Session::showStacks() {
   line(ret + " (depth " + std::to_string(s.returnDepth) + ")");
 }
 
-// The stimuli whose cycles have come, until an input command.
+// A number of the data memory: decimal, or hexadecimal after 0x.
+std::optional<uint32_t> memoryNumber(std::string_view text) {
+  bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+  if (hexadecimal) text.remove_prefix(2);
+  if (text.empty() || text.size() > (hexadecimal ? 4u : 5u)) return std::nullopt;
+  uint32_t n = 0;
+  for (char c : text) {
+    int d = hexadecimal ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (d < 0) return std::nullopt;
+    n = n * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(d);
+  }
+  return n;
+}
+
+// COUNT words of the data memory from ADDR, eight to a line, each line
+// led by the address of its first word.
+void Session::examine(const std::string& address, const std::string& count) {
+  std::span<const uint16_t> memory = p_.memory();
+  std::optional<uint32_t> from = memoryNumber(address);
+  std::optional<uint32_t> n = count.empty() ? 1u : memoryNumber(count);
+  if (!from || *from >= memory.size()) {
+    line("no address " + address + " in the data memory of " + std::to_string(memory.size()) +
+         " words");
+    return;
+  }
+  if (!n || *n == 0 || *n > memory.size() - *from) {
+    line("no count " + count + " of words from " + address + " in the data memory of " +
+         std::to_string(memory.size()) + " words");
+    return;
+  }
+  for (uint32_t at = *from; at < *from + *n; at += 8) {
+    std::string text = word4(static_cast<uint16_t>(at)) + ":";
+    for (uint32_t k = at; k < std::min(at + 8, *from + *n); ++k) text += " " + word4(memory[k]);
+    line(text);
+  }
+}
+
+// What the serial port holds and has done: the bytes received and those
+// on their way, the buffer, the bytes lost to it, the transmitter.
+void Session::showSerial() {
+  const SerialPort& s = p_.serialNow();
+  uint64_t clock = p_.clock();
+  line("received: " + std::to_string(nextByte_ - s.coming()) + " of " +
+       std::to_string(settings_.serial.size()) + " bytes, " + std::to_string(s.coming()) +
+       " more on the line, " + std::to_string(s.lost()) + " lost to a full buffer");
+  line(std::string("buffer: ") + (s.full() ? word4(s.byte()).substr(2) : "empty"));
+  line("sent: " + std::to_string(sentCount_) + (sentCount_ == 1 ? " byte" : " bytes") +
+       "; transmitter " +
+       (s.transmitterFree() > clock
+            ? "busy to clock " + std::to_string(s.transmitterFree())
+            : std::string("free")));
+}
+
+// The stimuli whose cycles have come, until an input command, and the
+// serial bytes whose cycles have come.
 void Session::applyInputs() {
+  const std::vector<SerialInput>& bytes = settings_.serial;
+  while (nextByte_ < bytes.size() && bytes[nextByte_].cycle <= p_.cycle()) {
+    p_.receive(bytes[nextByte_++].byte);
+  }
   if (inputSet_) return;
   const std::vector<Stimulus>& changes = settings_.changes;
   while (nextChange_ < changes.size() && changes[nextChange_].cycle <= p_.cycle()) {
@@ -266,6 +330,13 @@ void Session::takeOutputs() {
     line(settings_.clockHz ? boardTime(v.clock + 1, *settings_.clockHz) + "  " + value : value);
   }
   p_.outputs().clear();
+  for (const SerialByte& b : p_.sent()) {
+    std::string text = "sent " + word4(b.value).substr(2);
+    if (b.value >= 0x20 && b.value < 0x7f) text += std::string(" '") + static_cast<char>(b.value) + "'";
+    line(text);
+  }
+  sentCount_ += p_.sent().size();
+  p_.sent().clear();
 }
 
 Moved Session::end(Ending e) {
@@ -296,6 +367,8 @@ Moved Session::runFree() {
     if (!inputSet_ && nextChange_ < changes.size() && changes[nextChange_].cycle < until) {
       until = changes[nextChange_].cycle;
     }
+    const std::vector<SerialInput>& bytes = settings_.serial;
+    if (nextByte_ < bytes.size() && bytes[nextByte_].cycle < until) until = bytes[nextByte_].cycle;
     if (console_->interrupted && until - p_.cycle() > kSlice) until = p_.cycle() + kSlice;
     Stop stop = p_.run(until);
     takeOutputs();

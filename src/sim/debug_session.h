@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/serial_input.h"
 #include "sim/sim_program.h"
 #include "sim/stimuli.h"
 
@@ -36,6 +37,9 @@ struct DebugSettings {
   bool clocks = false;              // the closing line counts the clocks
   std::optional<double> clockHz;    // output values with their times
   std::vector<Stimulus> changes;    // until an input command
+  // The bytes that the serial port receives, at their cycles: inputs of
+  // the run as the stimuli are, so that a run again gives the same bytes.
+  std::vector<SerialInput> serial;
 };
 
 // Runs the session to quit or the end of its input. Returns the exit

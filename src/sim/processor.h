@@ -112,6 +112,12 @@ class Processor {
   const Fault& fault() const { return fault_; }
   std::span<const uint16_t> memory() const { return memory_; }
   const SerialPort& serial() const { return serial_; }
+  // The serial port with the bytes that have come by the current clock
+  // settled into its buffer, as the next instruction finds it.
+  const SerialPort& serialNow() {
+    serial_.ready(clock_);
+    return serial_;
+  }
   bool stopped() const { return halted_ || faulted_; }
 
   // The values written since the last take, oldest first.

@@ -388,7 +388,8 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
   if (!readSerialInput(o, files, err, &serialBytes)) return 1;
 
   if (o.debug) {
-    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes)};
+    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes),
+                           std::move(serialBytes)};
     return runDebugSession(program, settings, console, out);
   }
   Processor p(words);
