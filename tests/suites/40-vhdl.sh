@@ -72,13 +72,18 @@ EOF
 echo "-- programs on the reference processor"
 # Runs one program, with the stacks in RAM and in flip-flops; its output
 # must equal expected/<name>.out and it must halt. A stimuli file of the
-# same name drives the inputs.
+# same name drives the inputs, stimuli/<name>.serial gives the bytes that
+# the serial port receives, and the bytes it sends must equal
+# expected/<name>.serial (none when there is no such file).
 run_program() {
   local src=$1 name stacks
   name=$(basename "$src" .zsf)
   local expected=$hw/expected/$name.out stim=$hw/stimuli/$name.stim
-  local args=()
-  [ -e "$stim" ] && args=(--stimuli "$stim")
+  local serial_in=$hw/stimuli/$name.serial serial_want=$hw/expected/$name.serial
+  local args=(--serial-out "$tmp/sent")
+  [ -e "$stim" ] && args+=(--stimuli "$stim")
+  [ -e "$serial_in" ] && args+=(--serial-in "$serial_in")
+  [ -e "$serial_want" ] || serial_want=/dev/null
   if [ ! -e "$expected" ]; then
     fail "$src has no expected output $expected"
     return
@@ -91,6 +96,8 @@ run_program() {
     elif ! diff "$expected" "$tmp/out" >"$tmp/diff"; then
       cat "$tmp/diff" >&2
       fail "$src wrote other values than $expected (stacks in $stacks)"
+    elif ! cmp "$serial_want" "$tmp/sent" >&2; then
+      fail "$src sent other bytes than $serial_want (stacks in $stacks)"
     else
       echo "ok: $src, stacks in $stacks ($(tr '\n' ' ' <"$tmp/out"))"
     fi
