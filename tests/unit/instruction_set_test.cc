@@ -83,6 +83,31 @@ TEST(InstructionSet, NeedsComeFromTheShapes) {
 // "/" with at most two entries taken; each entry left is one taken from
 // either stack, or "*", which appears exactly where there is a result for
 // a stack; the flows that read a taken entry have one.
+// The manual's table of the bundled header: a row for each of its words,
+// in its order, with the instruction of its text and that instruction's
+// effect and clocks from the table.
+TEST(InstructionSet, TheManualListsEveryWordOfTheHeader) {
+  std::ifstream header(ZARN_SOURCE_DIR "/examples/ZARN.HED");
+  std::vector<std::string> expected;
+  std::string name, text;
+  while (header >> name >> text && name != "END") {
+    const InstructionInfo* i = findInstruction(text);
+    ASSERT_NE(i, nullptr) << text;
+    expected.push_back("| `" + name + "` | `" + text + "` | `" + std::string(i->effect) +
+                       "` | 1 | " + std::to_string(i->clocks) + " |");
+  }
+  std::ifstream manual(ZARN_SOURCE_DIR "/docs/header.md");
+  std::vector<std::string> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(manual, line)) {
+    if (line.starts_with("| source word |")) inTable = true;
+    if (inTable && line.starts_with("| `")) rows.push_back(line);
+    if (inTable && line.empty()) inTable = false;
+  }
+  EXPECT_EQ(rows, expected);
+}
+
 TEST(InstructionSet, ShapesAreWellFormed) {
   for (const InstructionInfo& i : instructionSet()) {
     SCOPED_TRACE(i.name);
