@@ -416,7 +416,7 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
   }
   if (!o.vcd.empty()) {
     // The waveforms come from a run of the processor clock by clock.
-    RtlModel model(words, o.stackRam, changes, o.maxCycles);
+    RtlModel model(words, o.stackRam, changes, o.maxCycles, serialBytes);
     std::string reason;
     if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
       err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");

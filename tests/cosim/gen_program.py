@@ -298,9 +298,6 @@ def main():
         with open(out + "/prog.serial", "w") as f:
             f.write(serial_bytes(rng, 200000))
         args += ["--serial-at", "prog.serial", "--serial-out", "-"]
-    if g.uses_new or kind == "memory":
-        # zarn-sim's clock model has no data memory or serial port yet.
-        open(out + "/no-waves", "w").close()
     if rng.random() < 0.1:
         args.append("--trace")
     with open(out + "/args", "w") as f:

@@ -39,7 +39,8 @@ for seed in $seeds; do
 done
 
 # Every example, with its stimuli; the board programs, which never halt, to
-# a time-out; and the programs of tests/cosim/programs.
+# a time-out; the programs of tests/cosim/programs; and the ROMs of
+# tests/cosim/fault_roms.py, one per fault, by waveform.
 example() {  # <folder> <source> <args...>
   local dir=$tmp/example-$1
   shift
@@ -57,12 +58,19 @@ if [ -z "${ZARN_COSIM_SEED:-}" ]; then
       cp "$hw/stimuli/$name.stim" "$tmp/$name.stim"
       args+=" --stimuli $tmp/$name.stim"
     fi
+    if [ -e "$hw/stimuli/$name.serial" ]; then
+      cp "$hw/stimuli/$name.serial" "$tmp/$name.serial"
+      args+=" --serial-in $tmp/$name.serial"
+    fi
+    # The bytes sent among the values on standard output.
+    args+=" --serial-out -"
     case $src in $hw/board/*) args+=" --max-cycles 100000" ;; esac
     example "$name" "$src" $args
   done
   example demo-trace examples/demo.zsf --trace --clocks
   example demo-waves-ram examples/demo.zsf --clocks
   example demo-waves-regs examples/demo.zsf --clocks
+  python3 tests/cosim/fault_roms.py "$tmp"
 fi
 
 # The netlist runs: the first five random programs that halt within 20000
@@ -77,14 +85,14 @@ for dir in "$tmp"/seed-*; do
   [ -n "$cycles" ] || continue
   if [ -n "$netlist" ] && [ "$(wc -w <<<"$net")" -lt 5 ]; then
     net+=" $dir"
-  elif [ "$cycles" -le 3000 ] && [ ! -e "$dir/no-waves" ] && [ "$(wc -w <<<"$waves")" -lt 20 ]; then
+  elif [ "$cycles" -le 3000 ] && [ "$(wc -w <<<"$waves")" -lt 20 ]; then
     waves+=" $dir"
   fi
 done
 
 jobs=$(job_count)
 {
-  for dir in "$tmp"/seed-* "$tmp"/example-*; do
+  for dir in "$tmp"/seed-* "$tmp"/example-* "$tmp"/fault-*; do
     [ -d "$dir" ] || continue
     case " $net " in *" $dir "*) echo "$dir netlist"; continue ;; esac
     # The smallest ROMs, on the netlist too.
@@ -96,7 +104,7 @@ jobs=$(job_count)
     case " $waves " in
       *" $dir "*) kinds=(ram regs); echo "$dir ${kinds[${dir##*-} % 2]}"; continue ;;
     esac
-    case $dir in */example-demo-waves-*) echo "$dir ${dir##*-}"; continue ;; esac
+    case $dir in */example-demo-waves-* | */fault-*) echo "$dir ${dir##*-}"; continue ;; esac
     echo "$dir"
   done
 } | xargs -P "$jobs" -L 1 bash tests/cosim/run_one.sh >"$tmp/results"
@@ -105,5 +113,6 @@ while read -r line; do
   fail "$(sed "s|^FAIL ||; s|$tmp/seed-\([0-9]*\)|seed \1 (ZARN_COSIM_SEED=\1)|" <<<"$line")"
 done < <(grep '^FAIL' "$tmp/results" || true)
 echo "$(grep -c '^ok' "$tmp/results" || true) runs equal, $(wc -w <<<"$net") of them also on" \
-  "the netlist, $(wc -w <<<"$waves") also in their waveforms"
+  "the netlist, $(wc -w <<<"$waves") also in their waveforms, and" \
+  "$(find "$tmp" -maxdepth 1 -name 'fault-*' | wc -l) faulting ROMs by waveform"
 finish "zarn-sim and zarn-ghdl agree"
