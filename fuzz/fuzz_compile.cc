@@ -452,6 +452,40 @@ void checkDiagnostics(const Input& in, std::string_view rom) {
   require(lines == 0 || last.find(':') == std::string::npos, "no summary line last");
 }
 
+// Every diagnostic spans the word it is about: bytes of one line of its
+// file and no separator (a byte 0 or 26 that it names is one byte), or
+// nothing after the file's last byte.
+class SpanCheck : public zarn::DiagnosticSink {
+ public:
+  explicit SpanCheck(const Input& in) : in_(in) {}
+  void take(const zarn::Diagnostic& d) override {
+    const std::string& text = d.file == zarn::MessageFile::Header ? in_.header : in_.source;
+    size_t offset = 0;
+    for (uint32_t line = 1; line < d.at.line && offset <= text.size(); ++line) {
+      size_t lf = text.find('\n', offset);
+      offset = lf == std::string::npos ? text.size() + 1 : lf + 1;
+    }
+    offset += d.at.column - 1;
+    require(offset + d.length <= text.size(), "a diagnostic's word past its file's end");
+    std::string_view word(text.data() + offset, d.length);
+    bool oneByte = d.length == 1 && (word[0] == 0 || word[0] == 26);
+    require(oneByte || word.find_first_of(std::string_view(" \t\n\0", 4)) == word.npos,
+            "a diagnostic's word holds a separator");
+    require(!zarn::messageRow(d.kind).atEnd || d.length == 0, "a word after the file's end");
+  }
+
+ private:
+  const Input& in_;
+};
+
+void checkSpans(const Input& in) {
+  zarn::MemoryFileSystem files;
+  files.files[kHeaderName] = in.header;
+  files.files[kSourceName] = in.source;
+  SpanCheck spans(in);
+  zarn::checkProgram("p", false, files, spans);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -476,5 +510,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkFiles(in, hostile, false);
 
   checkDiagnostics(in, rom);
+  checkSpans(in);
   return 0;
 }

@@ -21,16 +21,16 @@
 
 #include "lsp/analysis.h"
 #include "lsp/check_adapter.h"
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 #include "lsp/server.h"
 
 namespace {
 
-using zarn::lsp::Json;
+using zarn::Json;
 
 void checkOutput(const std::string& body) {
   Json m = Json::parse(body, nullptr, false);
-  const std::string* version = zarn::lsp::stringMember(m, "jsonrpc");
+  const std::string* version = zarn::stringMember(m, "jsonrpc");
   if (m.is_discarded() || !version || *version != "2.0") {
     std::fprintf(stderr, "zarn-lsp wrote no JSON-RPC message: %s\n", body.c_str());
     std::abort();
@@ -63,7 +63,8 @@ void checkWords(std::string_view input) {
   }
   std::set<size_t> reported;
   for (const zarn::lsp::CheckDiagnostic& d :
-       zarn::lsp::checkProgram(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
+       zarn::lsp::checkDocument(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
+    if (d.offset + d.length > source.size()) fail("a diagnostic's word past the source's end");
     if (d.text.rfind("unknown word '", 0) == 0) {
       reported.insert(d.offset);
     }
@@ -82,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t step = (data[0] & 15) + 1;
   std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   size_t pos = 0;
-  zarn::lsp::MessageReader reader(
+  zarn::MessageReader reader(
       [&](char* out, size_t n) {
         size_t k = std::min({n, step, input.size() - pos});
         input.copy(out, k, pos);
         pos += k;
         return k;
       },
-      1 << 16);
+      1 << 16, "zarn-lsp");
   zarn::lsp::Server server(checkOutput, [](const std::string& path, std::string* reason)
                                             -> std::optional<std::string> {
     if (path == "/w/ZARN.HED") return std::string("DUP DUP LIT LIT >R TOR OUT OUTP END\n");
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::nullopt;
   });
   while (!server.exited()) {
-    std::optional<zarn::lsp::Frame> frame = reader.next();
+    std::optional<zarn::Frame> frame = reader.next();
     if (!frame) break;
     if (frame->problem.empty()) {
       server.handle(frame->body);

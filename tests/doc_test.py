@@ -28,13 +28,15 @@ The blocks of one file run in order in one bash, so a `cd` or a variable
 holds for the blocks after it. It starts in a folder of its own under DIR,
 with standard input from /dev/null. Output is standard output and standard
 error together, compared line by line without trailing blanks. Prints each
-difference and exits with 1 when there is one.
+difference and exits with 1 when there is one. A file whose examples have
+not ended within an hour fails, and what they started is ended.
 """
 import argparse
 import difflib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -42,6 +44,7 @@ FENCE = re.compile(r"^(```+|~~~+)\s*([^\s`]*)")
 NOTE = re.compile(r"^<!--\s*(test|untested)\b:?\s*(.*?)\s*-->\s*$")
 RUN = re.compile(r"^<!--\s*test-run(\s+repo)?:\s*(.*?)\s*-->\s*$")
 SHELL = {"sh", "bash", "console", "shell"}
+FILE_TIMEOUT = 3600  # seconds for the examples of one file, builds included
 
 
 class Step:
@@ -230,8 +233,16 @@ def run_file(path, work, repo):
         return [f"{path}: {error}"]
     with open(os.path.join(out, "script.sh"), "w", encoding="utf-8") as f:
         f.write(script)
-    subprocess.run(["bash", os.path.join(out, "script.sh")], cwd=start,
-                   stdin=subprocess.DEVNULL)
+    # A session of its own, so that a file whose run outlasts its limit
+    # is ended with everything it started.
+    proc = subprocess.Popen(["bash", os.path.join(out, "script.sh")], cwd=start,
+                            stdin=subprocess.DEVNULL, start_new_session=True)
+    try:
+        proc.wait(FILE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        return [f"{path}: its examples did not end within {FILE_TIMEOUT} s"]
     for unit in units:
         failures += check_unit(path, out, unit)
         if failures:

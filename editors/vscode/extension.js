@@ -1,4 +1,5 @@
-// Starts zarn-lsp for the zsf sources and ZARN.HED headers of the window.
+// Starts zarn-lsp for the zsf sources and ZARN.HED headers of the window,
+// and runs zarn-sim --dap for the debug sessions of type zarn.
 const vscode = require('vscode');
 const { LanguageClient } = require('vscode-languageclient/node');
 
@@ -22,6 +23,10 @@ function activate(context) {
     },
   );
   context.subscriptions.push(client);
+  context.subscriptions.push(vscode.debug.registerDebugAdapterDescriptorFactory('zarn', {
+    createDebugAdapterDescriptor: () => new vscode.DebugAdapterExecutable(
+      vscode.workspace.getConfiguration('zarn').get('sim.path') || 'zarn-sim', ['--dap']),
+  }));
   return client.start();
 }
 

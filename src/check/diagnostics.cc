@@ -55,9 +55,9 @@ void Diagnostics::finishFile(MessageFile file) {
   if (file == MessageFile::Header) headerDone_ = true;
   if (files_ == nullptr) return;
   const FileScan& scan = files_->scan(file);
-  if (scan.ctrlZ && scan.afterCtrlZ > 0 && (file == MessageFile::Source || !headerEnded_)) {
-    Message m(MessageKind::CutByCtrlZ, file, *scan.ctrlZ);
-    m.bytes = static_cast<uint32_t>(std::min<uint64_t>(scan.afterCtrlZ, UINT32_MAX));
+  if (scan.ctrlZ && scan.byteCountAfterCtrlZ > 0 && (file == MessageFile::Source || !headerEnded_)) {
+    Message m(MessageKind::CutByCtrlZ, file, *scan.ctrlZ, std::string_view("\x1a", 1));
+    m.byteCountAfter = static_cast<uint32_t>(std::min<uint64_t>(scan.byteCountAfterCtrlZ, UINT32_MAX));
     pass(m, m.at);
   }
   std::vector<Held> rest;

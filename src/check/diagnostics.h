@@ -20,7 +20,8 @@ struct Diagnostic {
   MessageKind kind;
   MessageFile file;
   Position at;
-  uint32_t length;  // the bytes of the word it is about; 0 for none
+  uint32_t length;  // the bytes of the word it is about (its message's
+                    // word); 0 for one that stands after the file's end
   Severity severity;
   std::string text;  // as the table words it, the bytes of the files unchanged
 };

@@ -39,7 +39,7 @@ class ScanningSource : public ByteSource {
     scan_.end = advance(scan_.end, {buf, at});
     scan_.ctrlZ = scan_.end;
     scan_.end = advance(scan_.end, {buf + at, got - at});
-    scan_.afterCtrlZ = got - at - 1;
+    scan_.byteCountAfterCtrlZ = got - at - 1;
     countRest();
     return got;
   }
@@ -53,7 +53,7 @@ class ScanningSource : public ByteSource {
     auto block = std::make_unique_for_overwrite<char[]>(kBlock);
     while (size_t got = inner_->read(block.get(), kBlock)) {
       scan_.end = advance(scan_.end, {block.get(), got});
-      scan_.afterCtrlZ += got;
+      scan_.byteCountAfterCtrlZ += got;
     }
   }
 

@@ -19,7 +19,7 @@ namespace zarn {
 struct FileScan {
   Position end;                  // just after its last byte
   std::optional<Position> ctrlZ;  // the first byte 26
-  uint64_t afterCtrlZ = 0;       // the bytes after it
+  uint64_t byteCountAfterCtrlZ = 0;  // how many bytes follow it
   bool failed = false;           // a read failed: the file was not read to its end
   std::string reason;            // the file system's reason for that
 };
@@ -50,7 +50,8 @@ class ScannedFiles : public FileSystem {
   const FileScan& scan(MessageFile file) const {
     return file == MessageFile::Header ? header_ : source_;
   }
-  // The last file that could not be opened, and why.
+  // The last file that could not be opened, why, and whether it failed at
+  // the opening (else at its first read, as a folder does).
   const std::string& unopened() const { return unopened_; }
   const std::string& unopenedReason() const { return unopenedReason_; }
   bool unopenedAtOpen() const { return unopenedAtOpen_; }

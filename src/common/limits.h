@@ -1,4 +1,6 @@
-// The limits of the target and of the language, each written once.
+// The limits of the target and of the language that the code computes with.
+// The texts that name them to the user (the messages, the hover text of \,
+// the manuals) spell the figures out.
 #pragma once
 
 #include <cstddef>

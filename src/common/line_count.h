@@ -1,7 +1,9 @@
 // Where a byte stands in its file: line and column count from 1, a line
 // ends after each LF, and every other byte (a CR, a tab, each byte of a
-// UTF-8 character) is one column. The one count of the source reader, the
-// header reader, the messages and the companions.
+// UTF-8 character) is one column. The count of the source reader, the
+// header reader, zarn-check and the listing, which place every message by
+// it; the language server turns such places back into byte offsets by the
+// same rule (lsp/text_positions.h).
 #pragma once
 
 #include <cstdint>

@@ -38,21 +38,6 @@ std::string bytesAfter(uint32_t n, const char* verb) {
   return std::to_string(n) + (n == 1 ? " byte after it is " : " bytes after it are ") + verb;
 }
 
-// What the words that compile nothing would do elsewhere, and what to write.
-std::string noEffectHint(std::string_view keyword) {
-  if (keyword == "RECURSE") return "call the definition by its name";
-  if (keyword == "DO" || keyword == "LOOP") return "count with FOR ... NEXT";
-  if (keyword == "CONSTANT" || keyword == "VARIABLE" || keyword == "CREATE" ||
-      keyword == "'" || keyword == "ASCII" || keyword == "CONTROL") {
-    return "the word after it is compiled as a word of its own";
-  }
-  if (keyword == ".\"") return "the text after it is compiled as words";
-  if (keyword == "LITERAL" || keyword == "," || keyword == "C,") {
-    return "write the number itself inside the definition";
-  }
-  return "the target has no such word";
-}
-
 // The construct a word took: the one its keyword opened, or the loop start
 // that a WHILE with no BEGIN put back in place of one.
 std::string construct(const Message& m) {
@@ -158,19 +143,19 @@ std::string parenCutCheck(const Message& m) {
 }
 std::string cutByNulCheck(const Message& m) {
   return "byte 0 cuts off the rest of its piece: the " +
-         bytesAfter(m.bytes, "neither echoed nor compiled");
+         bytesAfter(m.byteCountAfter, "neither echoed nor compiled");
 }
 std::string cutByCtrlZCheck(const Message& m) {
-  return "byte 26 (Ctrl-Z) ends the file: " + bytesAfter(m.bytes, "not read");
+  return "byte 26 (Ctrl-Z) ends the file: " + bytesAfter(m.byteCountAfter, "not read");
 }
 std::string noEffectCheck(const Message& m) {
-  return quoted(m.word) + " is accepted but compiles nothing; " + noEffectHint(m.keyword);
+  return quoted(m.word) + " is accepted but compiles nothing; " + std::string(m.hint);
 }
 std::string compilesNothingCheck(const Message& m) {
   std::string text = quoted(m.word) + " outside a colon definition compiles nothing";
-  if (m.words == 0) return text;
-  if (m.words == 1) return text + " (nor does the word after it)";
-  return text + " (nor do the " + std::to_string(m.words) + " words after it)";
+  if (m.wordCountAfter == 0) return text;
+  if (m.wordCountAfter == 1) return text + " (nor does the word after it)";
+  return text + " (nor do the " + std::to_string(m.wordCountAfter) + " words after it)";
 }
 std::string hidesPrimitiveCheck(const Message& m) {
   return "definition " + quoted(m.word) + " hides the header primitive of that name (" +

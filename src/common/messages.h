@@ -76,9 +76,12 @@ struct Position {
   uint32_t column = 1;
 };
 
-// Each field means one thing, whatever the kind; a kind uses the few that
-// its texts name and leaves the rest empty. The views last only as long as
-// the call that reports the message.
+// A kind uses the few fields that its texts name and leaves the rest empty;
+// where kinds use a field for different things, its comment lists them.
+// Every message that stands at a word of a file holds that word, so that
+// each reader shows the same span of bytes without reading the file again;
+// one that stands after the file's last byte, or in no file, holds none.
+// The views last only as long as the call that reports the message.
 struct Message {
   explicit Message(MessageKind k, MessageFile f = MessageFile::None, Position p = {},
                    std::string_view w = {})
@@ -87,11 +90,15 @@ struct Message {
   MessageKind kind;
   MessageFile file = MessageFile::None;
   Position at;
-  std::string_view word;      // the word it is about, as written
+  std::string_view word;      // the word it is about, as written; a keyword
+                              // that opened a construct as the table spells
+                              // it, which has the length of the one written
   std::string_view keyword;   // a keyword as the table spells it: the one
                               // that needs a definition or that compiles
                               // nothing, or the one that opened a construct
   std::string_view closer;    // the words that should close that construct
+  std::string_view hint;      // what to write in place of a keyword that
+                              // compiles nothing
   std::string_view expected;  // the construct the word should have closed
   std::string_view name;      // the definition it concerns, its name as
                               // written: the one left open, the one after
@@ -102,8 +109,8 @@ struct Message {
   Position openedAt;          // where that construct or definition opened,
                               // or where the word of that cell stands
   uint32_t cell = 0;          // that cell's address
-  uint32_t bytes = 0;         // the bytes cut off
-  uint32_t words = 0;         // further words of the same kind
+  uint32_t byteCountAfter = 0;  // how many bytes after it are cut off
+  uint32_t wordCountAfter = 0;  // how many words of the same kind follow it
   bool noBegin = false;       // the construct is the loop start that a WHILE
                               // with no BEGIN put back
   bool outside = false;       // that construct was opened outside any definition

@@ -31,6 +31,8 @@ class Reporter {
     word_ = {};
   }
 
+  // The word being compiled; empty at the end of the source.
+  std::string_view word() const { return word_; }
   // Where the current word stands, or the end of the source after it.
   Position wordAt() const { return word_.empty() ? pieceStart_ : placeOf(word_); }
   // Where a word of the current piece stands.

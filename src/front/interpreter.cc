@@ -30,9 +30,9 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
   if (c.idleWord.empty()) {
     c.idleWord = word;
     c.idleAt = c.report.wordAt();
-    c.idleWords = 0;
+    c.idleWordCountAfter = 0;
   } else {
-    ++c.idleWords;
+    ++c.idleWordCountAfter;
   }
 }
 
@@ -52,7 +52,7 @@ void compileKnownWord(Compiler& c, const DictEntry& entry) {
 // counted in line; the rest goes out of line.
 void noteIdle(Compiler& c, std::string_view word, bool idle) {
   if (idle && !c.idleWord.empty()) {
-    ++c.idleWords;
+    ++c.idleWordCountAfter;
   } else if (idle || !c.idleWord.empty()) {
     noteForIdleRun(c, word, idle);
   }
@@ -104,8 +104,8 @@ void noteIdleNumber(Compiler& c, std::string_view word) {
 // compile that notes them, whose interpreter is built apart from the plain
 // one.
 void noteWordRole(Compiler& c, std::string_view word, WordRole role, int32_t target,
-                  int32_t value = 0) {
-  c.listing->note(c.report.wordAt(), word.size(), role, target, value);
+                  int32_t value = 0, LitSource lit = LitSource::None) {
+  c.listing->note(c.report.wordAt(), word.size(), role, target, value, lit);
 }
 
 void noteKnownWord(Compiler& c, std::string_view word, const DictEntry& entry) {
@@ -115,10 +115,12 @@ void noteKnownWord(Compiler& c, std::string_view word, const DictEntry& entry) {
 
 void noteNumber(Compiler& c, std::string_view word, int32_t value) {
   int32_t from = -1;
+  LitSource source = LitSource::None;
   if (const DictEntry* lit = c.dictionary.find("LIT")) {
-    from = lit->value == 0 ? c.listing->entryIndex(*lit) : -2 - c.listing->entryIndex(*lit);
+    from = c.listing->entryIndex(*lit);
+    if (from >= 0) source = lit->value == 0 ? LitSource::Primitive : LitSource::Definition;
   }
-  noteWordRole(c, word, WordRole::Number, from, value);
+  noteWordRole(c, word, WordRole::Number, from, value, source);
 }
 
 // A keyword is noted before it runs, so that the name a : takes is noted
@@ -141,7 +143,7 @@ void noteCommentText(Compiler& c, std::string_view word, int index) {
 void endIdleRun(Compiler& c) {
   if (c.idleWord.empty()) return;
   Message m{MessageKind::CompilesNothing, MessageFile::Source, c.idleAt, c.idleWord};
-  m.words = c.idleWords;
+  m.wordCountAfter = c.idleWordCountAfter;
   c.report.send(m);
   c.idleWord.clear();
 }
@@ -153,33 +155,34 @@ void interpretWord(Compiler& c, std::string_view word) {
   int32_t before = c.image.here();
   bool keywordRan = false;
   if (const DictEntry* entry = c.dictionary.find(word)) {
-    if (c.hazards) {
+    if (c.lookForHazards) {
       noteIdle(c, word, !c.compiling);
       if (c.numberBase == 16 && c.compiling && !c.hexNamed.empty()) warnHexNamedCall(c, *entry);
     }
     if constexpr (kNotes) noteKnownWord(c, word, *entry);
     compileKnownWord(c, *entry);
   } else if (auto keyword = findKeyword(word)) {
-    if (c.hazards && !isCommentKeyword(*keyword)) noteIdle(c, word, false);
+    if (c.lookForHazards && !isCommentKeyword(*keyword)) noteIdle(c, word, false);
     if constexpr (kNotes) noteKeyword(c, word, *keyword);
     runKeyword(c, *keyword);
     keywordRan = true;
-    if (c.hazards && !c.newName.empty()) warnNamedLikeNumber(c);
+    if (c.lookForHazards && !c.newName.empty()) warnNamedLikeNumber(c);
     if constexpr (kNotes) noteCommentText(c, word, *keyword);
   } else if (auto value = parseNumber(word, c.numberBase)) {
-    if (c.hazards) noteIdleNumber(c, word);
+    if (c.lookForHazards) noteIdleNumber(c, word);
     if constexpr (kNotes) noteNumber(c, word, *value);
     compileLiteral(c, *value);
   } else {
-    if (c.hazards) noteIdle(c, word, false);
+    if (c.lookForHazards) noteIdle(c, word, false);
     if constexpr (kNotes) noteWordRole(c, word, WordRole::Unknown, -1);
     c.report.report(MessageKind::UnknownWord);
     c.badWord = true;
   }
   // Outside a definition only a keyword makes cells: most idle words need
   // no look at the image.
-  if (c.hazards && (c.compiling || keywordRan) && c.image.here() != before) {
+  if (c.lookForHazards && (c.compiling || keywordRan) && c.image.here() != before) {
     c.lastCellAt = c.report.wordAt();
+    c.lastCellWord = word;
     if (c.listing) noteCells(c, word, before);
   }
 }

@@ -73,7 +73,7 @@ void compileLiteral(Compiler& c, int32_t value) {
     c.report.report(MessageKind::OutOfRange);
     return;
   }
-  if (c.hazards && c.litIsColon && lit->value != 0) {
+  if (c.lookForHazards && c.litIsColon && lit->value != 0) {
     Message m = c.report.about(MessageKind::NumberColonLit);
     m.name = lit->text;
     c.report.send(m);

@@ -27,7 +27,7 @@ void checkLastCell(Compiler& c) {
   }
   bool ret = !c.image.isNumber(last) && c.image.text(last) == infoOf(Instruction::Ret).name;
   if (last < 2 || ret) return;
-  Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt};
+  Message m{MessageKind::LastCellReplaced, MessageFile::Source, c.lastCellAt, c.lastCellWord};
   NumberCell number = formatNumberCell(c.image.isNumber(last) ? c.image.number(last) : 0);
   m.cellText = c.image.isNumber(last) ? number.view() : c.image.text(last);
   m.cell = static_cast<uint32_t>(last);
@@ -38,7 +38,7 @@ void checkLastCell(Compiler& c) {
 // or, where that definition made none, the last cell of whatever came
 // before it.
 void warnMainNotLast(Compiler& c) {
-  Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt};
+  Message m{MessageKind::MainNotLast, MessageFile::Source, c.definitionAt, c.definitionName};
   m.name = c.definitionName;
   const DictEntry* last = c.dictionary.find(c.definitionName);
   int32_t cell = c.image.here() - 1;
@@ -64,7 +64,7 @@ bool mainEndsImage(const Compiler& c) {
 }  // namespace
 
 void warnAboutProgram(Compiler& c, Position end) {
-  if (!c.hazards) return;
+  if (!c.lookForHazards) return;
   endIdleRun(c);
   warnOpenConstructs(c, 0, MessageKind::OpenAtEnd);
   if (c.compiling) warnAtEnd(c, end, MessageKind::EndsInDefinition, c.definitionName);

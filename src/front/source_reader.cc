@@ -18,10 +18,10 @@ std::string_view textOf(Compiler& c, std::string_view piece) {
   if (nul == std::string_view::npos) return piece;
   // The bytes after it, up to the line end, are lost; say so when there are any.
   size_t lost = piece.size() - nul - 1 - (c.pieceEndsLine ? 1 : 0);
-  if (c.hazards && lost > 0) {
-    Message m = c.report.about(MessageKind::CutByNul);
-    m.at = c.report.placeOf(piece.substr(nul));
-    m.bytes = static_cast<uint32_t>(lost);
+  if (c.lookForHazards && lost > 0) {
+    Message m{MessageKind::CutByNul, MessageFile::Source, c.report.placeOf(piece.substr(nul)),
+              piece.substr(nul, 1)};
+    m.byteCountAfter = static_cast<uint32_t>(lost);
     c.report.send(m);
   }
   return piece.substr(0, nul);
@@ -146,7 +146,7 @@ Position readAndCompile(Compiler& c, TextReader& source) {
       interpretWord<kNotes>(c, *word);
       if (c.badWord) pauseForKey(c);
     }
-    if (c.hazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
+    if (c.lookForHazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
     at = advanceInLine(at, *piece);
   }
   c.report.endSource(at);

@@ -27,9 +27,10 @@ class CodeImage {
  public:
   explicit CodeImage(Reporter& report);
 
-  // Every append comes through these two: the ROM holds kRomCells words,
-  // and an append beyond them stores nothing; the first one is reported,
-  // at the word that made it.
+  // Every append comes through these two and emitNumber, which each ask
+  // for room first: the ROM holds kRomCells words, and an append beyond
+  // them stores nothing; the first one is reported, at the word that made
+  // it.
   void emit(std::string_view text);
   // One of the instructions that the compiler appends on its own (their
   // entries in the table are compiled): a fixed text, never looked up.

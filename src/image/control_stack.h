@@ -16,30 +16,8 @@ namespace zarn {
 
 static_assert(kRomCells < 65536, "a cell index fits in 16 bits");
 
+// The keyword table says which keyword opens each kind, and which close it.
 enum class Construct : uint8_t { For, If, Else, Begin, While };
-
-// The keyword that opens a construct, and the one that should close it.
-constexpr std::string_view openerName(Construct kind) {
-  switch (kind) {
-    case Construct::For: return "FOR";
-    case Construct::If: return "IF";
-    case Construct::Else: return "ELSE";
-    case Construct::Begin: return "BEGIN";
-    case Construct::While: return "WHILE";
-  }
-  return {};
-}
-
-constexpr std::string_view closerName(Construct kind) {
-  switch (kind) {
-    case Construct::For: return "NEXT";
-    case Construct::If:
-    case Construct::Else: return "THEN";
-    case Construct::Begin: return "AGAIN, UNTIL or REPEAT";
-    case Construct::While: return "REPEAT";
-  }
-  return {};
-}
 
 // What is known of an entry beside its value, where it is tracked.
 struct ControlTag {

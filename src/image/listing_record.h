@@ -32,16 +32,21 @@ enum class WordRole : uint8_t {
   Unknown,
 };
 
+// Where a number's LIT cell comes from: none (no LIT is known), a header
+// pair, or a colon definition named LIT.
+enum class LitSource : uint8_t { None, Primitive, Definition };
+
 // One word of the source as the compile read it. One for every word, so
 // kept small.
 struct WordNote {
   Position at;
   uint32_t length;  // in bytes; a comment's up to the end of its text
   WordRole role;
+  LitSource lit;    // a number's
   // A definition name or call: the definition's index in definitions; a
   // primitive: its pair's index in primitives; a keyword or comment: its
-  // index in the keyword table; a number: where its LIT cell comes from,
-  // a pair's index, -2 - a definition's index, or -1 for no LIT.
+  // index in the keyword table; a number: the index of its LIT, in
+  // primitives or definitions as lit says, or -1 for none.
   int32_t target;
   int32_t value;   // a number's
   int32_t within;  // the definition the word belongs to, or -1
@@ -73,9 +78,10 @@ struct DefinitionRecord {
 };
 
 struct ListingRecord {
-  void note(Position at, size_t length, WordRole role, int32_t target, int32_t value = 0) {
+  void note(Position at, size_t length, WordRole role, int32_t target, int32_t value = 0,
+            LitSource lit = LitSource::None) {
     int32_t in = open ? static_cast<int32_t>(definitions.size()) - 1 : -1;
-    notes.push_back({at, static_cast<uint32_t>(length), role, target, value, in});
+    notes.push_back({at, static_cast<uint32_t>(length), role, lit, target, value, in});
   }
   void noteCells(uint32_t line, int32_t first, int32_t end) {
     if (!cells.empty() && cells.back().line == line && cells.back().end == first) {

@@ -47,7 +47,7 @@ void readNotes(Analysis& a, const ListingRecord& record, std::string_view source
   a.words.reserve(record.notes.size());
   for (const WordNote& n : record.notes) {
     auto offset = static_cast<uint32_t>(lines.offset(n.at.line, n.at.column));
-    a.words.push_back({offset, n.length, n.role, n.target, n.value, n.within});
+    a.words.push_back({offset, n.length, n.role, n.lit, n.target, n.value, n.within});
     if (n.within < 0) continue;
     Definition& d = a.definitions[static_cast<size_t>(n.within)];
     if (!started[static_cast<size_t>(n.within)]) d.start = offset;
@@ -100,10 +100,14 @@ bool targetHolds(const Analysis& a, const Word& w) {
     case WordKind::Call: return in(w.target, a.definitions.size());
     case WordKind::Primitive: return in(w.target, a.primitives.size());
     case WordKind::Number:
-      return w.target == -1 || in(w.target, a.primitives.size()) ||
-             in(-2 - w.target, a.definitions.size());
+      switch (w.lit) {
+        case LitSource::None: return w.target == -1;
+        case LitSource::Primitive: return in(w.target, a.primitives.size());
+        case LitSource::Definition: return in(w.target, a.definitions.size());
+      }
+      return false;
     case WordKind::Keyword:
-    case WordKind::Comment: return in(w.target, 51);  // the keyword table's
+    case WordKind::Comment: return in(w.target, kKeywordCount);
     case WordKind::Unknown: return w.target == -1;
   }
   return false;
@@ -118,10 +122,10 @@ const Word* wordAt(const Analysis& a, size_t offset) {
 }
 
 std::vector<std::string> literalCells(const Analysis& a, const Word& number) {
-  if (number.value < -32768 || number.value > 65535 || number.target == -1) return {};
-  std::string first = number.target >= 0
-                          ? a.primitives[static_cast<size_t>(number.target)].text
-                          : a.definitions[static_cast<size_t>(-2 - number.target)].name;
+  if (number.value < -32768 || number.value > 65535 || number.lit == LitSource::None) return {};
+  auto k = static_cast<size_t>(number.target);
+  std::string first = number.lit == LitSource::Primitive ? a.primitives[k].text
+                                                          : a.definitions[k].name;
   NumberCell cell = formatNumberCell(static_cast<uint16_t>(number.value));
   return {first, std::string(cell.view())};
 }

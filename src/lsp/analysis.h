@@ -21,9 +21,10 @@ struct Word {
   uint32_t offset;  // in the source's bytes
   uint32_t length;
   WordKind kind;
+  LitSource lit = LitSource::None;  // a number's
   int target = -1;    // the definition, primitive or keyword index; for a
-                      // number, where its LIT cell comes from: a primitive,
-                      // -2 - a definition, -1 for no LIT
+                      // number, its LIT's index in the table lit names, or
+                      // -1 for none
   int32_t value = 0;  // a number's
   int within = -1;    // the definition the word belongs to, or -1
 };

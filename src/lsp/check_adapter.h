@@ -15,7 +15,7 @@ enum class CheckFile { Header, Source };
 struct CheckDiagnostic {
   CheckFile file;
   size_t offset;  // the byte where zarn-check places it
-  size_t length;  // the bytes of the word it names there; 0 for none
+  size_t length;  // the bytes of the word it is about there; 0 for none
   bool error;     // else a warning
   std::string text;
 };
@@ -34,7 +34,7 @@ struct CheckReport {
 // The diagnostics in file of the compile of source with header, with
 // zarn-check's texts: up to limit of them shown. name is the program's
 // name, without .zsf.
-CheckReport checkProgram(std::string_view header, std::string_view source,
-                         const std::string& name, CheckFile file, size_t limit);
+CheckReport checkDocument(std::string_view header, std::string_view source,
+                          const std::string& name, CheckFile file, size_t limit);
 
 }  // namespace zarn::lsp

@@ -6,8 +6,9 @@
 #include <set>
 
 #include "common/letter_case.h"
-#include "words/compiler.h"
+#include "words/keyword_table.h"
 #include "lsp/server.h"
+#include "lsp/token_legend.h"
 
 namespace zarn::lsp {
 
@@ -19,10 +20,6 @@ constexpr int kSymbolConstant = 14;
 constexpr int kCompletionFunction = 3;
 constexpr int kCompletionKeyword = 14;
 constexpr int kCompletionOperator = 24;
-
-// Indices into the semantic tokens' legend (server.cc).
-enum TokenType { kTokenFunction, kTokenMacro, kTokenKeyword, kTokenNumber, kTokenComment };
-constexpr int kModifierDeclaration = 1;
 
 std::string hex4(uint32_t v) {
   char buf[8];
@@ -54,32 +51,11 @@ std::string code(std::string_view text) {
   return fence + std::string(text) + close;
 }
 
-// What each keyword compiles, by its name as the keyword table spells it.
-std::string keywordText(std::string_view name) {
-  static const std::map<std::string_view, const char*> kTexts = {
-      {"FOR", "compiles the cell of `>R`, which moves the count to the return stack, and opens a loop that NEXT closes"},
-      {"NEXT", "compiles `drjne` and the address just after its FOR: the loop runs until the count on the return stack has run down"},
-      {"IF", "compiles `JZ` and a forward address that its ELSE or THEN fills in"},
-      {"ELSE", "compiles `JMP` and a forward address that its THEN fills in; its IF jumps to the cell after them"},
-      {"THEN", "compiles nothing: it fills in the forward address of its IF or ELSE"},
-      {"BEGIN", "compiles nothing: it marks the start of a loop"},
-      {"AGAIN", "compiles `JMP` and the address of its BEGIN"},
-      {"UNTIL", "compiles `JZ` and the address of its BEGIN"},
-      {"WHILE", "compiles `JZ` and a forward address that its REPEAT fills in"},
-      {"REPEAT", "compiles `JMP` and the address of its BEGIN, and fills in the forward address of its WHILE"},
-      {"HEX", "compiles nothing: the numbers after it are read in base 16"},
-      {"DECIMAL", "compiles nothing: the numbers after it are read in base 10"},
-      {":", "starts a colon definition named by the next word; a call of it compiles `CALL` and the address of its first cell"},
-      {";", "compiles `RET` and ends the colon definition"},
-      {"\\", "a comment up to the end of its piece of the line (79 characters)"},
-      {"(", "a comment up to the next ) of its piece of the line"},
-      {"waitB0", "compiles `JB0HI` and `JB0LO`, each jumping to itself: waits until input bit 0 has gone low and then high"},
-      {"waitB1", "compiles `JB1HI` and `JB1LO`, each jumping to itself: waits until input bit 1 has gone low and then high"},
-      {"waitB2", "compiles `JB2HI` and `JB2LO`, each jumping to itself: waits until input bit 2 has gone low and then high"},
-      {"waitB3", "compiles `JB3HI` and `JB3LO`, each jumping to itself: waits until input bit 3 has gone low and then high"},
-  };
-  auto it = kTexts.find(name);
-  return it != kTexts.end() ? it->second : "is accepted and compiles nothing";
+// What a keyword compiles, from its row of the keyword table.
+std::string keywordText(int index) {
+  const KeywordRow& row = keywordRow(index);
+  if (!row.compiles.empty()) return std::string(row.compiles);
+  return "is accepted and compiles nothing; " + std::string(row.hint);
 }
 
 std::string callersText(const Analysis& a, const Definition& d) {
@@ -108,7 +84,7 @@ std::string hoverText(const Document& doc, const Word& w) {
              " (ZARN.HED line " + std::to_string(line) + ")";
     }
     case WordKind::Keyword:
-      return code(keywordName(w.target)) + ": keyword, " + keywordText(keywordName(w.target));
+      return code(keywordName(w.target)) + ": keyword, " + keywordText(w.target);
     case WordKind::Number: {
       std::string s = code(spelling) + ": number " + std::to_string(w.value) + ", hex " +
                       signedHex(w.value);
@@ -249,7 +225,7 @@ Reply Server::completion(const Json& params) {
   for (auto p = a.primitives.rbegin(); p != a.primitives.rend(); ++p) {
     add(p->name, kCompletionOperator, "primitive " + p->text);
   }
-  for (int k = 0; k < 51; ++k) {
+  for (int k = 0; k < kKeywordCount; ++k) {
     std::string_view name = keywordName(k);
     if (name != "\n") add(std::string(name), kCompletionKeyword, "keyword");
   }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
@@ -43,7 +43,7 @@ size_t readInput(char* data, size_t size) {
 }
 
 void writeOutput(const std::string& body) {
-  zarn::writeStandardOutput(zarn::lsp::frameMessage(body));
+  zarn::writeStandardOutput(zarn::frameMessage(body));
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
   };
   zarn::lsp::Server server(writeOutput, readFile);
   server.setReleaseMemory(zarn::giveBackFreeMemory);
-  zarn::lsp::MessageReader reader(readInput, kMaxMessage);
+  zarn::MessageReader reader(readInput, kMaxMessage, "zarn-lsp");
   while (!server.exited()) {
-    std::optional<zarn::lsp::Frame> frame = reader.next();
+    std::optional<zarn::Frame> frame = reader.next();
     if (!frame) break;
     if (frame->problem.empty()) {
       server.handle(frame->body);

@@ -1,6 +1,7 @@
 #include "lsp/server.h"
 
 #include "lsp/check_adapter.h"
+#include "lsp/token_legend.h"
 #include "lsp/uri.h"
 
 namespace zarn::lsp {
@@ -13,9 +14,8 @@ constexpr char kHeaderName[] = "ZARN.HED";
 constexpr int kLogError = 1;
 constexpr int kLogWarning = 2;
 
-// The types and modifiers of the semantic tokens, in the legend's order.
-const char* const kTokenTypes[] = {"function", "macro", "keyword", "number", "comment"};
-const char* const kTokenModifiers[] = {"declaration"};
+// The protocol's TextDocumentSyncKind: changes come as ranges.
+constexpr int kSyncIncremental = 2;
 
 bool isRequestId(const Json& id) { return id.is_string() || id.is_number_integer(); }
 
@@ -121,71 +121,101 @@ void Server::handle(const std::string& body) {
   } else if (!isRequestId(*id)) {
     respond(nullptr, failure(kInvalidRequest, "a request id is a number or a string"));
   } else {
-    request(*id, *method, *params);
+    respond(*id, answer(*method, *params));
   }
 }
 
-void Server::request(const Json& id, const std::string& method, const Json& params) {
-  if (method == "initialize") {
-    respond(id, initialized_ ? failure(kInvalidRequest, "initialize was already received")
-                             : initialize(params));
-    return;
+// A row binds a request (answered with its reply) or a notification (which
+// acts and is answered with nothing), says whether it is taken before
+// initialize and after shutdown, and names the capability that tells the
+// client of it: a member of capabilities, or "a.b" for member b of a, with
+// its value, true unless the row says otherwise.
+struct Server::Method {
+  std::string_view name;
+  Reply (Server::*request)(const Json&) = nullptr;
+  void (Server::*notification)(const Json&) = nullptr;
+  bool anyTime = false;
+  std::string_view capability;
+  Json (*value)() = nullptr;
+};
+
+const Server::Method Server::kMethods[] = {
+    {"initialize", &Server::initialize, nullptr, true, {}, nullptr},
+    {"shutdown", &Server::shutdown, nullptr, false, {}, nullptr},
+    {"exit", nullptr, &Server::exitServer, true, {}, nullptr},
+    {"textDocument/didOpen", nullptr, &Server::didOpen, false, "textDocumentSync.openClose",
+     nullptr},
+    {"textDocument/didChange", nullptr, &Server::didChange, false, "textDocumentSync.change",
+     [] { return Json(kSyncIncremental); }},
+    {"textDocument/didClose", nullptr, &Server::didClose, false, "textDocumentSync.openClose",
+     nullptr},
+    {"workspace/didChangeWatchedFiles", nullptr, &Server::watchedFilesChanged, false, {},
+     nullptr},
+    {"textDocument/documentSymbol", &Server::documentSymbol, nullptr, false,
+     "documentSymbolProvider", nullptr},
+    {"textDocument/definition", &Server::definition, nullptr, false, "definitionProvider",
+     nullptr},
+    {"textDocument/references", &Server::references, nullptr, false, "referencesProvider",
+     nullptr},
+    {"textDocument/hover", &Server::hover, nullptr, false, "hoverProvider", nullptr},
+    {"textDocument/completion", &Server::completion, nullptr, false, "completionProvider",
+     [] { return Json::object(); }},
+    {"textDocument/semanticTokens/full", &Server::semanticTokens, nullptr, false,
+     "semanticTokensProvider",
+     [] {
+       Json legend = {{"tokenTypes", kTokenTypeNames}, {"tokenModifiers", kTokenModifierNames}};
+       return Json{{"legend", std::move(legend)}, {"full", true}};
+     }},
+};
+
+const Server::Method* Server::findMethod(const std::string& name) {
+  for (const Method& m : kMethods) {
+    if (m.name == name) return &m;
   }
-  if (!initialized_) {
-    respond(id, failure(kServerNotInitialized, "initialize comes first"));
-    return;
+  return nullptr;
+}
+
+Json Server::capabilities() const {
+  Json c = {{"positionEncoding", encodingName(encoding_)}};
+  for (const Method& m : kMethods) {
+    if (m.capability.empty()) continue;
+    Json value = m.value ? m.value() : Json(true);
+    size_t dot = m.capability.find('.');
+    if (dot == std::string_view::npos) {
+      c[std::string(m.capability)] = std::move(value);
+    } else {
+      c[std::string(m.capability.substr(0, dot))][std::string(m.capability.substr(dot + 1))] =
+          std::move(value);
+    }
   }
-  if (shutdown_) {
-    respond(id, failure(kInvalidRequest, "the server is shut down"));
-    return;
+  return c;
+}
+
+// Every path gives one reply: the caller sends it.
+Reply Server::answer(const std::string& method, const Json& params) {
+  const Method* m = findMethod(method);
+  if (m && !m->request) m = nullptr;
+  if (!m || !m->anyTime) {
+    if (!initialized_) return failure(kServerNotInitialized, "initialize comes first");
+    if (shutdown_) return failure(kInvalidRequest, "the server is shut down");
   }
-  if (method == "shutdown") {
-    shutdown_ = true;
-    respond(id, {});
-    return;
-  }
-  static const std::map<std::string, Reply (Server::*)(const Json&)> kRequests = {
-      {"textDocument/documentSymbol", &Server::documentSymbol},
-      {"textDocument/definition", &Server::definition},
-      {"textDocument/references", &Server::references},
-      {"textDocument/hover", &Server::hover},
-      {"textDocument/completion", &Server::completion},
-      {"textDocument/semanticTokens/full", &Server::semanticTokens},
-  };
-  auto it = kRequests.find(method);
-  if (it == kRequests.end()) {
-    respond(id, failure(kMethodNotFound, "zarn-lsp has no method " + method));
-    return;
-  }
-  respond(id, (this->*(it->second))(params));
+  if (!m) return failure(kMethodNotFound, "zarn-lsp has no method " + method);
+  return (this->*(m->request))(params);
 }
 
 void Server::notification(const std::string& method, const Json& params) {
-  if (method == "exit") {
-    exited_ = true;
-    return;
-  }
-  if (!initialized_ || shutdown_) return;
-  if (method == "textDocument/didOpen") {
-    didOpen(params);
-  } else if (method == "textDocument/didChange") {
-    didChange(params);
-  } else if (method == "textDocument/didClose") {
-    didClose(params);
-  } else if (method == "workspace/didChangeWatchedFiles") {
-    // A header may have changed on disk: every source reads its own again.
-    for (auto& [uri, d] : documents_) {
-      if (d->kind == DocumentKind::Source) compileSource(*d);
-    }
-  } else {
-    // Any other notification, $/ ones included, asks for nothing.
-    return;
-  }
-  // What the compile of the text before took is free now.
-  if (release_) release_();
+  const Method* m = findMethod(method);
+  // Any other notification, $/ ones included, asks for nothing.
+  if (!m || !m->notification) return;
+  if (!m->anyTime && (!initialized_ || shutdown_)) return;
+  (this->*(m->notification))(params);
+  // The others change the documents: what the compile of the text before
+  // took is free now.
+  if (!m->anyTime && release_) release_();
 }
 
 Reply Server::initialize(const Json& params) {
+  if (initialized_) return failure(kInvalidRequest, "initialize was already received");
   initialized_ = true;
   encoding_ = chooseEncoding(params);
   if (const Json* folders = member(params, "workspaceFolders"); folders && folders->is_array()) {
@@ -201,23 +231,22 @@ Reply Server::initialize(const Json& params) {
   if (const Json* options = member(params, "initializationOptions")) {
     if (const std::string* header = stringMember(*options, "header")) headerOption_ = *header;
   }
-  Json types = Json::array();
-  for (const char* t : kTokenTypes) types.push_back(t);
-  Json modifiers = Json::array();
-  for (const char* t : kTokenModifiers) modifiers.push_back(t);
-  Json capabilities = {
-      {"positionEncoding", encodingName(encoding_)},
-      {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-      {"documentSymbolProvider", true},
-      {"definitionProvider", true},
-      {"referencesProvider", true},
-      {"hoverProvider", true},
-      {"completionProvider", Json::object()},
-      {"semanticTokensProvider",
-       {{"legend", {{"tokenTypes", types}, {"tokenModifiers", modifiers}}}, {"full", true}}},
-  };
-  return {{{"capabilities", capabilities},
+  return {{{"capabilities", capabilities()},
            {"serverInfo", {{"name", "zarn-lsp"}, {"version", ZARN_VERSION}}}}};
+}
+
+Reply Server::shutdown(const Json&) {
+  shutdown_ = true;
+  return {};
+}
+
+void Server::exitServer(const Json&) { exited_ = true; }
+
+// A header may have changed on disk: every source reads its own again.
+void Server::watchedFilesChanged(const Json&) {
+  for (auto& [uri, d] : documents_) {
+    if (d->kind == DocumentKind::Source) compileSource(*d);
+  }
 }
 
 Document* Server::document(const Json& params) {
@@ -361,7 +390,7 @@ void Server::publishHeader(Document& doc) {
     return;
   }
   publishReport(doc, *doc.lines,
-                checkProgram(doc.text, "", "program", CheckFile::Header, kMaxDiagnostics));
+                checkDocument(doc.text, "", "program", CheckFile::Header, kMaxDiagnostics));
 }
 
 void Server::compileSource(Document& doc) {
@@ -389,8 +418,8 @@ void Server::compileSource(Document& doc) {
     publish(doc, std::move(list));
   } else {
     publishReport(doc, *doc.lines,
-                  checkProgram(doc.headerText, doc.text, programName(doc.path), CheckFile::Source,
-                               kMaxDiagnostics));
+                  checkDocument(doc.headerText, doc.text, programName(doc.path),
+                                CheckFile::Source, kMaxDiagnostics));
   }
   doc.analysis = analyse(doc.headerText, doc.text);
 }

@@ -81,7 +81,14 @@ class Server {
   static constexpr size_t kMaxEntries = 10000;
 
  private:
-  void request(const Json& id, const std::string& method, const Json& params);
+  // One row for each method of the protocol that the server binds.
+  struct Method;
+  static const Method kMethods[];
+  static const Method* findMethod(const std::string& name);
+  Json capabilities() const;
+
+  // The one reply to a request.
+  Reply answer(const std::string& method, const Json& params);
   void notification(const std::string& method, const Json& params);
   void respond(const Json& id, Reply reply);
   void notify(const char* method, Json params);
@@ -89,9 +96,12 @@ class Server {
 
   // server.cc: the life cycle and the documents.
   Reply initialize(const Json& params);
+  Reply shutdown(const Json& params);
+  void exitServer(const Json& params);
   void didOpen(const Json& params);
   void didChange(const Json& params);
   void didClose(const Json& params);
+  void watchedFilesChanged(const Json& params);
   void documentChanged(Document& doc);
   void compileSource(Document& doc);
   void publishHeader(Document& doc);

@@ -44,4 +44,9 @@ std::string boardTime(uint64_t clocks, double hz) {
   return text;
 }
 
+std::string outputText(const Output& v, std::optional<double> hz) {
+  std::string value = std::to_string(v.value);
+  return hz ? boardTime(v.clock + 1, *hz) + "  " + value : value;
+}
+
 }  // namespace zarn

@@ -14,13 +14,17 @@ struct CommandName {
   uint8_t arguments;  // at most; delete's may be left out, x's second
 };
 
-constexpr std::array<CommandName, 11> kCommands{{
+constexpr std::array<CommandName, 15> kCommands{{
     {"break", "b", CommandKind::Break, 1},
     {"delete", "", CommandKind::Delete, 1},
     {"step", "s", CommandKind::Step, 0},
     {"next", "n", CommandKind::Next, 0},
     {"finish", "", CommandKind::Finish, 0},
     {"continue", "c", CommandKind::Continue, 0},
+    {"reverse-step", "rs", CommandKind::ReverseStep, 0},
+    {"reverse-next", "rn", CommandKind::ReverseNext, 0},
+    {"reverse-finish", "", CommandKind::ReverseFinish, 0},
+    {"reverse-continue", "rc", CommandKind::ReverseContinue, 0},
     {"stack", "", CommandKind::Stack, 0},
     {"x", "", CommandKind::Examine, 2},
     {"serial", "", CommandKind::Serial, 0},

@@ -14,6 +14,10 @@ enum class CommandKind {
   Next,
   Finish,
   Continue,
+  ReverseStep,
+  ReverseNext,
+  ReverseFinish,
+  ReverseContinue,
   Stack,
   Input,
   Examine,  // x ADDR [COUNT]: words of the data memory

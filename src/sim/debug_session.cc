@@ -2,7 +2,6 @@
 
 #include "check/escape.h"
 #include "common/hex.h"
-#include "image/instruction_set.h"
 #include "sim/board_time.h"
 #include "sim/debug_command.h"
 #include "sim/processor.h"
@@ -11,16 +10,6 @@
 namespace zarn {
 
 namespace {
-
-enum class Ending : uint8_t { None, Halted, Faulted, TimedOut };
-
-// How a move of the processor ended.
-enum class Moved : uint8_t {
-  Ran,         // it went as far as it was asked
-  Breakpoint,  // it stands at a breakpoint
-  Ended,       // the program halted, faulted or ran out of cycles
-  Stopped,     // Ctrl-C stopped it
-};
 
 // A run between two looks at Ctrl-C: short enough to stop at once.
 constexpr uint64_t kSlice = 1 << 16;
@@ -38,62 +27,7 @@ bool allDigits(std::string_view s, size_t most) {
   return true;
 }
 
-class Session {
- public:
-  Session(const SimProgram& program, const DebugSettings& settings)
-      : program_(program),
-        settings_(settings),
-        p_(program.words),
-        userBreaks_(program.words.size()) {}
-
-  int run(const DebugConsole& console, const Sink& out);
-
- private:
-  bool obey(const Command& c);  // false for quit
-  void breakAt(const std::string& argument);
-  std::optional<uint16_t> cellOf(const std::string& argument, std::string* why) const;
-  void deleteBreak(const std::string& argument);
-  void setInput(const std::string& argument);
-  void showStacks();
-  void examine(const std::string& address, const std::string& count);
-  void showSerial();
-  void report(Moved m);
-  Moved next();
-  Moved finish();
-
-  Moved stepOne();
-  Moved runFree();
-  Moved stepOver();
-  bool atCall() const { return p_.rom()[p_.pc()] == wordOf(Instruction::Call) && p_.readsOperand(); }
-  bool userBreak(uint16_t cell) const { return userBreaks_[cell] > 0; }
-  void setTemporary(std::optional<uint16_t> cell);
-  void applyInputs();
-  void takeOutputs();
-  Moved end(Ending e);
-  std::string place(uint32_t cell) const;
-  // A line of the session's output: the words of the source and of the
-  // commands in it are escaped, as zarn-check shows them, so that no byte
-  // of theirs reaches the terminal as a control.
-  void line(const std::string& text) {
-    appendEscaped(text_, text);
-    text_ += '\n';
-  }
-  bool interrupted() const { return console_ && console_->interrupted && console_->interrupted(); }
-
-  const SimProgram& program_;
-  const DebugSettings& settings_;
-  Processor p_;
-  std::vector<uint32_t> userBreaks_;              // by cell, how many
-  std::vector<std::optional<uint16_t>> breaks_;   // by number - 1
-  std::optional<uint16_t> temporary_;             // the end of a call stepped over
-  size_t nextChange_ = 0;
-  size_t nextByte_ = 0;    // of settings_.serial
-  uint64_t sentCount_ = 0;
-  bool inputSet_ = false;  // an input command overrides the stimuli
-  Ending ending_ = Ending::None;
-  std::string text_;       // what goes out at the end of the command
-  const DebugConsole* console_ = nullptr;
-};
+}  // namespace
 
 int Session::run(const DebugConsole& console, const Sink& out) {
   console_ = &console;
@@ -109,12 +43,13 @@ int Session::run(const DebugConsole& console, const Sink& out) {
     text_.clear();
     if (!more) break;
   }
-  return ending_ == Ending::Faulted || ending_ == Ending::TimedOut ? 1 : 0;
+  return lastEnding_ == Ending::Faulted || lastEnding_ == Ending::TimedOut ? 1 : 0;
 }
 
 bool Session::obey(const Command& c) {
   bool moves = c.kind == CommandKind::Step || c.kind == CommandKind::Next ||
                c.kind == CommandKind::Finish || c.kind == CommandKind::Continue;
+  if (obeyReverse(c)) return true;
   if (moves && ending_ != Ending::None) {
     line("the run has ended");
     return true;
@@ -133,6 +68,10 @@ bool Session::obey(const Command& c) {
     case CommandKind::Serial: showSerial(); break;
     case CommandKind::Input: setInput(c.argument); break;
     case CommandKind::Quit: return false;
+    case CommandKind::ReverseStep:
+    case CommandKind::ReverseNext:
+    case CommandKind::ReverseFinish:
+    case CommandKind::ReverseContinue: break;  // obeyReverse's
   }
   return true;
 }
@@ -147,7 +86,7 @@ std::string Session::place(uint32_t cell) const {
   return text + ":" + std::to_string(at->column) + " " + at->word;
 }
 
-std::string cellText(uint32_t cell, const std::string& place) {
+static std::string cellText(uint32_t cell, const std::string& place) {
   return hex(cell) + (place.empty() ? "" : " (" + place + ")");
 }
 
@@ -157,16 +96,19 @@ void Session::report(Moved m) {
          cellText(p_.pc(), place(p_.pc())));
     return;
   }
+  line("zarn-sim: " + closingText());
+  // At a terminal, how to allow more; a script's session stays as it was.
+  if (ending_ == Ending::TimedOut && console_ && console_->terminal &&
+      !moreCyclesText(settings_.maxCycles).empty()) {
+    line("zarn-sim: " + moreCyclesText(settings_.maxCycles));
+  }
+}
+
+std::string Session::closingText() const {
   switch (ending_) {
-    case Ending::Halted: line("zarn-sim: " + haltedText(p_, settings_.clocks)); break;
-    case Ending::Faulted: line("zarn-sim: " + faultText(p_.fault(), program_.lines)); break;
-    default:
-      line("zarn-sim: " + timeoutText(p_, settings_.maxCycles, program_.lines));
-      // At a terminal, how to allow more; a script's session stays as it was.
-      if (console_->terminal && !moreCyclesText(settings_.maxCycles).empty()) {
-        line("zarn-sim: " + moreCyclesText(settings_.maxCycles));
-      }
-      break;
+    case Ending::Halted: return haltedText(p_, settings_.clocks);
+    case Ending::Faulted: return faultText(p_.fault(), program_.lines);
+    default: return timeoutText(p_, settings_.maxCycles, program_.lines);
   }
 }
 
@@ -207,10 +149,15 @@ void Session::breakAt(const std::string& argument) {
     line(why);
     return;
   }
-  breaks_.push_back(cell);
-  if (userBreaks_[*cell]++ == 0) p_.setBreakpoint(*cell, true);
+  addBreak(*cell);
   line("breakpoint " + std::to_string(breaks_.size()) + " at cell " +
        cellText(*cell, place(*cell)));
+}
+
+size_t Session::addBreak(uint16_t cell) {
+  breaks_.push_back(cell);
+  if (userBreaks_[cell]++ == 0) p_.setBreakpoint(cell, true);
+  return breaks_.size();
 }
 
 void Session::deleteBreak(const std::string& argument) {
@@ -242,7 +189,11 @@ void Session::setInput(const std::string& argument) {
     }
     bits = static_cast<uint8_t>(bits << 1 | (c - '0'));
   }
-  inputSet_ = true;
+  setInputBits(bits);
+}
+
+void Session::setInputBits(uint8_t bits) {
+  history_.setInput(p_.cycle(), bits);
   p_.setInputs(bits);
 }
 
@@ -277,14 +228,14 @@ void Session::examine(const std::string& address, const std::string& count) {
   std::span<const uint16_t> memory = p_.memory();
   std::optional<uint32_t> from = memoryNumber(address);
   std::optional<uint32_t> n = count.empty() ? 1u : memoryNumber(count);
+  std::string size = std::to_string(memory.size());
   if (!from || *from >= memory.size()) {
-    line("no address " + address + " in the data memory of " + std::to_string(memory.size()) +
-         " words");
+    line("no address " + address + " in the data memory of " + size + " words");
     return;
   }
   if (!n || *n == 0 || *n > memory.size() - *from) {
-    line("no count " + count + " of words from " + address + " in the data memory of " +
-         std::to_string(memory.size()) + " words");
+    line("no count " + count + " of words from " + address + " in the data memory of " + size +
+         " words");
     return;
   }
   for (uint32_t at = *from; at < *from + *n; at += 8) {
@@ -299,35 +250,26 @@ void Session::examine(const std::string& address, const std::string& count) {
 void Session::showSerial() {
   const SerialPort& s = p_.serialNow();
   uint64_t clock = p_.clock();
-  line("received: " + std::to_string(nextByte_ - s.coming()) + " of " +
+  line("received: " + std::to_string(history_.serialFed() - s.coming()) + " of " +
        std::to_string(settings_.serial.size()) + " bytes, " + std::to_string(s.coming()) +
        " more on the line, " + std::to_string(s.lost()) + " lost to a full buffer");
   line(std::string("buffer: ") + (s.full() ? word4(s.byte()).substr(2) : "empty"));
-  line("sent: " + std::to_string(sentCount_) + (sentCount_ == 1 ? " byte" : " bytes") +
+  line("sent: " + std::to_string(s.sentCount()) + (s.sentCount() == 1 ? " byte" : " bytes") +
        "; transmitter " +
-       (s.transmitterFree() > clock
-            ? "busy to clock " + std::to_string(s.transmitterFree())
-            : std::string("free")));
+       (s.transmitterFree() > clock ? "busy to clock " + std::to_string(s.transmitterFree())
+                                    : std::string("free")));
 }
 
-// The stimuli whose cycles have come, until an input command, and the
-// serial bytes whose cycles have come.
-void Session::applyInputs() {
-  const std::vector<SerialInput>& bytes = settings_.serial;
-  while (nextByte_ < bytes.size() && bytes[nextByte_].cycle <= p_.cycle()) {
-    p_.receive(bytes[nextByte_++].byte);
-  }
-  if (inputSet_) return;
-  const std::vector<Stimulus>& changes = settings_.changes;
-  while (nextChange_ < changes.size() && changes[nextChange_].cycle <= p_.cycle()) {
-    p_.setInputs(changes[nextChange_++].bits);
-  }
-}
+// The inputs of the cycle where the run stands, as the history holds them.
+void Session::applyInputs() { history_.arrive(p_); }
 
 void Session::takeOutputs() {
   for (const Output& v : p_.outputs()) {
-    std::string value = std::to_string(v.value);
-    line(settings_.clockHz ? boardTime(v.clock + 1, *settings_.clockHz) + "  " + value : value);
+    if (onOutput) {
+      onOutput(v);
+      continue;
+    }
+    line(outputText(v, settings_.clockHz));
   }
   p_.outputs().clear();
   for (const SerialByte& b : p_.sent()) {
@@ -335,12 +277,12 @@ void Session::takeOutputs() {
     if (b.value >= 0x20 && b.value < 0x7f) text += std::string(" '") + static_cast<char>(b.value) + "'";
     line(text);
   }
-  sentCount_ += p_.sent().size();
   p_.sent().clear();
 }
 
 Moved Session::end(Ending e) {
   ending_ = e;
+  lastEnding_ = e;
   return Moved::Ended;
 }
 
@@ -359,17 +301,13 @@ Moved Session::stepOne() {
 Moved Session::runFree() {
   Moved first = stepOne();
   if (first != Moved::Ran) return first;
-  const std::vector<Stimulus>& changes = settings_.changes;
   for (;;) {
     applyInputs();
     if (p_.cycle() == settings_.maxCycles) return end(Ending::TimedOut);
-    uint64_t until = settings_.maxCycles;
-    if (!inputSet_ && nextChange_ < changes.size() && changes[nextChange_].cycle < until) {
-      until = changes[nextChange_].cycle;
+    uint64_t until = history_.sliceEnd(p_.cycle(), settings_.maxCycles);
+    if (console_ && console_->interrupted && until - p_.cycle() > kSlice) {
+      until = p_.cycle() + kSlice;
     }
-    const std::vector<SerialInput>& bytes = settings_.serial;
-    if (nextByte_ < bytes.size() && bytes[nextByte_].cycle < until) until = bytes[nextByte_].cycle;
-    if (console_->interrupted && until - p_.cycle() > kSlice) until = p_.cycle() + kSlice;
     Stop stop = p_.run(until);
     takeOutputs();
     if (stop == Stop::Halted) return end(Ending::Halted);
@@ -414,7 +352,7 @@ Moved Session::next() {
   uint32_t from = start ? start->line : 0;
   bool anyPlace = !program_.lines.empty();
   for (;;) {
-    bool returns = p_.rom()[p_.pc()] == wordOf(Instruction::Ret);
+    bool returns = p_.rom()[p_.pc()] == kRet;
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || !anyPlace || userBreak(p_.pc())) return Moved::Ran;
@@ -428,15 +366,13 @@ Moved Session::next() {
 // the run stands has run, or a breakpoint.
 Moved Session::finish() {
   for (;;) {
-    bool returns = p_.rom()[p_.pc()] == wordOf(Instruction::Ret);
+    bool returns = p_.rom()[p_.pc()] == kRet;
     Moved m = atCall() ? stepOver() : stepOne();
     if (m != Moved::Ran) return m;
     if (returns || userBreak(p_.pc())) return Moved::Ran;
     if (interrupted()) return Moved::Stopped;
   }
 }
-
-}  // namespace
 
 int runDebugSession(const SimProgram& program, const DebugSettings& settings,
                     const DebugConsole& console, const Sink& out) {

@@ -11,7 +11,9 @@ namespace {
 bool moves(std::string_view line) {
   CommandKind kind = parseCommand(line).kind;
   return kind == CommandKind::Step || kind == CommandKind::Next ||
-         kind == CommandKind::Finish || kind == CommandKind::Continue;
+         kind == CommandKind::Finish || kind == CommandKind::Continue ||
+         kind == CommandKind::ReverseStep || kind == CommandKind::ReverseNext ||
+         kind == CommandKind::ReverseFinish || kind == CommandKind::ReverseContinue;
 }
 
 bool blank(std::string_view line) {

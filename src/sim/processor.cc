@@ -81,6 +81,20 @@ Stacks Processor::stacks() const {
   return s;
 }
 
+ProcessorState Processor::state() const {
+  return {pc_,     data_,   ret_,   dsp_,    rsp_,   cycle_, clock_,
+          inputs_, halted_, faulted_, fault_, memory_, serial_};
+}
+
+void Processor::restore(const ProcessorState& s) {
+  pc_ = s.pc, data_ = s.data, ret_ = s.ret, dsp_ = s.dsp, rsp_ = s.rsp;
+  cycle_ = s.cycle, clock_ = s.clock, inputs_ = s.inputs;
+  halted_ = s.halted, faulted_ = s.faulted, fault_ = s.fault;
+  memory_ = s.memory, serial_ = s.serial;
+  outputs_.clear();
+  sent_.clear();
+}
+
 bool Processor::readsOperand() const {
   const InstructionInfo* i = instructionOf(rom_[pc_]);
   return i && i->operand != Operand::None && pc_ + 1 <= high_;

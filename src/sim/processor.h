@@ -76,6 +76,8 @@ struct SerialByte {
   uint8_t value;
 };
 
+struct ProcessorState;
+
 class Processor {
  public:
   static constexpr uint32_t kStackDepth = 32;  // each stack, its top included
@@ -120,6 +122,10 @@ class Processor {
   }
   bool stopped() const { return halted_ || faulted_; }
 
+  ProcessorState state() const;
+  // Back to a state that this processor was in; outputs not taken are dropped.
+  void restore(const ProcessorState& s);
+
   // The values written since the last take, oldest first.
   std::vector<Output>& outputs() { return outputs_; }
   // The bytes sent since the last take, oldest first.
@@ -158,6 +164,25 @@ class Processor {
   std::vector<uint16_t> memory_;
   SerialPort serial_;
   std::vector<SerialByte> sent_;
+};
+
+// What a checkpoint keeps of the processor: everything an instruction
+// reads or writes but the ROM, the breakpoints and the outputs and bytes
+// sent not taken.
+struct ProcessorState {
+  uint32_t pc = 0;
+  std::array<uint16_t, Processor::kStackDepth> data{};
+  std::array<uint16_t, Processor::kStackDepth> ret{};
+  uint32_t dsp = 0;
+  uint32_t rsp = 0;
+  uint64_t cycle = 0;
+  uint64_t clock = 0;
+  uint8_t inputs = 0;
+  bool halted = false;
+  bool faulted = false;
+  Fault fault;
+  std::vector<uint16_t> memory;  // the data memory
+  SerialPort serial;             // with the bytes on their way to it
 };
 
 }  // namespace zarn

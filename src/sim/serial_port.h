@@ -32,7 +32,10 @@ class SerialPort {
   // The transmitter in clock `clock`: busy with the frame of the last byte
   // sent; send starts a frame in that clock, which must find it free.
   bool busy(uint64_t clock) const { return clock < txFree_; }
-  void send(uint64_t clock) { txFree_ = clock + 10ull * bitClocks_ + 1; }
+  void send(uint64_t clock) {
+    txFree_ = clock + 10ull * bitClocks_ + 1;
+    ++sent_;
+  }
   // The clock in which a terminal on the transmit line has read the stop
   // bit of the byte sent in clock `clock`: each bit is read in its middle.
   uint64_t seen(uint64_t clock) const {
@@ -45,6 +48,7 @@ class SerialPort {
   uint64_t lost() const { return lost_; }
   uint64_t transmitterFree() const { return txFree_; }
   bool full() const { return full_; }
+  uint64_t sentCount() const { return sent_; }
 
  private:
   struct Frame {
@@ -60,6 +64,7 @@ class SerialPort {
   uint8_t data_ = 0;
   uint64_t lost_ = 0;
   uint64_t txFree_ = 0;
+  uint64_t sent_ = 0;
 };
 
 }  // namespace zarn

@@ -28,6 +28,9 @@
 #include "platform/out_of_memory.h"
 #include "sim/debug_terminal.h"
 #include "sim/sim_run.h"
+#ifdef ZARN_HAVE_DAP
+#include "sim/dap_adapter.h"
+#endif
 
 namespace {
 
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
 #endif
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
+#ifdef ZARN_HAVE_DAP
+  if (args.size() == 1 && args[0] == "--dap") return zarn::runDapOnStandardIo(files);
+#endif
   // Standard output holds the run's values: once a write of it fails (a
   // full disk; an interrupted one is made again) the rest is dropped, and
   // the run fails after its report. Standard error is the report itself.

@@ -16,8 +16,6 @@ std::string word4(uint16_t w) {
   return std::string(digits, putHex4(digits, w));
 }
 
-std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
-
 std::string entry(uint16_t w, bool present) { return present ? word4(w) : "-"; }
 
 // The instruction as it shows in a report: with its operand once read.
@@ -38,6 +36,8 @@ std::optional<uint32_t> listingNumber(std::string_view text, int base) {
 }
 
 }  // namespace
+
+std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
 
 std::string wordName(uint16_t word) {
   const InstructionInfo* i = instructionOf(word);

@@ -18,6 +18,8 @@ namespace zarn {
 
 // The name of an instruction word in the ROM, or its number cell X"hhhh".
 std::string wordName(uint16_t word);
+// A cell as a number: X"hhhh".
+std::string numberCell(uint16_t word);
 
 // The source line of each cell, to name it in the reports as
 // "cell 1b (demo.zsf:4)".

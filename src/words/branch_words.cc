@@ -10,16 +10,18 @@ namespace zarn {
 namespace {
 
 // Words that make sense only inside a definition say so outside one, by
-// the keyword's own spelling.
-bool inDefinition(Compiler& c, std::string_view keyword) {
+// the table's spelling of the keyword being compiled.
+bool inDefinition(Compiler& c) {
   if (c.compiling) return true;
-  c.report.report(MessageKind::OutsideDefinition, keyword);
+  std::optional<int> keyword = findKeyword(c.report.word());
+  c.report.report(MessageKind::OutsideDefinition,
+                  keyword ? keywordName(*keyword) : c.report.word());
   return false;
 }
 
 void open(Compiler& c, Construct kind, int32_t value) {
   ControlEntry entry{value, {}};
-  if (c.hazards) entry.tag = {kind, false, c.report.wordAt(), false, !c.compiling};
+  if (c.lookForHazards) entry.tag = {kind, false, c.report.wordAt(), false, !c.compiling};
   c.controlStack.push(entry);
 }
 
@@ -36,7 +38,7 @@ std::optional<ControlEntry> close(Compiler& c, std::initializer_list<Construct> 
     c.report.report(MessageKind::ListEmpty);
     return std::nullopt;
   }
-  if (!c.hazards) return entry;
+  if (!c.lookForHazards) return entry;
   bool expectedKind = false;
   for (Construct kind : expected) expectedKind = expectedKind || kind == entry->tag.kind;
   Message m = c.report.about(MessageKind::Mismatched);
@@ -94,8 +96,8 @@ void doFor(Compiler& c) {
     c.report.report(MessageKind::NoToR);
     return;
   }
-  if (!inDefinition(c, "FOR")) return;
-  if (c.hazards && toR->value != 0) {
+  if (!inDefinition(c)) return;
+  if (c.lookForHazards && toR->value != 0) {
     Message m = c.report.about(MessageKind::ForColonToR);
     m.name = toR->text;
     c.report.send(m);
@@ -105,17 +107,17 @@ void doFor(Compiler& c) {
 }
 
 void doNext(Compiler& c) {
-  if (inDefinition(c, "NEXT")) emitBackward(c, Instruction::Drjne, {Construct::For}, "a FOR");
+  if (inDefinition(c)) emitBackward(c, Instruction::Drjne, {Construct::For}, "a FOR");
 }
 
 void doIf(Compiler& c) {
-  if (!inDefinition(c, "IF")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jz);
   open(c, Construct::If, c.image.here());
 }
 
 void doElse(Compiler& c) {
-  if (!inDefinition(c, "ELSE")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jmp);
   int32_t falsePart = c.image.here();
   resolveForward(c, valueOf(close(c, {Construct::If}, "an IF")), falsePart);
@@ -135,19 +137,19 @@ void doThen(Compiler& c) {
 void doBegin(Compiler& c) { open(c, Construct::Begin, c.image.here()); }
 
 void doAgain(Compiler& c) {
-  if (inDefinition(c, "AGAIN")) emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c)) emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
 }
 
 void doUntil(Compiler& c) {
-  if (inDefinition(c, "UNTIL")) emitBackward(c, Instruction::Jz, {Construct::Begin}, "a BEGIN");
+  if (inDefinition(c)) emitBackward(c, Instruction::Jz, {Construct::Begin}, "a BEGIN");
 }
 
 // The exit's entry goes under the loop start, which REPEAT takes first.
 // Without a loop start, 0 goes back in its place.
 void doWhile(Compiler& c) {
-  if (!inDefinition(c, "WHILE")) return;
+  if (!inDefinition(c)) return;
   emitForward(c, Instruction::Jz);
-  ControlTag tag{Construct::While, false, c.hazards ? c.report.wordAt() : Position(), false,
+  ControlTag tag{Construct::While, false, c.lookForHazards ? c.report.wordAt() : Position(), false,
                  !c.compiling};
   ControlEntry start = close(c, {Construct::Begin}, "a BEGIN")
                            .value_or(ControlEntry{0, {Construct::Begin, false, tag.at, true}});
@@ -156,7 +158,7 @@ void doWhile(Compiler& c) {
 }
 
 void doRepeat(Compiler& c) {
-  if (!inDefinition(c, "REPEAT")) return;
+  if (!inDefinition(c)) return;
   emitBackward(c, Instruction::Jmp, {Construct::Begin}, "a BEGIN");
   resolveForward(c, valueOf(close(c, {Construct::While}, "a WHILE")), c.image.here());
 }

@@ -49,7 +49,7 @@ void doColon(Compiler& c) {
     c.report.report(MessageKind::MissingName);
     return;
   }
-  if (c.hazards) {
+  if (c.lookForHazards) {
     if (c.compiling) warnColonInDefinition(c, *name);
     warnHiding(c, *name);
     c.newName = *name;
@@ -57,7 +57,7 @@ void doColon(Compiler& c) {
   }
   c.compiling = true;
   c.definitionName = c.dictionary.add(*name, *name, c.image.here());
-  if (c.hazards) {
+  if (c.lookForHazards) {
     c.definitionAt = c.report.placeOf(*name);
     c.definitionDepth = c.controlStack.depth();
     if (c.listing) c.listing->startDefinition(c.definitionName, c.image.here(), c.definitionAt);
@@ -67,7 +67,7 @@ void doColon(Compiler& c) {
 // Outside a definition a ; compiles a RET all the same, which no
 // definition ends with; where it is the last cell, main's RET is not.
 void doSemicolon(Compiler& c) {
-  if (c.hazards) {
+  if (c.lookForHazards) {
     int32_t here = c.image.here();
     if (c.compiling) {
       warnOpenConstructs(c, c.definitionDepth, MessageKind::OpenAtSemicolon);

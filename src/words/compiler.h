@@ -1,6 +1,6 @@
 // The state of one compile, which the interpreter (front/) and the keyword
 // actions share, and what words/ offers the layer above it: the keyword
-// table and the warning about constructs left open. Nothing of it is
+// table (keyword_table.h) and the warning about constructs left open. Nothing of it is
 // global, so one process can run any number of compiles.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "image/dictionary.h"
 #include "image/listing_record.h"
 #include "platform/keyboard.h"
+#include "words/keyword_table.h"
 #include "words/word_cursor.h"
 
 namespace zarn {
@@ -26,7 +27,7 @@ struct Compiler {
         keyboard(keys),
         image(report),
         controlStack(messages.wantsHazards()),
-        hazards(messages.wantsHazards()) {}
+        lookForHazards(messages.wantsHazards()) {}
 
   Reporter report;
   Keyboard& keyboard;
@@ -36,17 +37,22 @@ struct Compiler {
   WordCursor cursor;
   bool compiling = false;  // between : and ;
   int numberBase = 10;     // HEX and DECIMAL
-  bool badWord = false;    // the last word was not recognised
+  // Set by interpretWord when the word it was given is none of a known
+  // word, a keyword or a number (and reported as unknown); cleared at the
+  // start of every word. The source loop pauses for a key when it is set.
+  bool badWord = false;
 
-  // Whether the hazards are looked for, and what the warnings about them
-  // need to know of the compile so far.
-  bool hazards;
+  // Whether the hazards are looked for (in zarn-check's compile and those
+  // of the companions; zarn's looks for none), and what the warnings about
+  // them need to know of the compile so far.
+  bool lookForHazards;
   size_t definitionDepth = 0;   // the ControlStack entries below the current
                                 // definition's own, since its :
   std::string_view definitionName;  // the last definition's, as the
                                     // dictionary keeps it
   Position definitionAt;        // where that name stands
-  Position lastCellAt;          // the word that compiled the last cell
+  Position lastCellAt;          // the word that compiled the last cell,
+  std::string lastCellWord;     // and that word as written
   int32_t mainRet = -1;         // the RET of the last ';' that closed main
   int32_t strayRet = -1;        // the RET of the last ';' outside a definition
   bool strayAfterMain = false;  // and only such RETs lie between it and main's
@@ -62,7 +68,7 @@ struct Compiler {
   // nothing: its first word, where that stands, and how many follow it.
   std::string idleWord;
   Position idleAt;
-  uint32_t idleWords = 0;
+  uint32_t idleWordCountAfter = 0;
   // The name that the : of the current word gave a definition, where it
   // hides nothing; the interpreter, which reads numbers, checks whether it
   // reads as one.
@@ -82,15 +88,5 @@ struct Compiler {
 // words/open_constructs.cc: warns of the constructs entered from ControlStack
 // entry `from` on that are still open, each once.
 void warnOpenConstructs(Compiler& c, size_t from, MessageKind kind);
-
-// words/keyword_table.cc: the words the compiler itself acts on, in the
-// language's fixed order. The index (0 to 50) of the keyword that word
-// names in any letter case, and the running of its action.
-std::optional<int> findKeyword(std::string_view word);
-void runKeyword(Compiler& c, int index);
-std::string_view keywordName(int index);
-// Whether the keyword does anything at all, and whether it is a comment.
-bool keywordActs(int index);
-bool isCommentKeyword(int index);
 
 }  // namespace zarn

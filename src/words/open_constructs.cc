@@ -11,8 +11,9 @@ void warnOpenConstruct(Compiler& c, size_t i, MessageKind kind) {
   // A loop start put back by a WHILE with no BEGIN was reported there.
   if (tag.reported || tag.noBegin) return;
   c.controlStack.markReported(i);
-  Message m{kind, MessageFile::Source, tag.at};
-  m.keyword = openerName(tag.kind);
+  // The word as the table spells it, which is as long as the one written.
+  Message m{kind, MessageFile::Source, tag.at, openerName(tag.kind)};
+  m.keyword = m.word;
   m.closer = closerName(tag.kind);
   c.report.send(m);
 }

@@ -12,16 +12,16 @@ void doDecimal(Compiler& c) { c.numberBase = 10; }
 // the next piece, whose words are compiled.
 void doLineComment(Compiler& c) {
   c.cursor.skipRest();
-  if (c.hazards && !c.pieceEndsLine) c.commentCut = true;
+  if (c.lookForHazards && !c.pieceEndsLine) c.commentCut = true;
 }
 
 // ( skips up to and including the next ) of the same piece.
 // One that meets the end of a piece before its line ends leaves the rest
 // of the line to the next piece, whose words are compiled.
 void doParenComment(Compiler& c) {
-  Position at = c.hazards ? c.report.wordAt() : Position();
+  Position at = c.lookForHazards ? c.report.wordAt() : Position();
   c.cursor.textUpToParen();
-  if (c.hazards && !c.pieceEndsLine && !c.cursor.afterParen()) c.parenCut = at;
+  if (c.lookForHazards && !c.pieceEndsLine && !c.cursor.afterParen()) c.parenCut = at;
 }
 
 namespace {

@@ -2,8 +2,8 @@
 """ROMs that end in each fault the processor reports, written by hand, for
 the co-simulation to compare by waveform: each kind in the first clock of
 an instruction and, for those with an operand, in the second; the data
-memory's address outside it, and the serial instructions on their stacks; words that
-are no instruction but share the low bits of one; the targets and next
+memory's address outside it, and the serial instructions on their stacks;
+words that are no instruction but share the low bits of one; the targets and next
 cells outside the ROM; and values written before the fault, so that the
 output port shows what the faulting instruction leaves it.
 

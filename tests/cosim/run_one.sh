@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the program prog.zsf of folder $1 with the options in $1/args
+# Runs the program prog.zsf of folder $1, or its ROM prog.rom when it has
+# no source, with the options in $1/args
 # through zarn-sim ($ZARN_SIM) and zarn-ghdl ($SIMULATE), and compares what
 # they write: standard output byte for byte, the exit status, and the
 # closing line or the processor's report of a fault or time-out. $2 asks
@@ -14,11 +15,18 @@ read -r -a args <args
 case $netlist in
   ram | regs) args+=(--stacks "$netlist" --vcd wave.vcd) ;;
 esac
-"$ZARN_CHECK" --listing prog 2>/dev/null
-"$ZARN_SIM" "${args[@]}" prog >sim.out 2>sim.err
+# Each run has a time limit, far beyond what its cycles take.
+limit() { timeout -k 10 600 "$@"; }
+prog=(prog) sim_prog=(prog)
+if [ -e prog.zsf ]; then
+  "$ZARN_CHECK" --listing prog 2>/dev/null
+else
+  prog=(prog.rom) sim_prog=(--rom prog.rom)
+fi
+limit "$ZARN_SIM" "${args[@]}" "${sim_prog[@]}" >sim.out 2>sim.err
 echo $? >sim.rc
 [ ! -e wave.vcd ] || mv wave.vcd sim.vcd
-"$SIMULATE" "${args[@]}" prog >ghdl.out 2>ghdl.err
+limit "$SIMULATE" "${args[@]}" "${prog[@]}" >ghdl.out 2>ghdl.err
 echo $? >ghdl.rc
 [ ! -e wave.vcd ] || mv wave.vcd ghdl.vcd
 why=""
@@ -43,7 +51,7 @@ fi
 if [ -z "$why" ] && [ "$netlist" = netlist ]; then
   plain=()
   for a in "${args[@]}"; do [ "$a" = --trace ] || plain+=("$a"); done
-  "$SIMULATE" --netlist "${plain[@]}" prog >net.out 2>net.err
+  limit "$SIMULATE" --netlist "${plain[@]}" "${prog[@]}" >net.out 2>net.err
   echo $? >net.rc
   { grep -E '^[0-9]+$' ghdl.out || true; } | cmp -s - net.out || why="the netlist's output differs"
   cmp -s sim.rc net.rc || why="exit status $(cat sim.rc), the netlist's $(cat net.rc)"

@@ -101,6 +101,25 @@ class LifeCycle(Session):
                 self.assertEqual(result["serverInfo"]["name"], "zarn-lsp")
                 self.assertEqual(c.close(), 0)
 
+    def test_each_capability_is_a_method_that_answers(self):
+        caps = self.start()["capabilities"]
+        self.assertEqual(caps["textDocumentSync"], {"openClose": True, "change": 2})
+        self.assertEqual(caps["semanticTokensProvider"]["legend"]["tokenTypes"],
+                         ["function", "macro", "keyword", "number", "comment"])
+        methods = {"documentSymbolProvider": "textDocument/documentSymbol",
+                   "definitionProvider": "textDocument/definition",
+                   "referencesProvider": "textDocument/references",
+                   "hoverProvider": "textDocument/hover",
+                   "completionProvider": "textDocument/completion",
+                   "semanticTokensProvider": "textDocument/semanticTokens/full"}
+        self.assertEqual(set(caps) - {"positionEncoding", "textDocumentSync"}, set(methods))
+        for method in methods.values():
+            with self.subTest(method=method):
+                # Answered, with an error about its parameters, not "no method".
+                self.assertEqual(self.client.request(method, {})["error"]["code"], -32602)
+        self.assertEqual(self.client.request("textDocument/rename", {})["error"]["code"],
+                         -32601)
+
     def test_bad_messages_get_errors_and_the_session_goes_on(self):
         self.start()
         c = self.client

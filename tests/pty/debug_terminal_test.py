@@ -51,6 +51,25 @@ class Terminal:
         self.shown = self.shown[self.shown.index(text) + len(text):]
         return True
 
+    def wait_running(self, timeout=10):
+        """Waits until the session runs the program: its process is runnable
+        (state R, three times in a row) rather than asleep in a read at the
+        prompt, so that a Ctrl-C typed next meets the run, however loaded
+        the machine is."""
+        deadline = time.time() + timeout
+        seen = 0
+        while time.time() < deadline:
+            try:
+                with open("/proc/%d/stat" % self.pid) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                return False
+            seen = seen + 1 if state == "R" else 0
+            if seen == 3:
+                return True
+            time.sleep(0.02)
+        return False
+
     def status(self, timeout=10):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -122,8 +141,9 @@ def main():
                 if why:
                     break
                 term.type(keys)
-                if keys == b"continue\r":
-                    time.sleep(0.5)  # the run is under way before the Ctrl-C
+                if keys == b"continue\r" and not texts and not term.wait_running():
+                    why = "the run did not start after %r" % keys
+                    break
                 for text in texts:
                     if not term.wait_for(text):
                         why = "after %r, no %r in %r" % (keys, text, term.shown)

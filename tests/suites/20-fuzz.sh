@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harness with clang and fuzzes whole compiles for about
 # a minute from the golden cases, after replaying every input that once broke
-# a compile; then zarn-lsp for half a minute. Fails on any crash, leak, hang
-# or broken invariant.
+# a compile; then zarn-lsp and zarn-sim --dap for half a minute each. Fails
+# on any crash, leak, hang or broken invariant.
 # Needs clang++ that links libFuzzer (clang, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -74,3 +74,21 @@ if ! "$build/fuzz/zarn_lsp_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -i
 fi
 grep -oE '#[0-9]+: cov: [^#]*' "$build/lsp-fuzz.log" | tail -1 || true
 echo "fuzzing zarn-lsp found nothing"
+
+# zarn-sim --dap: what a client writes, framed and handled by the adapter,
+# from the inputs in fuzz/dap-seeds/
+dap_seconds=${ZARN_DAP_FUZZ_SECONDS:-30}
+cmake --build "$build" --target zarn_dap_fuzz -j "$(nproc 2>/dev/null || echo 2)"
+rm -rf "$build/dap-corpus" && mkdir -p "$build/dap-corpus"
+echo "fuzzing zarn-sim --dap for ${dap_seconds}s"
+if ! "$build/fuzz/zarn_dap_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+    -max_total_time="$dap_seconds" -rss_limit_mb=2048 -timeout=20 -max_len=8192 \
+    -artifact_prefix="$build/artifacts/dap-" -print_final_stats=1 \
+    "$build/dap-corpus" fuzz/dap-seeds >"$build/dap-fuzz.log" 2>&1; then
+  grep -v '^#' "$build/dap-fuzz.log" | tail -60
+  echo "FAIL: the fuzzer found an input that breaks zarn-sim --dap:" >&2
+  ls "$build/artifacts" >&2
+  exit 1
+fi
+grep -oE '#[0-9]+: cov: [^#]*' "$build/dap-fuzz.log" | tail -1 || true
+echo "fuzzing zarn-sim --dap found nothing"

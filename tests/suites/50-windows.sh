@@ -52,6 +52,10 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# Every Wine run has a time limit, and one that Wine did not start is
+# tried again (tests/wine/wine_run.sh).
+source tests/wine/wine_run.sh
+limit_wine "$scratch/bin"
 echo "-- a fresh Wine prefix"
 if ! timeout 300 wineboot -i >"$scratch/wineboot.log" 2>&1; then
   cat "$scratch/wineboot.log"
@@ -70,7 +74,7 @@ for case in tests/golden-check/*/; do
   args=(prog)
   [ -f "$case/args" ] && mapfile -t args <"$case/args"
   status=0
-  (cd "$work" && wine "$check" "${args[@]}" </dev/null >stdout 2>stderr) || status=$?
+  wine_run "$work" /dev/null "$work/stdout" "$work/stderr" "$check" "${args[@]}" || status=$?
   expected=$(cat "$case/expect/status")
   [ "$status" = "$expected" ] || { echo "FAIL: $case: status $status, not $expected"; exit 1; }
   tr -d '\r' <"$work/stderr" | cmp -s - <(cat "$case/expect/stderr" 2>/dev/null) ||
@@ -98,7 +102,9 @@ fact_runs=(
 for run in "${fact_runs[@]}"; do
   name=${run%%|*} want=${run#*|}
   status=0
-  got=$(cd "$work" && wine "$check" --listing "$name" </dev/null 2>&1 | tr -d '\r') || status=$?
+  wine_run "$work" /dev/null "$scratch/facts.out" "$scratch/facts.err" "$check" --listing "$name" ||
+    status=$?
+  got=$(cat "$scratch/facts.out" "$scratch/facts.err" | tr -d '\r')
   if [ "$status" != 2 ] || [ "$got" != "$want" ]; then
     echo "FAIL: zarn-check.exe --listing $name: status $status, '$got'"
     exit 1
@@ -114,7 +120,7 @@ for side in windows linux; do
   mkdir "$scratch/demo-$side"
   cp examples/ZARN.HED examples/demo.zsf "$scratch/demo-$side/"
 done
-(cd "$scratch/demo-windows" && wine "$exe" demo </dev/null >/dev/null)
+wine_run "$scratch/demo-windows" /dev/null "$scratch/demo.out" "$scratch/demo.err" "$exe" demo
 (cd "$scratch/demo-linux" && "$linux" demo </dev/null >/dev/null)
 cmp "$scratch/demo-windows/demo.rom" "$scratch/demo-linux/demo.rom"
 echo "demo.rom identical"
@@ -140,10 +146,10 @@ for run in "${sim_runs[@]}"; do
     mkdir -p "$scratch/sim-$side/$folder"
     cp examples/ZARN.HED "$source" "$scratch/sim-$side/$folder/"
   done
+  at=$scratch/sim-windows/$folder status=0
   # shellcheck disable=SC2086
-  (cd "$scratch/sim-windows/$folder" &&
-     { status=0; wine "$sim" $options "$name" </dev/null >out 2>err || status=$?
-       echo "$status" >status; })
+  wine_run "$at" /dev/null "$at/out" "$at/err" "$sim" $options "$name" || status=$?
+  echo "$status" >"$at/status"
   # shellcheck disable=SC2086
   (cd "$scratch/sim-linux/$folder" &&
      { status=0; "$linux_sim" $options "$name" </dev/null >out 2>err || status=$?
@@ -159,15 +165,19 @@ echo "zarn-sim.exe writes what zarn-sim writes"
 echo "-- zarn-sim.exe --debug: the scripted session gives the same transcript"
 mkdir "$scratch/debug"
 cp examples/ZARN.HED tests/debug/buttons.zsf tests/debug/buttons.stim "$scratch/debug/"
-(cd "$scratch/debug" &&
-   { status=0; wine "$sim" --debug --stimuli buttons.stim buttons \
-       <"$root/tests/debug/session.cmd" >out 2>err || status=$?; echo "$status" >status; })
+status=0
+wine_run "$scratch/debug" tests/debug/session.cmd "$scratch/debug/out" "$scratch/debug/err" \
+  "$sim" --debug --stimuli buttons.stim buttons || status=$?
+echo "$status" >"$scratch/debug/status"
 tr -d '\r' <"$scratch/debug/out" | cmp -s - tests/debug/session.out &&
   [ "$(cat "$scratch/debug/status")" = 0 ] && [ ! -s "$scratch/debug/err" ] ||
   { echo "FAIL: zarn-sim.exe --debug: status $(cat "$scratch/debug/status")"
     tr -d '\r' <"$scratch/debug/out" | diff tests/debug/session.out -; cat "$scratch/debug/err"
     exit 1; }
 echo "the same transcript"
+
+echo "-- zarn-sim.exe --dap: a session of the debug adapter"
+python3 tests/wine/dap_session.py "$sim" examples/ZARN.HED "$scratch"
 
 echo "-- a closed pipe on standard output ends no run"
 mkdir "$scratch/pipe"
@@ -177,7 +187,12 @@ cp examples/ZARN.HED "$scratch/pipe/"
   for i in $(seq 5000); do echo "\\ line $i of a commentary longer than a pipe holds"; done
   echo ": main DUP ;"
 } >"$scratch/pipe/big.zsf"
-(cd "$scratch/pipe" && { wine "$exe" big </dev/null; echo $? >status; } | head -c 1 >/dev/null)
+# A run that left no ROM and failed was no run (see wine_run).
+for _ in 1 2 3; do
+  rm -f "$scratch/pipe/big.rom"
+  (cd "$scratch/pipe" && { wine "$exe" big </dev/null; echo $? >status; } | head -c 1 >/dev/null)
+  if [ "$(cat "$scratch/pipe/status")" = 0 ] || [ -e "$scratch/pipe/big.rom" ]; then break; fi
+done
 [ "$(cat "$scratch/pipe/status")" = 0 ] || {
   echo "FAIL: exit status $(cat "$scratch/pipe/status") with a closed pipe"
   exit 1

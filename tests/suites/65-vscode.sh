@@ -15,9 +15,11 @@ rm -rf "$out" && mkdir -p "$out/src/editors"
 git ls-files -z editors/vscode editors/textmate LICENSE | tar -cf - --null -T - | tar -xf - -C "$out/src"
 cd "$out/src/editors/vscode"
 node --check extension.js
-node "$root/tests/lsp/vscode_extension_test.js" .
-npm ci --no-audit --no-fund --loglevel=error
-npm run --silent package >"$out/vsce.log" 2>&1 || { cat "$out/vsce.log"; die "vsce package"; }
+# Each step that waits on a child or the registry has a time limit.
+timeout -k 10 300 node "$root/tests/lsp/vscode_extension_test.js" .
+timeout -k 10 900 npm ci --no-audit --no-fund --loglevel=error
+timeout -k 10 600 npm run --silent package >"$out/vsce.log" 2>&1 ||
+  { cat "$out/vsce.log"; die "vsce package"; }
 mv zarn.vsix "$out/zarn.vsix"
 listing=$(unzip -Z1 "$out/zarn.vsix")
 for file in extension/package.json extension/extension.js extension/LICENSE.txt \

@@ -3,6 +3,7 @@
 // fail on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -104,6 +105,92 @@ TEST(CheckProgram, EachDiagnosticComesWithItsPlaceLengthAndRawText) {
   EXPECT_EQ(8u, end.at.column);
   EXPECT_EQ(0u, end.length);
   EXPECT_EQ(Severity::Warning, end.severity);
+}
+
+// The bytes at line and column of a file, counted as zarn counts them.
+size_t offsetOf(const std::string& text, Position at) {
+  size_t offset = 0;
+  for (uint32_t line = 1; line < at.line; ++line) offset = text.find('\n', offset) + 1;
+  return offset + at.column - 1;
+}
+
+// Every diagnostic spans the word it is about, so that every reader of
+// them (the console, an editor) shows the same bytes: one row for each
+// kind that zarn-check reports. A keyword that opened a construct is named
+// as the table spells it; the span is the word written, in its own case.
+TEST(CheckProgram, EveryKindSpansItsWord) {
+  const std::string kHeader = "DUP DUP LIT LIT >R TOR END";
+  const std::string l79 = std::string(75, ' ') + "ABCD";
+  std::string tooLarge = ": main\n";
+  for (int i = 0; i < 7998; ++i) tooLarge += "DUP\n";
+  tooLarge += "  Dup 7 ;";
+  struct Case {
+    MessageKind kind;
+    std::string header, source, span;
+  } cases[] = {
+      {MessageKind::NoEnd, "DUP DUP\nLIT", ": main ;", ""},
+      {MessageKind::UnknownWord, kHeader, ": main\r\n  DUPP\r ;", "DUPP\r"},
+      {MessageKind::OutOfRange, kHeader, ": main 70000 ;", "70000"},
+      {MessageKind::NoLit, "DUP DUP END", ": main 5 ;", "5"},
+      {MessageKind::NoToR, "DUP DUP END", ": main for NEXT ;", "for"},
+      {MessageKind::OutsideDefinition, kHeader, "  iF : main ;", "iF"},
+      {MessageKind::ListEmpty, kHeader, ": main then ;", "then"},
+      {MessageKind::MissingName, kHeader, ": main ; :\n", ":"},
+      {MessageKind::TooLarge, kHeader, tooLarge, "Dup"},
+      {MessageKind::OpenAtSemicolon, kHeader, ": main 1 if DUP ;", "if"},
+      {MessageKind::OpenAtEnd, kHeader, "Begin : main ;", "Begin"},
+      {MessageKind::Mismatched, kHeader, ": main FOR then ;", "then"},
+      {MessageKind::ClosedElsewhere, kHeader, "BEGIN : main again ;", "again"},
+      {MessageKind::ColonInDefinition, kHeader, ": a DUP\n: main ;", ":"},
+      {MessageKind::EndsInDefinition, kHeader, ": main DUP", ""},
+      {MessageKind::NoMain, kHeader, ": f DUP ;", ""},
+      {MessageKind::MainNotLast, kHeader, ": main DUP ;\n: Later DUP ;", "Later"},
+      {MessageKind::LastCellReplaced, kHeader, ": main ; waitb1", "waitb1"},
+      {MessageKind::StraySemicolon, kHeader, ": main DUP ; ;", ";"},
+      {MessageKind::SplitWord, kHeader, l79 + "EF\n: main ;", "ABCD"},
+      {MessageKind::CommentCut, kHeader, ": main ;\n" + std::string(77, ' ') + "\\ DUP\n",
+       "DUP"},
+      {MessageKind::ParenCut, kHeader, ": main\n" + std::string(77, ' ') + "( DUP ) ;\n", "("},
+      {MessageKind::CutByNul, kHeader, ": main ; DUP" + std::string(1, '\0') + "x\n",
+       std::string(1, '\0')},
+      {MessageKind::CutByCtrlZ, kHeader, ": main ;\x1a DUP", "\x1a"},
+      {MessageKind::NoEffect, kHeader, ": main recurse ;", "recurse"},
+      {MessageKind::CompilesNothing, kHeader, ": main ; dup 5", "dup"},
+      {MessageKind::HidesPrimitive, kHeader, ": dup ; : main ;", "dup"},
+      {MessageKind::HidesKeyword, kHeader, ": If ; : main ;", "If"},
+      {MessageKind::HidesDefinition, kHeader, ": x ; : X ; : main ;", "X"},
+      {MessageKind::NamedLikeNumber, kHeader, ": 0 ; : main ;", "0"},
+      {MessageKind::CallLikeNumber, kHeader, ": ADD ; HEX : main add ;", "add"},
+      {MessageKind::MainPrimitive, "DUP DUP\nMAIN X END", "", "MAIN"},
+      {MessageKind::ForColonToR, kHeader, ": >r DUP ; : main For NEXT ;", "For"},
+      {MessageKind::NumberColonLit, "DUP DUP END", ": lit DUP ; : main 5 ;", "5"},
+  };
+  std::vector<MessageKind> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(messageRow(c.kind).name));
+    MemoryFileSystem files;
+    files.files["ZARN.HED"] = c.header;
+    files.files["p.zsf"] = c.source;
+    Collect sink;
+    checkProgram("p", false, files, sink);
+    const Diagnostic* d = nullptr;
+    for (const Diagnostic& seen : sink.seen) {
+      if (seen.kind == c.kind && d == nullptr) d = &seen;
+    }
+    ASSERT_NE(d, nullptr);
+    const std::string& text = d->file == MessageFile::Header ? c.header : c.source;
+    size_t offset = offsetOf(text, d->at);
+    ASSERT_LE(offset + d->length, text.size());
+    EXPECT_EQ(c.span, text.substr(offset, d->length));
+    covered.push_back(c.kind);
+  }
+  // Every kind that zarn-check reports has its row.
+  for (int k = 0; k <= static_cast<int>(MessageKind::NumberColonLit); ++k) {
+    auto kind = static_cast<MessageKind>(k);
+    if (messageRow(kind).audience == Audience::ConsoleText) continue;
+    EXPECT_NE(std::find(covered.begin(), covered.end(), kind), covered.end())
+        << messageRow(kind).name << " has no row";
+  }
 }
 
 // A read that fails ends the check with status 2 and the reason, after what

@@ -43,7 +43,7 @@ void checkCase(const std::string& header, const std::string& source) {
   }
   std::set<size_t> reported;
   for (const CheckDiagnostic& d :
-       checkProgram(header, source, "prog", CheckFile::Source, SIZE_MAX).shown) {
+       checkDocument(header, source, "prog", CheckFile::Source, SIZE_MAX).shown) {
     if (d.text.rfind("unknown word '", 0) == 0) {
       reported.insert(d.offset);
     }

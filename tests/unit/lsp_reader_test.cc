@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 
-namespace zarn::lsp {
+namespace zarn {
 namespace {
 
 // The frames of input, handed out step bytes at a time; a refused frame
@@ -21,7 +21,7 @@ std::vector<std::string> frames(const std::string& input, size_t step, size_t ma
         pos += n;
         return n;
       },
-      maxBody);
+      maxBody, "zarn-lsp");
   std::vector<std::string> out;
   while (auto f = reader.next()) out.push_back(f->problem.empty() ? f->body : "!" + f->problem);
   return out;
@@ -108,4 +108,4 @@ TEST(LspReader, FrameMessage) {
 }
 
 }  // namespace
-}  // namespace zarn::lsp
+}  // namespace zarn

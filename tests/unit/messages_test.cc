@@ -22,14 +22,16 @@ class Recorder : public Messages {
     if (m.file != MessageFile::None) {
       line += ":" + std::to_string(m.at.line) + ":" + std::to_string(m.at.column);
     }
-    if (!m.word.empty()) line += " '" + std::string(m.word) + "'";
+    std::string word(m.word);
+    if (word == std::string(1, '\0')) word = "\\0";
+    if (!m.word.empty()) line += " '" + word + "'";
     if (!m.keyword.empty()) line += " " + std::string(m.keyword);
     for (std::string_view text : {m.closer, m.expected, m.openName, m.name, m.cellText, m.rest}) {
       if (!text.empty()) line += " [" + std::string(text) + "]";
     }
     if (m.cell != 0) line += " #" + std::to_string(m.cell);
-    if (m.bytes != 0) line += " +" + std::to_string(m.bytes);
-    if (m.words != 0) line += " *" + std::to_string(m.words);
+    if (m.byteCountAfter != 0) line += " +" + std::to_string(m.byteCountAfter);
+    if (m.wordCountAfter != 0) line += " *" + std::to_string(m.wordCountAfter);
     seen.push_back(line);
   }
   bool wantsHazards() const override { return hazards; }
@@ -127,17 +129,17 @@ TEST(Messages, EachHazardStandsAtItsWord) {
     std::string header, source;
     Lines expected;
   } cases[] = {
-      {kHeader, ": main IF DUP ;", {"OpenAtSemicolon source:1:8 IF [THEN]"}},
+      {kHeader, ": main IF DUP ;", {"OpenAtSemicolon source:1:8 'IF' IF [THEN]"}},
       {kHeader, "BEGIN : main BEGIN AGAIN ;",
-       {"OpenAtEnd source:1:1 BEGIN [AGAIN, UNTIL or REPEAT]"}},
+       {"OpenAtEnd source:1:1 'BEGIN' BEGIN [AGAIN, UNTIL or REPEAT]"}},
       {kHeader, ": main\n FOR IF\nNEXT THEN ;",
        {"Mismatched source:3:1 'NEXT' IF [a FOR]",
         "Mismatched source:3:6 'THEN' FOR [an IF or ELSE]"}},
       // A WHILE with no BEGIN: its own entry is open, not a BEGIN at it.
-      {kHeader, ": main DUP WHILE ;", {"OpenAtSemicolon source:1:12 WHILE [REPEAT]"}},
+      {kHeader, ": main DUP WHILE ;", {"OpenAtSemicolon source:1:12 'WHILE' WHILE [REPEAT]"}},
       {kHeader, ": main DUP WHILE THEN ;",
        {"Mismatched source:1:18 'THEN' BEGIN [an IF or ELSE]",
-        "OpenAtSemicolon source:1:12 WHILE [REPEAT]"}},
+        "OpenAtSemicolon source:1:12 'WHILE' WHILE [REPEAT]"}},
       // A missing ; and a construct closed in the next definition.
       {kHeader, ": wait FOR NEXT\n: main DUP ;", {"ColonInDefinition source:2:1 ':' [wait] [main]"}},
       {kHeader, ": a 1 IF\n: main DUP THEN ;",
@@ -145,24 +147,24 @@ TEST(Messages, EachHazardStandsAtItsWord) {
         "ClosedElsewhere source:2:12 'THEN' IF [an IF or ELSE]"}},
       {kHeader, "BEGIN : main AGAIN ;", {"ClosedElsewhere source:1:14 'AGAIN' BEGIN [a BEGIN]"}},
       {kHeader, ": f DUP ;\n: main f",
-       {"EndsInDefinition source:2:9 [main]", "LastCellReplaced source:2:8 [X\"0002\"] #5"}},
+       {"EndsInDefinition source:2:9 [main]", "LastCellReplaced source:2:8 'f' [X\"0002\"] #5"}},
       {kHeader, ": f DUP ;", {"NoMain source:1:10"}},
-      {kHeader, ": main DUP ;\n: later DUP ;", {"MainNotLast source:2:3 [later]"}},
+      {kHeader, ": main DUP ;\n: later DUP ;", {"MainNotLast source:2:3 'later' [later]"}},
       // Outside a definition: nothing compiled, said once for each run of
       // words, a comment passed over, at its first word.
       {kHeader, ": main ; DUP ( x ) 5 waitB1 7 main",
        {"CompilesNothing source:1:10 'DUP' *1", "CompilesNothing source:1:29 '7' *1",
-        "LastCellReplaced source:1:22 [X\"0005\"] #6"}},
+        "LastCellReplaced source:1:22 'waitB1' [X\"0005\"] #6"}},
       {"DUP DUP END", ": main ; 5", {}},  // no LIT: an error, not this warning
       {kHeader, ": main ; : x 5",
-       {"EndsInDefinition source:1:15 [x]", "MainNotLast source:1:12 [x]"}},
+       {"EndsInDefinition source:1:15 [x]", "MainNotLast source:1:12 'x' [x]"}},
       // The last definition made no cell: main's RET becomes the halt, as
       // if main were the last.
       {kHeader, ": main ; : x", {"EndsInDefinition source:1:13 [x]"}},
       {kHeader, ": main ; : y 7 : x",
        {"ColonInDefinition source:1:16 ':' [y] [x]", "EndsInDefinition source:1:19 [x]",
-        "MainNotLast source:1:18 [x] [X\"0007\"] #4"}},
-      {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 [X\"0005\"] #6"}},
+        "MainNotLast source:1:18 'x' [x] [X\"0007\"] #4"}},
+      {kHeader, ": main ; waitB1", {"LastCellReplaced source:1:10 'waitB1' [X\"0005\"] #6"}},
       // A ; outside a definition compiles a RET: after main's, it takes
       // the halt; elsewhere it is a cell that no one reaches.
       {kHeader, ": main DUP ; ;", {"StraySemicolon source:1:14 ';' #4"}},
@@ -171,7 +173,7 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {kHeader, "; : main ; ; DUP", {"CompilesNothing source:1:14 'DUP'",
                                      "StraySemicolon source:1:12 ';' #4"}},
       {kHeader, ": main ; : y ; ; : x",
-       {"EndsInDefinition source:1:21 [x]", "MainNotLast source:1:20 [x] [RET] #4"}},
+       {"EndsInDefinition source:1:21 [x]", "MainNotLast source:1:20 'x' [x] [RET] #4"}},
       // The exits of a loop left by more than one WHILE, or by a WHILE in a
       // loop that AGAIN or UNTIL closes, are each THEN's.
       {kHeader, ": main BEGIN DUP WHILE DUP WHILE DUP REPEAT THEN ;", {}},
@@ -180,8 +182,8 @@ TEST(Messages, EachHazardStandsAtItsWord) {
       {kHeader, l79 + "EF\n: main ;", {"SplitWord source:1:76 'ABCD' [EF]"}},
       // The second half is what is read of the next piece: up to a byte 0.
       {kHeader, l79 + "E" + std::string(1, '\0') + "F\n: main ;",
-       {"SplitWord source:1:76 'ABCD' [E]", "CutByNul source:1:81 +1"}},
-      {kHeader, l79 + std::string(1, '\0') + "EF\n: main ;", {"CutByNul source:1:80 +2"}},
+       {"SplitWord source:1:76 'ABCD' [E]", "CutByNul source:1:81 '\\0' +1"}},
+      {kHeader, l79 + std::string(1, '\0') + "EF\n: main ;", {"CutByNul source:1:80 '\\0' +2"}},
       {kHeader, ": main ;\n" + std::string(77, ' ') + "\\ DUP\n",
        {"CommentCut source:2:80 'DUP'", "CompilesNothing source:2:80 'DUP'"}},
       // A comment after the cut compiles nothing: the word after it is the one.
@@ -215,7 +217,7 @@ TEST(Messages, EachHazardStandsAtItsWord) {
        {"SplitWord source:2:79 '(' [x)]"}},
       {kHeader, ": main\n" + std::string(78, ' ') + "\\x DUP ;", {"SplitWord source:2:79 '\\' [x]"}},
       {kHeader, ": main ; DUP" + std::string(1, '\0') + "x yz\n",
-       {"CutByNul source:1:13 +4", "CompilesNothing source:1:10 'DUP'"}},
+       {"CutByNul source:1:13 '\\0' +4", "CompilesNothing source:1:10 'DUP'"}},
       {kHeader, ": main RECURSE ;", {"NoEffect source:1:8 'RECURSE' RECURSE"}},
       {kHeader, ": dup ; : If ; : dup ; : main ;",
        {"HidesPrimitive source:1:3 'dup' [DUP]", "HidesKeyword source:1:11 'If' IF",

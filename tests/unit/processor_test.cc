@@ -1,11 +1,13 @@
 // The simulator's processor as a library object: run() at full speed and
 // step() one instruction at a time agree, on a common program and on the
-// edges of every instruction, breakpoints stop run() before their cell, a full batch of outputs loses none, and when one instruction
-// faults in several ways the report names the first by priority.
+// edges of every instruction, breakpoints stop run() before their cell, a
+// full batch of outputs loses none, and when one instruction faults in
+// several ways the report names the first by priority.
 #include "sim/processor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,6 +69,12 @@ std::vector<uint16_t> pushes(int n, bool toReturn = false) {
     if (toReturn) rom.push_back(TOR);
   }
   return rom;
+}
+
+std::string code(uint16_t word) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%#04x", word);
+  return text;
 }
 
 // A ROM run from reset with constant inputs, and how it must end.
@@ -170,21 +178,19 @@ std::vector<Edge> edgeRoms() {
   };
   // The instructions of two entries on one, those of one on none.
   for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR, EQ, LT, ULT, STORE}) {
-    edges.push_back({"code " + std::to_string(op) + " on one entry", {LIT, 1, op, HALT}, 0,
-                     kFaulted, kUnder, 1, 0, {}, 2});
+    edges.push_back({code(op) + " on one entry", {LIT, 1, op, HALT}, 0, kFaulted, kUnder, 1, 0,
+                     {}, 2});
   }
   for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR, FETCH, EMIT}) {
-    edges.push_back(
-        {"code " + std::to_string(op) + " on nothing", {op, HALT}, 0, kFaulted, kUnder, 0, 0, {},
-         1});
+    edges.push_back({code(op) + " on nothing", {op, HALT}, 0, kFaulted, kUnder, 0, 0, {}, 1});
   }
   // Each wait branch under each input: taken, it outputs 1.
-  for (uint16_t code = 0x10; code <= 0x17; ++code) {
+  for (uint16_t wait = 0x10; wait <= 0x17; ++wait) {
     for (uint8_t bits = 0; bits < 16; ++bits) {
-      bool high = (bits >> ((code >> 1) & 3) & 1) != 0;
-      bool taken = high != ((code & 1) != 0);
-      edges.push_back({"code " + std::to_string(code) + " at inputs " + std::to_string(bits),
-                       {code, 4, HALT, HALT, LIT, 1, OUTP, HALT}, bits, kHalted, kNone, 0, 0,
+      bool high = (bits >> ((wait >> 1) & 3) & 1) != 0;
+      bool taken = high != ((wait & 1) != 0);
+      edges.push_back({code(wait) + " at inputs " + std::to_string(bits),
+                       {wait, 4, HALT, HALT, LIT, 1, OUTP, HALT}, bits, kHalted, kNone, 0, 0,
                        taken ? std::vector<uint16_t>{1} : std::vector<uint16_t>{},
                        taken ? 4u : 2u});
     }

@@ -14,6 +14,7 @@ top=$scratch/files
 rm -rf "$top" && mkdir -p "$top"
 trap 'exec 3>&- 2>/dev/null' EXIT
 source "$here/../lib.sh"
+source "$here/wine_run.sh"
 
 fresh() {
   mkdir -p "$top/$1"
@@ -30,8 +31,8 @@ for link in "symlink prog.zsf" "hardlink prog.zsf" "symlink ZARN.HED" "hardlink 
   cp prog.zsf source.before
   cp ZARN.HED header.before
   if [ "$kind" = symlink ]; then ln -s "$file" prog.rom; else ln "$file" prog.rom; fi
-  wine "$exe" prog < /dev/null > console 2>&1
-  status=$?
+  status=0
+  wine_run . /dev/null console console "$exe" prog || status=$?
   [ "$status" = 1 ] || fail "ROM as $link: status $status"
   [ "$(cat console)" = $'problem opening .ROM file\r' ] ||
     fail "ROM as $link: console '$(tr '\r\n' '||' < console)'"
@@ -58,7 +59,7 @@ cp ZARN.HED other/
 { printf ': main\n'; for _ in $(seq 1 600); do printf '  DUP DUP DUP DUP\n'; done
   printf ';\n'; } > other/prog.zsf
 ln -s ../prog.rom other/prog.rom
-(cd other && wine "$exe" prog < /dev/null > /dev/null 2>&1) || fail "two runs: the second failed"
+wine_run other /dev/null "$top/other.out" "$top/other.out" "$exe" prog || fail "two runs: the second failed"
 [ "$(wc -c < prog.rom)" -gt 5000 ] || fail "two runs: the second wrote no long ROM"
 exec 3>&-     # end of input ends the pause
 wait "$pid"
@@ -96,8 +97,8 @@ launcher=$top/no_handles.exe
 x86_64-w64-mingw32-gcc -Wall -O2 -o "$launcher" "$here/no_handles.c" ||
   fail "no handles: the launcher does not build"
 cp "$exe" zarn.exe
-wine "$launcher" zarn.exe prog < /dev/null > launcher.out 2>&1
-status=$?
+status=0
+wine_run . /dev/null launcher.out launcher.out "$launcher" zarn.exe prog || status=$?
 [ "$status" = 0 ] || fail "no handles: status $status ($(cat launcher.out))"
 cmp -s prog.rom reference/prog.rom || fail "no handles: the ROM differs"
 

@@ -19,7 +19,7 @@ source "$here/../lib.sh"
 # and go: one that a run under a limit started would be held to that limit,
 # and the prefix's services with it.
 wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+timeout 60 wineserver -w 2>/dev/null
 wineserver -p
 trap 'wineserver -k 2>/dev/null' EXIT
 wine "$exe" </dev/null >/dev/null 2>&1  # the services start, with no limit

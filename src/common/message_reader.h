@@ -1,14 +1,15 @@
-// The framing of the Language Server Protocol on a byte stream: a header
-// of lines ending in CR LF, one of them Content-Length, an empty line, and
-// that many bytes of JSON.
+// The framing of the Language Server Protocol and of the Debug Adapter
+// Protocol on a byte stream: a header of lines ending in CR LF, one of them
+// Content-Length, an empty line, and that many bytes of JSON.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
-namespace zarn::lsp {
+namespace zarn {
 
 // Fills up to size bytes at data; 0 at the end of the input.
 using ReadBytes = std::function<size_t(char* data, size_t size)>;
@@ -46,8 +47,10 @@ class LengthLineFinder {
 class MessageReader {
  public:
   // Bodies larger than maxBody are read past and refused; a body takes
-  // memory as its bytes arrive, not as its header announces them.
-  MessageReader(ReadBytes read, size_t maxBody) : read_(std::move(read)), maxBody_(maxBody) {}
+  // memory as its bytes arrive, not as its header announces them. program
+  // names the reader in the refusal.
+  MessageReader(ReadBytes read, size_t maxBody, std::string program)
+      : read_(std::move(read)), maxBody_(maxBody), program_(std::move(program)) {}
 
   // The next frame; none at the end of the input. A frame that is not
   // framed right is refused, and reading goes on at the next header: a
@@ -56,6 +59,9 @@ class MessageReader {
   // it are what a length announced too short left over), and a body cut
   // short by a Content-Length line is refused where that line begins.
   std::optional<Frame> next();
+  // Bytes of the input are read and not yet taken: the next frame may be
+  // here already, though the input has nothing more to read.
+  bool buffered() const { return pos_ < in_.size(); }
 
  private:
   enum class BodyEnd { Whole, AtHeader, AtInputEnd };
@@ -65,6 +71,7 @@ class MessageReader {
 
   ReadBytes read_;
   size_t maxBody_;
+  std::string program_;
   // The input read and not yet taken starts at pos_; the last bytes
   // taken before it stay, so that a line found at a body's end can be
   // read again as a header.
@@ -75,4 +82,4 @@ class MessageReader {
 // The frame around a JSON text, as written to the client.
 std::string frameMessage(const std::string& body);
 
-}  // namespace zarn::lsp
+}  // namespace zarn

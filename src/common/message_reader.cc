@@ -1,11 +1,11 @@
-#include "lsp/message_reader.h"
+#include "common/message_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-namespace zarn::lsp {
+namespace zarn {
 
 namespace {
 
@@ -203,7 +203,7 @@ std::optional<Frame> MessageReader::next() {
   if (end == BodyEnd::AtInputEnd) return std::nullopt;
   if (tooLarge) {
     frame.problem = "a message of " + std::to_string(*length) + " bytes, more than the " +
-                    std::to_string(maxBody_) + " that zarn-lsp reads";
+                    std::to_string(maxBody_) + " that " + program_ + " reads";
   } else if (end == BodyEnd::AtHeader) {
     frame.problem = "a message of " + std::to_string(*length) + " bytes, with the next " +
                     "message's header after " + std::to_string(frame.body.size()) + " of them";
@@ -216,4 +216,4 @@ std::string frameMessage(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-}  // namespace zarn::lsp
+}  // namespace zarn
