@@ -492,6 +492,10 @@ class Features(Session):
         self.assertEqual(labels["light"], 3)
         self.assertNotIn("cycle", labels)  # defined after the cursor
         self.assertEqual(labels["DUP"], 24)
+        # Every word of the header, those of the memory and the serial port
+        # too: the server has no list of its own.
+        for word in ("=", "U<", "EMIT", "KEY", "KEY?", "@", "!"):
+            self.assertEqual(labels[word], 24, word)
         self.assertEqual(labels["waitB1"], 14)
         self.assertEqual(labels["BEGIN"], 14)
         self.assertEqual(len(items), len(labels))
