@@ -1,11 +1,14 @@
 // The line editor through libedit: emacs keys (or those of ~/.editrc), a
 // history of the session's lines, and Ctrl-C caught as a flag.
+#include <fcntl.h>
 #include <histedit.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
 
 #include "platform/line_editor.h"
 
@@ -13,14 +16,75 @@ namespace zarn {
 
 namespace {
 
-// A signal handler reaches nothing but globals: the flag of Ctrl-C.
+// A signal handler reaches nothing but globals: the flag of Ctrl-C, and
+// the pipe that wakes a wait for a key. A Ctrl-C typed while libedit is
+// busy between two reads would otherwise leave it blocked in the next read,
+// with the flag set and nobody looking.
 volatile std::sig_atomic_t interruptSeen = 0;
+volatile std::sig_atomic_t wakeWriteEnd = -1;
 
-void noteInterrupt(int) { interruptSeen = 1; }
+void noteInterrupt(int) {
+  int saved = errno;
+  interruptSeen = 1;
+  if (wakeWriteEnd >= 0) {
+    char byte = 0;
+    ssize_t ignored = write(wakeWriteEnd, &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void drain(int fd) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// libedit's reader of one character: a key from standard input, or -1 with
+// EINTR once Ctrl-C is seen, whenever it comes. UTF-8 is put together here as
+// libedit's own reader does; a byte that is no character stands for itself.
+int readKey(int wakeReadEnd, wchar_t* key) {
+  std::mbstate_t state{};
+  for (;;) {
+    if (interruptSeen) {
+      errno = EINTR;
+      return -1;
+    }
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeReadEnd, POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (ready[1].revents != 0) {
+      drain(wakeReadEnd);
+      continue;
+    }
+    char byte = 0;
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return -1;
+    }
+    wchar_t wide = 0;
+    size_t used = std::mbrtowc(&wide, &byte, 1, &state);
+    if (used == static_cast<size_t>(-2)) continue;
+    *key = used == static_cast<size_t>(-1) ? static_cast<wchar_t>(static_cast<unsigned char>(byte))
+                                           : wide;
+    return 1;
+  }
+}
 
 class LibeditEditor : public LineEditor {
  public:
   LibeditEditor() {
+    if (pipe(wake_) == 0) {
+      for (int fd : wake_) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+      wakeWriteEnd = wake_[1];
+    }
     struct sigaction action {};
     action.sa_handler = noteInterrupt;
     sigemptyset(&action.sa_mask);
@@ -37,12 +101,17 @@ class LibeditEditor : public LineEditor {
     el_set(editor_, EL_HIST, history, history_);
     el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_PROMPT, promptOf);
+    if (wake_[0] >= 0) el_set(editor_, EL_GETCFN, keyOf);
     el_source(editor_, nullptr);
   }
   ~LibeditEditor() override {
     el_end(editor_);
     history_end(history_);
     sigaction(SIGINT, &old_, nullptr);
+    wakeWriteEnd = -1;
+    for (int fd : wake_) {
+      if (fd >= 0) close(fd);
+    }
   }
   LibeditEditor(const LibeditEditor&) = delete;
   LibeditEditor& operator=(const LibeditEditor&) = delete;
@@ -51,6 +120,7 @@ class LibeditEditor : public LineEditor {
     std::fflush(stdout);
     prompt_ = prompt;
     interruptSeen = 0;
+    if (wake_[0] >= 0) drain(wake_[0]);
     int count = 0;
     const char* text = el_gets(editor_, &count);
     if (!text && count < 0 && interruptSeen) {
@@ -77,6 +147,12 @@ class LibeditEditor : public LineEditor {
   }
 
  private:
+  static int keyOf(EditLine* editor, wchar_t* key) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return readKey(static_cast<LibeditEditor*>(self)->wake_[0], key);
+  }
+
   // libedit asks for the prompt each time it draws the line.
   static const char* promptOf(EditLine* editor) {
     void* self = nullptr;
@@ -84,6 +160,8 @@ class LibeditEditor : public LineEditor {
     return static_cast<LibeditEditor*>(self)->prompt_;
   }
 
+  // The pipe that Ctrl-C writes to, read end first.
+  int wake_[2] = {-1, -1};
   const char* prompt_ = "";
   struct sigaction old_ {};
   History* history_ = nullptr;

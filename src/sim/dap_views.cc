@@ -9,6 +9,7 @@
 #include "image/instruction_set.h"
 #include "sim/board_time.h"
 #include "sim/dap_adapter.h"
+#include "sim/debug_command.h"
 #include "sim/sim_text.h"
 
 namespace zarn {
@@ -259,12 +260,10 @@ DebugAdapter::Reply DebugAdapter::evaluate(const Json& args) {
   r.body = {{"variablesReference", 0}};
   if (e.rfind("input ", 0) == 0) {
     std::string bits = e.substr(6);
-    bool good = bits.size() == 4 && bits.find_first_not_of("01") == std::string::npos;
-    if (!good) return {"input wants four bits, such as 0101"};
-    uint8_t value = 0;
-    for (char c : bits) value = static_cast<uint8_t>(value << 1 | (c - '0'));
+    std::optional<uint8_t> value = inputBits(bits);
+    if (!value) return {std::string(kInputWants)};
     if (running_ || exited_) return {"the inputs are set where the run stands"};
-    session_->setInputBits(value);
+    session_->setInputBits(*value);
     r.body["result"] = "inputs " + bits + " from cycle " + std::to_string(session_->processor().cycle());
     return r;
   }

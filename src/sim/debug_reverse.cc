@@ -6,22 +6,6 @@
 
 namespace zarn {
 
-bool Session::obeyReverse(const Command& c) {
-  Moved (Session::*move)() = nullptr;
-  if (c.kind == CommandKind::ReverseStep) move = &Session::reverseStep;
-  if (c.kind == CommandKind::ReverseNext) move = &Session::reverseNext;
-  if (c.kind == CommandKind::ReverseFinish) move = &Session::reverseFinish;
-  if (c.kind == CommandKind::ReverseContinue) move = &Session::reverseContinue;
-  if (!move) return false;
-  Moved m = (this->*move)();
-  if (m == Moved::AtStart) {
-    line("the run is at its start");
-  } else {
-    report(m);
-  }
-  return true;
-}
-
 Moved Session::backTo(std::optional<uint64_t> cycle, bool atBreak) {
   history_.goTo(p_, cycle.value_or(0));
   ending_ = Ending::None;

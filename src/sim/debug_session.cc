@@ -38,7 +38,7 @@ int Session::run(const DebugConsole& console, const Sink& out) {
       if (console.terminal) out("\n");
       break;
     }
-    bool more = obey(parseCommand(*read));
+    bool more = obey(parseCommand(*read, commands()));
     out(text_);
     text_.clear();
     if (!more) break;
@@ -47,33 +47,32 @@ int Session::run(const DebugConsole& console, const Sink& out) {
 }
 
 bool Session::obey(const Command& c) {
-  bool moves = c.kind == CommandKind::Step || c.kind == CommandKind::Next ||
-               c.kind == CommandKind::Finish || c.kind == CommandKind::Continue;
-  if (obeyReverse(c)) return true;
-  if (moves && ending_ != Ending::None) {
-    line("the run has ended");
+  if (!c.command) {
+    if (!c.text.empty()) line(c.text);
     return true;
   }
-  switch (c.kind) {
-    case CommandKind::None: break;
-    case CommandKind::Wrong: line(c.text); break;
-    case CommandKind::Break: breakAt(c.argument); break;
-    case CommandKind::Delete: deleteBreak(c.argument); break;
-    case CommandKind::Step: report(stepOne()); break;
-    case CommandKind::Next: report(next()); break;
-    case CommandKind::Finish: report(finish()); break;
-    case CommandKind::Continue: report(runFree()); break;
-    case CommandKind::Stack: showStacks(); break;
-    case CommandKind::Examine: examine(c.argument, c.second); break;
-    case CommandKind::Serial: showSerial(); break;
-    case CommandKind::Input: setInput(c.argument); break;
-    case CommandKind::Quit: return false;
-    case CommandKind::ReverseStep:
-    case CommandKind::ReverseNext:
-    case CommandKind::ReverseFinish:
-    case CommandKind::ReverseContinue: break;  // obeyReverse's
+  switch (c.command->effect) {
+    case Effect::Stays: c.command->act(*this, c.argument); break;
+    case Effect::Forwards:
+    case Effect::Back: obeyMove(*c.command); break;
+    case Effect::Ends: return false;
   }
   return true;
+}
+
+// Once the run has ended a forward move only says so; a move back from
+// cycle 0 says that it found nothing.
+void Session::obeyMove(const DebugCommand& c) {
+  if (c.effect == Effect::Forwards && ending_ != Ending::None) {
+    line("the run has ended");
+    return;
+  }
+  Moved m = (this->*c.move)();
+  if (m == Moved::AtStart) {
+    line("the run is at its start");
+  } else {
+    report(m);
+  }
 }
 
 // "demo.zsf:4:10 pulse" for a cell that a word of the source made, or
@@ -181,15 +180,12 @@ void Session::deleteBreak(const std::string& argument) {
 }
 
 void Session::setInput(const std::string& argument) {
-  uint8_t bits = 0;
-  for (char c : argument) {
-    if (argument.size() != 4 || (c != '0' && c != '1')) {
-      line("input wants four bits, such as 0101");
-      return;
-    }
-    bits = static_cast<uint8_t>(bits << 1 | (c - '0'));
+  std::optional<uint8_t> bits = inputBits(argument);
+  if (!bits) {
+    line(std::string(kInputWants));
+    return;
   }
-  setInputBits(bits);
+  setInputBits(*bits);
 }
 
 void Session::setInputBits(uint8_t bits) {
@@ -224,7 +220,10 @@ std::optional<uint32_t> memoryNumber(std::string_view text) {
 
 // COUNT words of the data memory from ADDR, eight to a line, each line
 // led by the address of its first word.
-void Session::examine(const std::string& address, const std::string& count) {
+void Session::examine(const std::string& arguments) {
+  size_t blank = arguments.find(' ');
+  std::string address = arguments.substr(0, blank);
+  std::string count = blank == std::string::npos ? std::string() : arguments.substr(blank + 1);
   std::span<const uint16_t> memory = p_.memory();
   std::optional<uint32_t> from = memoryNumber(address);
   std::optional<uint32_t> n = count.empty() ? 1u : memoryNumber(count);

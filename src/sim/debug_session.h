@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,9 @@ class Session {
 
   int run(const DebugConsole& console, const Sink& out);
 
+  // The commands of --debug, one row each.
+  static std::span<const DebugCommand> commands();
+
   // The moves, each from where the run stands.
   Moved stepOne();
   Moved next();
@@ -115,11 +119,11 @@ class Session {
 
  private:
   bool obey(const Command& c);  // false for quit
-  bool obeyReverse(const Command& c);  // false for a command that goes forwards
+  void obeyMove(const DebugCommand& c);
   void breakAt(const std::string& argument);
   void setInput(const std::string& argument);
   void showStacks();
-  void examine(const std::string& address, const std::string& count);
+  void examine(const std::string& arguments);  // "ADDR" or "ADDR COUNT"
   void showSerial();
   void report(Moved m);
 

@@ -9,11 +9,8 @@ namespace zarn {
 namespace {
 
 bool moves(std::string_view line) {
-  CommandKind kind = parseCommand(line).kind;
-  return kind == CommandKind::Step || kind == CommandKind::Next ||
-         kind == CommandKind::Finish || kind == CommandKind::Continue ||
-         kind == CommandKind::ReverseStep || kind == CommandKind::ReverseNext ||
-         kind == CommandKind::ReverseFinish || kind == CommandKind::ReverseContinue;
+  const DebugCommand* c = parseCommand(line, Session::commands()).command;
+  return c && movesRun(*c);
 }
 
 bool blank(std::string_view line) {

@@ -29,8 +29,9 @@ else
 fi
 
 # The faults: a name, the proofs run, the text that the line must hold, and
-# the sed script that puts the fault into zarn_cpu.vhd, or "yosys: " and
-# commands that the mapping onto iCE40 cells runs first.
+# the sed script that puts the fault into zarn_cpu.vhd (into another file
+# of the kit after its name and ": "), or "yosys: " and commands that the
+# mapping onto iCE40 cells runs first.
 while IFS='|' read -r name only want edit; do
   case $name in '#'*|'') continue ;; esac
   kit=$tmp/kit-$name
@@ -40,9 +41,13 @@ while IFS='|' read -r name only want edit; do
   if [[ $edit == "yosys: "* ]]; then
     extra=(--synth-extra "${edit#yosys: }")
   else
-    sed -i "$edit" "$kit/zarn_cpu.vhd"
-    if cmp -s "$hw/zarn_cpu.vhd" "$kit/zarn_cpu.vhd"; then
-      fail "$name: the fault's edit changes nothing in zarn_cpu.vhd"
+    file=zarn_cpu.vhd
+    if [[ $edit =~ ^([a-z_]+\.vhd):\ (.*)$ ]]; then
+      file=${BASH_REMATCH[1]} edit=${BASH_REMATCH[2]}
+    fi
+    sed -i "$edit" "$kit/$file"
+    if cmp -s "$hw/$file" "$kit/$file"; then
+      fail "$name: the fault's edit changes nothing in $file"
       continue
     fi
   fi
@@ -71,17 +76,19 @@ while IFS='|' read -r name only want edit; do
   done
 done <<'EOF'
 # An instruction with a wrong result.
-plus-carry|step-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsigned(t) + 1/
+plus-carry|step-regs-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsigned(t) + 1/
 # A shift that loses the sign bit.
-shr-sign|step-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 downto 1)/
+shr-sign|step-regs-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 downto 1)/
 # A depth off by one: a push onto a full stack that does not fault.
 depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push when dsp = STACK_DEPTH/d_over  <= d_push when dsp = STACK_DEPTH + 1/
 # A fault not raised: RET with an empty return stack.
-ret-empty|step-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= '0'/
+ret-empty|step-regs-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= '0'/
 # A halted processor whose T still changes.
 stopped-t|invariants|a stopped processor keeps its state|/^  tops : process/,/end process tops/ s/elsif run = '1' then/else/
 # A wait branch that takes the wrong input bit.
-wait-bit|step-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/inputs(to_integer(unsigned(o(1 downto 0))))/
+wait-bit|step-regs-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/inputs(to_integer(unsigned(o(1 downto 0))))/
+# A stack in RAM that pops two words.
+ram-pop|step-ram-DROP|DROP at|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
 # A mapping that drops a case: the data stack's overflow.
 drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
 EOF

@@ -6,7 +6,10 @@
 //   stopped: a processor that has halted or faulted keeps its whole state
 //           (pc, T, N, R, the entry under R, the depths, the output port)
 //           and begins no instruction, until a reset;
-//   wait:   a wait branch that does not fault changes nothing but pc.
+//   wait:   a wait branch that does not fault changes nothing but pc;
+//   shown:  (with RAM defined, for the stacks in RAM) from the first clock
+//           on, N and the entry under R are the words at the addresses of
+//           their RAMs, as the proof of each instruction assumes.
 module zarn_invariants #(
   parameter DEPTH = 32,
   parameter ROM_HIGH = 299
@@ -18,12 +21,20 @@ module zarn_invariants #(
 );
   localparam AW = ROM_HIGH < 1 ? 1 : $clog2(ROM_HIGH + 1);
   localparam DW = $clog2(DEPTH + 1);
+  localparam SW = $clog2(DEPTH);
 
   wire [15:0] out_data, t, r, n, rn, op;
   wire out_valid, halted, fault, step, run, opnd;
   wire [AW-1:0] pc;
   wire [DW-1:0] dsp, rsp;
+`ifdef RAM
+  wire [16*2**SW-1:0] data_m, ret_m;
+  wire [SW-1:0] data_p, ret_p;
+`endif
   zarn_core cpu (
+`ifdef RAM
+    .data_m(data_m), .ret_m(ret_m), .data_p(data_p), .ret_p(ret_p),
+`endif
     .clk(clk), .rst(rst), .inputs(inputs), .rom_q(rom_q),
     .out_data(out_data), .out_valid(out_valid), .halted(halted),
     .fault(fault), .step(step), .run(run), .opnd(opnd), .op(op), .pc(pc),
@@ -54,7 +65,14 @@ module zarn_invariants #(
   wire ok_stopped = !past_valid || !was_stopped ||
                     (state == was && !step && !out_valid);
   wire ok_wait = !wait2 || fault || kept == before_wait;
+`ifdef RAM
+  wire ok_shown = !past_valid ||
+                  (n == data_m[16*data_p +: 16] && rn == ret_m[16*ret_p +: 16]);
+`else
+  wire ok_shown = 1'b1;
+`endif
   always @* begin
+    assert(ok_shown);
     assert(ok_depths);
     assert(ok_stopped);
     assert(ok_wait);

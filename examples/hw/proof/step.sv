@@ -1,5 +1,5 @@
 // One instruction from any state: the processor (its stacks in flip-flops,
-// the ROM's word a free input) starts in a state left free but for the
+// or with RAM defined in RAM, the ROM's word a free input) starts in a state left free but for the
 // invariants (running, at the first clock of an instruction, the depths
 // and pc within their limits), the word at pc is WORD (or, without WORD,
 // any word that is no instruction), and the operand, the input bits and
@@ -19,28 +19,56 @@ module zarn_step #(
 );
   localparam AW = ROM_HIGH < 1 ? 1 : $clog2(ROM_HIGH + 1);
   localparam DW = $clog2(DEPTH + 1);
+  localparam SW = $clog2(DEPTH);          // a stack RAM's address
 
   wire [15:0] out_data, t, r, n, rn, op;
   wire out_valid, halted, fault, step, run, opnd;
   wire [AW-1:0] pc;
   wire [DW-1:0] dsp, rsp;
+`ifdef RAM
+  // Each stack's RAM, word i in bits 16*i + 15..16*i, and the address of N.
+  wire [16*2**SW-1:0] data_m, ret_m;
+  wire [SW-1:0] data_p, ret_p;
+`else
   wire [16*(DEPTH-1)-1:0] data_e, ret_e;  // entry 1 in the high bits
+`endif
   zarn_core cpu (
     .clk(clk), .rst(1'b0), .inputs(inputs), .rom_q(rom_q),
     .out_data(out_data), .out_valid(out_valid), .halted(halted),
     .fault(fault), .step(step), .run(run), .opnd(opnd), .op(op), .pc(pc),
     .t(t), .r(r), .n(n), .rn(rn), .dsp(dsp), .rsp(rsp),
+`ifdef RAM
+    .data_m(data_m), .ret_m(ret_m), .data_p(data_p), .ret_p(ret_p));
+`else
     .data_e(data_e), .ret_e(ret_e));
+`endif
 
   // The stacks as the table sees them: entry 0, the top, in bits 15..0.
   wire [16*DEPTH-1:0] ds, rs;
   assign ds[15:0] = t;
   assign rs[15:0] = r;
+`ifdef RAM
+  // Entry i lies i - 1 words below N in the RAM, around its end: each RAM
+  // turned so that N's word is the last, entry i is word 2**SW - i.
+  localparam W = 2**SW;
+  wire [SW-1:0] d_turn = W - 1 - data_p, r_turn = W - 1 - ret_p;
+  wire [32*W-1:0] d_twice = {data_m, data_m}, r_twice = {ret_m, ret_m};
+  wire [16*W-1:0] d_turned = d_twice >> (16 * (W - d_turn));
+  wire [16*W-1:0] r_turned = r_twice >> (16 * (W - r_turn));
+`endif
   genvar i;
   for (i = 1; i < DEPTH; i = i + 1) begin : entries
+`ifdef RAM
+    assign ds[16*i +: 16] = d_turned[16*(W-i) +: 16];
+    assign rs[16*i +: 16] = r_turned[16*(W-i) +: 16];
+`else
     assign ds[16*i +: 16] = data_e[16*(DEPTH-1-i) +: 16];
     assign rs[16*i +: 16] = ret_e[16*(DEPTH-1-i) +: 16];
+`endif
   end
+  // N as the stack shows it is the entry below T (with a RAM, its output
+  // register holds the word at its address: proven in invariants.sv).
+  wire ok_shown = n == ds[31:16] && rn == rs[31:16];
 
   // k counts the clocks from the start; the state of clock 0 is kept.
   reg [1:0] k = 0;
@@ -80,6 +108,7 @@ module zarn_step #(
     if (k == 2'd0) begin
       assume(run && !opnd && !halted && !fault);
       assume(dsp <= DEPTH && rsp <= DEPTH && pc <= ROM_HIGH);
+      assume(ok_shown);
 `ifdef WORD
       assume(rom_q == `WORD);
 `endif
@@ -125,6 +154,7 @@ module zarn_step #(
   wire ok_ret = !running || got_ret == want_ret;
 
   always @* begin
+    assert(ok_shown);
     assert(ok_busy);
     assert(ok_fault);
     assert(ok_halted);
