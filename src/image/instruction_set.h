@@ -283,13 +283,13 @@ static_assert([] {
 
 std::span<const InstructionInfo> instructionSet();
 
-// The entry of an instruction, which the table has: a code of Instruction
-// that it lacks does not compile where the entry is a constant.
+// The row of an instruction. A code of Instruction without a row would run
+// off the table, which no constant expression does: where the row is a
+// constant, as in the simulator's fast path, it does not compile.
 constexpr const InstructionInfo& infoOf(Instruction code) {
-  for (const InstructionInfo& i : kInstructionTable) {
-    if (i.code == code) return i;
-  }
-  return *static_cast<const InstructionInfo*>(nullptr);
+  const InstructionInfo* i = kInstructionTable.data();
+  while (i->code != code) ++i;
+  return *i;
 }
 
 // The instruction named name in any letter case, as VHDL reads names; none
