@@ -16,7 +16,7 @@ namespace zarn {
 namespace {
 
 using enum Instruction;
-constexpr uint16_t HALT = wordOf(Halt), JMP = wordOf(Jmp), LIT = wordOf(Lit),
+constexpr uint16_t HALT = wordOf(Halt), LIT = wordOf(Lit),
                    DRJNE = wordOf(Drjne), TOR = wordOf(ToR), PLUS = wordOf(Plus),
                    OUTP = wordOf(Outp), EQ = wordOf(Eq), LT = wordOf(Lt), ULT = wordOf(Ult),
                    EMIT = wordOf(Emit), KEY = wordOf(Key), KEYQ = wordOf(KeyQ),
