@@ -47,12 +47,17 @@ begin
     type regs_t is array (0 to SIZE - 1) of word;
     signal e : regs_t := (others => (others => '0'));
   begin
+    -- Each word is written by its own comparison, not at a computed index,
+    -- so that the synthesis sees registers and no memory to put into a
+    -- block RAM.
     access_regs : process (clk)
     begin
       if rising_edge(clk) then
-        if we = '1' and to_integer(addr) < SIZE then
-          e(to_integer(addr)) <= d;
-        end if;
+        for i in 0 to SIZE - 1 loop
+          if we = '1' and to_integer(addr) = i then
+            e(i) <= d;
+          end if;
+        end loop;
         if to_integer(addr) < SIZE then
           q <= e(to_integer(addr));
         else
