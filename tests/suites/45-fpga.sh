@@ -117,7 +117,7 @@ another_bram() {
 cached() {
   local dir=$tmp/cached entry n=0 row reason command d status
   mkdir "$dir"
-  cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
+  cp examples/demo.zsf "$hw/programs/nested.zsf" tests/fpga/memory.zsf "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
   # A ROM of three cells whose jump goes past its end, into the padding of
   # its class of 256 words.
@@ -138,7 +138,8 @@ cached() {
   fpga "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
   fpga "$dir/lower.rom" icestick >"$dir/lower.out" 2>"$dir/lower.err" &&
   fpga "$dir/filled.rom" icestick >"$dir/filled.out" 2>"$dir/filled.err" &&
-  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" &&
+  fpga "$dir/memory" icestick >"$dir/memory.out" 2>"$dir/memory.err" || return 1
   entry=$(echo "$ZARN_CACHE"/icestick-256-*)
   icepack "$entry/design.asc" "$dir/design.bin"
   # A TMPDIR without room for the design: the run fails and says why, and
@@ -305,13 +306,18 @@ else
   # The LEDs of a bitstream, turned back into a netlist, each time they change.
   sed 's/^module SB_PLL40_CORE\b/module yosys_SB_PLL40_CORE/' \
     "$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v" >"$tmp/cells.v"
-  leds() {
-    iceunpack "$dir/$1-icestick.bin" "$dir/$1.asc" 2>/dev/null &&
-      icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$1.asc" >"$dir/$1.v" &&
-      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
-        tests/fpga/board_tb.v "$dir/$1.v" "$tmp/cells.v" &&
-      limited vvp -n "$dir/$1.sim" +clocks=20000
+  # The lines of the board's testbench: the LEDs each time they change,
+  # the bytes read from the transmit pin.
+  board() {
+    local name=$1
+    shift
+    iceunpack "$dir/$name-icestick.bin" "$dir/$name.asc" 2>/dev/null &&
+      icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$name.asc" >"$dir/$name.v" &&
+      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$name.sim" \
+        tests/fpga/board_tb.v "$dir/$name.v" "$tmp/cells.v" &&
+      limited vvp -n "$dir/$name.sim" "$@"
   }
+  leds() { board "$1" +clocks=20000; }
   # The low five bits of the values that the VHDL simulation writes, as
   # the LEDs show them: a line for each change.
   low_bits() {
@@ -328,6 +334,22 @@ else
   done
   [ "$(leds fault)" = "$(printf '5\n31')" ] ||
     fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
+  # The serial port and the data memory on the board, from the cache: the
+  # bytes read from the transmit pin are those that the VHDL simulation
+  # sends, for a key given to the receive pin.
+  printf a >"$dir/key"
+  limited "$hw/zarn-ghdl" --serial-in "$dir/key" --serial-out "$dir/memory.sent" \
+    "$dir/memory" >/dev/null 2>&1 || true
+  od -An -v -tu1 "$dir/memory.sent" | awk '{ for (i = 1; i <= NF; i++) print "serial", $i }' \
+    >"$dir/memory.want"
+  if [ "$(wc -l <"$dir/memory.want")" != 10 ]; then
+    fail "the VHDL simulation of the memory program sent $(wc -l <"$dir/memory.want") bytes, not 10"
+  elif ! diff "$dir/memory.want" <(board memory +clocks=60000 +serial_in="$dir/key") >"$tmp/diff"; then
+    cat "$tmp/diff" >&2
+    fail "the bytes on the transmit pin of the memory program from the cache are not the VHDL simulation's"
+  else
+    echo "ok: memory from the cache, $(tr -d '\n' <"$dir/memory.sent") on the transmit pin as simulated"
+  fi
   # Past its own end a ROM faults on the board as in simulation.
   limited "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
   grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
@@ -336,7 +358,7 @@ else
     fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
   grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
     fail "the first program did not place a design for the cache"
-  for run in nested fault lower filled; do
+  for run in nested fault lower filled memory; do
     grep -q '^zarn-fpga: putting the ROM into the placed design done in [0-9]*\.[0-9] s$' "$dir/$run.err" ||
       fail "$run did not come from the cache"
     ! grep -q 'yosys\|nextpnr' "$dir/$run.err" || fail "$run from the cache ran yosys or nextpnr"
