@@ -259,8 +259,10 @@ for design in "${designs[@]}"; do
   awk -v got="$mhz" -v want="$min_mhz" 'BEGIN { exit !(got >= want) }' ||
     fail "$board $program: $mhz MHz, below $min_mhz"
 done
-grep -q 'stacks in flip-flops' "$tmp/fpga-hx8k-full.out" ||
-  fail "the full ROM on the HX8K does not have its stacks in flip-flops"
+grep -q 'stacks in flip-flops, data memory of 16 words in flip-flops' "$tmp/fpga-hx8k-full.out" ||
+  fail "the full ROM on the HX8K does not have its stacks and 16 words of data memory in flip-flops"
+grep -q 'stacks in block RAM, data memory of 256 words in block RAM' "$tmp/fpga-icestick-demo.out" ||
+  fail "the demo on the iCEstick does not have its stacks and data memory in block RAM"
 
 echo "-- the synthesized netlist runs the programs"
 for run in "${runs[@]}"; do
