@@ -98,6 +98,25 @@ architecture rtl of zarn_cpu is
   end function;
   constant ROM_IMAGE : rom_image_t := pad(rom);
 
+  -- Whether the word x is above limit, where limit < 2**bits: a high bit
+  -- set, or the low bits above it. yosys makes a comparison of all 16 bits
+  -- into a carry chain of 16 logic cells; this takes a few.
+  function above(x : word; limit : natural; bits : positive) return std_logic is
+    function to_sl(b : boolean) return std_logic is
+    begin
+      if b then
+        return '1';
+      end if;
+      return '0';
+    end function;
+  begin
+    if bits >= 16 then
+      return to_sl(unsigned(x) > limit);
+    end if;
+    return to_sl(unsigned(x(15 downto bits)) /= 0 or
+                 unsigned(x(bits - 1 downto 0)) > limit);
+  end function;
+
   -- The low seven bits tell every instruction apart.
   subtype code is std_logic_vector(6 downto 0);
   function low(w : word) return code is
@@ -394,15 +413,15 @@ begin
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
   next_cell <= resize(pc, 16) when wait_now = '1' else next_base;
   pc_last  <= '1' when pc >= ROM_HIGH else '0';
-  q_beyond <= '1' when unsigned(rom_q) > ROM_HIGH else '0';
-  r_beyond <= '1' when unsigned(r) > ROM_HIGH else '0';
+  q_beyond <= above(rom_q, ROM_HIGH, AW);
+  r_beyond <= above(r, ROM_HIGH, AW);
   outside  <= beyond and not wait_now;
   d_under <= '1' when (d_need1 = '1' and dsp = 0) or
                       (d_need2 = '1' and dsp < 2) else '0';
   d_over  <= d_push or d_room when dsp = STACK_DEPTH else '0';
   r_under <= r_need1 when rsp = 0 else '0';
   r_over  <= r_push when rsp = STACK_DEPTH else '0';
-  mem_bad <= mem_check when unsigned(t) >= MEM_SIZE else '0';
+  mem_bad <= mem_check and above(t, MEM_SIZE - 1, MW);
   error_now <= unknown or outside or d_under or d_over or r_under or r_over or
                mem_bad;
 
