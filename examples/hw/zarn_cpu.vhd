@@ -138,9 +138,10 @@ architecture rtl of zarn_cpu is
   -- What the instruction of this clock does; the enables below are these
   -- and run.
   signal next_cell              : unsigned(15 downto 0);
-  -- The next cell but for a wait of EMIT or KEY, which stays at pc (a cell
-  -- of the ROM): the check for a cell outside the ROM reads it, so that the
-  -- serial port's state comes in only at its end.
+  -- The next cell but for the clocks that stay at pc (a cell of the ROM):
+  -- a wait of EMIT or KEY, the second clock of FETCH and STORE. The check
+  -- for a cell outside the ROM reads it, so that the serial port's state
+  -- comes in only at its end.
   signal next_base              : unsigned(15 downto 0);
   signal wait_now               : std_logic;
   -- Whether next_base is outside the ROM, from the source that it takes:
@@ -253,8 +254,7 @@ begin
       elsif o(6 downto 4) = "110" then
         -- the second clock of FETCH or STORE: rom_q is the next
         -- instruction, which the ROM reads again
-        next_base <= resize(pc, 16);
-        beyond    <= '0';
+        wait_now  <= '1';
         t_next    <= n;
         t_we      <= '1';
         if o = low(FETCH) then
@@ -270,7 +270,7 @@ begin
     elsif c = low(HALT) then
       halt_now  <= '1';
       next_base <= resize(pc, 16);
-        beyond    <= '0';
+      beyond    <= '0';
     elsif c = low(RET) then
       r_need1   <= '1';
       next_base <= unsigned(r);
