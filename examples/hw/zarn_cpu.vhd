@@ -98,6 +98,25 @@ architecture rtl of zarn_cpu is
   end function;
   constant ROM_IMAGE : rom_image_t := pad(rom);
 
+  -- Whether the word x is above limit, where limit < 2**bits: a high bit
+  -- set, or the low bits above it. yosys makes a comparison of all 16 bits
+  -- into a carry chain of 16 logic cells; this takes a few.
+  function above(x : word; limit : natural; bits : positive) return std_logic is
+    function to_sl(b : boolean) return std_logic is
+    begin
+      if b then
+        return '1';
+      end if;
+      return '0';
+    end function;
+  begin
+    if bits >= 16 then
+      return to_sl(unsigned(x) > limit);
+    end if;
+    return to_sl(unsigned(x(15 downto bits)) /= 0 or
+                 unsigned(x(bits - 1 downto 0)) > limit);
+  end function;
+
   -- The low seven bits tell every instruction apart.
   subtype code is std_logic_vector(6 downto 0);
   function low(w : word) return code is
@@ -119,6 +138,18 @@ architecture rtl of zarn_cpu is
   -- What the instruction of this clock does; the enables below are these
   -- and run.
   signal next_cell              : unsigned(15 downto 0);
+  -- The next cell but for the clocks that stay at pc (a cell of the ROM):
+  -- a wait of EMIT or KEY, the second clock of FETCH and STORE. The check
+  -- for a cell outside the ROM reads it, so that the serial port's state
+  -- comes in only at its end.
+  signal next_base              : unsigned(15 downto 0);
+  signal wait_now               : std_logic;
+  -- Whether next_base is outside the ROM, from the source that it takes:
+  -- the cell after pc (pc itself is a cell of the ROM while the processor
+  -- runs), an operand, or R. Each is compared before the decoding picks
+  -- one, which keeps a comparison off the end of the longest path.
+  signal beyond, pc_last        : std_logic;
+  signal q_beyond, r_beyond     : std_logic;
   signal rom_addr               : unsigned(AW - 1 downto 0);
   signal t_next, r_next         : word;
   signal t_we, r_we             : std_logic;
@@ -151,6 +182,7 @@ begin
   ir <= op when opnd = '1' else rom_q;
 
   decode : process (opnd, op, rom_q, pc, t, n, r, rn, inputs, mem_q,
+                    pc_last, q_beyond, r_beyond,
                     tx_busy, rx_ready, rx_byte)
     variable c, o  : code;
     variable pc1   : unsigned(15 downto 0);
@@ -158,7 +190,9 @@ begin
     variable diff  : unsigned(16 downto 0);
   begin
     pc1       := resize(pc, 16) + 1;
-    next_cell <= pc1;
+    next_base <= pc1;
+    beyond    <= pc_last;
+    wait_now  <= '0';
     t_next    <= t;
     t_we      <= '0';
     r_next    <= r;
@@ -185,9 +219,11 @@ begin
     if opnd = '1' then
       -- rom_q is the operand.
       if o = low(JMP) then
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
       elsif o = low(CALL) then
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         r_next    <= std_logic_vector(pc1);
         r_we      <= '1';
         r_push    <= '1';
@@ -197,7 +233,8 @@ begin
         t_we    <= '1';
         d_pop   <= '1';
         if t = X"0000" then
-          next_cell <= unsigned(rom_q);
+          next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         end if;
       elsif o = low(drjne) then
         r_need1 <= '1';
@@ -207,7 +244,8 @@ begin
           r_pop  <= '1';
         else
           r_next    <= std_logic_vector(unsigned(r) - 1);
-          next_cell <= unsigned(rom_q);
+          next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         end if;
       elsif o = low(LIT) then
         t_next <= rom_q;
@@ -216,7 +254,7 @@ begin
       elsif o(6 downto 4) = "110" then
         -- the second clock of FETCH or STORE: rom_q is the next
         -- instruction, which the ROM reads again
-        next_cell <= resize(pc, 16);
+        wait_now  <= '1';
         t_next    <= n;
         t_we      <= '1';
         if o = low(FETCH) then
@@ -226,14 +264,17 @@ begin
         end if;
       elsif (inputs(to_integer(unsigned(o(2 downto 1)))) xor o(0)) = '1' then
         -- a wait branch: taken while its input bit is at its level
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
       end if;
     elsif c = low(HALT) then
       halt_now  <= '1';
-      next_cell <= resize(pc, 16);
+      next_base <= resize(pc, 16);
+      beyond    <= '0';
     elsif c = low(RET) then
       r_need1   <= '1';
-      next_cell <= unsigned(r);
+      next_base <= unsigned(r);
+      beyond    <= r_beyond;
       r_next    <= rn;
       r_we      <= '1';
       r_pop     <= '1';
@@ -281,7 +322,7 @@ begin
       if c = low(PLUS) then
         a := std_logic_vector(unsigned(n) + unsigned(t));
       elsif c = low(MINUS) then
-        a := std_logic_vector(unsigned(n) - unsigned(t));
+        a := std_logic_vector(diff(15 downto 0));
       elsif c = low(ANDD) then
         a := n and t;
       elsif c = low(ORR) then
@@ -343,7 +384,7 @@ begin
       elsif c = low(EMIT) then
         d_need1 <= '1';
         if tx_busy = '1' then
-          next_cell <= resize(pc, 16);
+          wait_now <= '1';
         else
           send_now <= '1';
           t_next   <= n;
@@ -353,7 +394,7 @@ begin
       elsif c = low(KEY) then
         d_room <= '1';
         if rx_ready = '0' then
-          next_cell <= resize(pc, 16);
+          wait_now <= '1';
         else
           take_now <= '1';
           t_next   <= X"00" & rx_byte;
@@ -370,13 +411,17 @@ begin
 
   -- The errors feed only the fault flag and run.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
-  outside <= '1' when next_cell > ROM_HIGH else '0';
+  next_cell <= resize(pc, 16) when wait_now = '1' else next_base;
+  pc_last  <= '1' when pc >= ROM_HIGH else '0';
+  q_beyond <= above(rom_q, ROM_HIGH, AW);
+  r_beyond <= above(r, ROM_HIGH, AW);
+  outside  <= beyond and not wait_now;
   d_under <= '1' when (d_need1 = '1' and dsp = 0) or
                       (d_need2 = '1' and dsp < 2) else '0';
   d_over  <= d_push or d_room when dsp = STACK_DEPTH else '0';
   r_under <= r_need1 when rsp = 0 else '0';
   r_over  <= r_push when rsp = STACK_DEPTH else '0';
-  mem_bad <= mem_check when unsigned(t) >= MEM_SIZE else '0';
+  mem_bad <= mem_check and above(t, MEM_SIZE - 1, MW);
   error_now <= unknown or outside or d_under or d_over or r_under or r_over or
                mem_bad;
 

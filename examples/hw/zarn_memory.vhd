@@ -1,7 +1,9 @@
 -- The data memory of the processor: SIZE words, all zero at start, with
 -- one port read and written on the clock, as block RAM is: the word at
 -- addr comes out at q after the rising edge; with we the word d goes to
--- addr on the same edge (q then shows the old word). The address has the
+-- addr on the same edge and q keeps its word: the processor reads nothing
+-- while it writes, and a RAM that need not say what a write reads takes no
+-- logic cells to say it. The address has the
 -- bits of SIZE - 1; the processor never writes an address from SIZE on,
 -- and reads there show what a padded RAM holds.
 --
@@ -37,8 +39,9 @@ begin
       if rising_edge(clk) then
         if we = '1' then
           mem(to_integer(addr)) <= d;
+        else
+          q <= mem(to_integer(addr));
         end if;
-        q <= mem(to_integer(addr));
       end if;
     end process access_ram;
   end generate ram;
@@ -47,13 +50,20 @@ begin
     type regs_t is array (0 to SIZE - 1) of word;
     signal e : regs_t := (others => (others => '0'));
   begin
+    -- Each word is written by its own comparison, not at a computed index,
+    -- so that the synthesis sees registers and no memory to put into a
+    -- block RAM.
     access_regs : process (clk)
     begin
       if rising_edge(clk) then
-        if we = '1' and to_integer(addr) < SIZE then
-          e(to_integer(addr)) <= d;
-        end if;
-        if to_integer(addr) < SIZE then
+        for i in 0 to SIZE - 1 loop
+          if we = '1' and to_integer(addr) = i then
+            e(i) <= d;
+          end if;
+        end loop;
+        if we = '1' then
+          null;
+        elsif to_integer(addr) < SIZE then
           q <= e(to_integer(addr));
         else
           q <= (others => '0');

@@ -37,6 +37,7 @@ entity zarn_tb is
     stack_ram  : boolean  := true;
     serial_in  : string   := "";
     mem_size   : positive := 256;
+    mem_ram    : boolean  := true;
     bit_clocks : positive := 417);
 end entity zarn_tb;
 
@@ -57,7 +58,7 @@ begin
   cpu : entity work.zarn_cpu
     generic map (STACK_RAM => stack_ram, TRACE => trace,
                  MAX_CYCLES => max_cycles, MEM_SIZE => mem_size,
-                 BIT_CLOCKS => bit_clocks)
+                 MEM_RAM => mem_ram, BIT_CLOCKS => bit_clocks)
     port map (clk => clk, rst => rst, inputs => inputs, out_data => out_data,
               out_valid => out_valid, halted => halted, fault => fault,
               step => step, rxd => rxd, txd => txd);
