@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/escape.h"
+#include "common/escape.h"
 #include "driver/run.h"
 #include "platform/byte_stream.h"
 #include "platform/file_system.h"

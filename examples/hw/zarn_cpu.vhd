@@ -267,7 +267,7 @@ begin
         next_base <= unsigned(rom_q);
         beyond    <= q_beyond;
       end if;
-    elsif c = low(HALT) then
+    elsif rom_q = HALT then           -- the whole word: 0x2000 is none
       halt_now  <= '1';
       next_base <= resize(pc, 16);
       beyond    <= '0';
@@ -409,7 +409,7 @@ begin
     end if;
   end process decode;
 
-  -- The errors feed only the fault flag and run.
+  -- The errors feed only the fault flag, run and out_valid.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
   next_cell <= resize(pc, 16) when wait_now = '1' else next_base;
   pc_last  <= '1' when pc >= ROM_HIGH else '0';
@@ -507,7 +507,9 @@ begin
         out_data <= (others => '0');
       elsif run = '1' and outp_now = '1' then
         out_data <= t;
-        if dsp /= 0 then
+        -- none when OUTP faults, or a word that is none but shares its
+        -- low bits
+        if error_now = '0' then
           out_valid <= '1';
         end if;
       end if;

@@ -1,19 +1,19 @@
 #include "check/check.h"
 
-#include "check/escape.h"
 #include "check/listing.h"
-#include "check/threaded_writes.h"
 #include "common/command_line.h"
-#include "driver/run.h"
+#include "common/escape.h"
+#include "common/file_names.h"
+#include "front/compile_files.h"
 #include "platform/keyboard.h"
 #include "platform/text_reader.h"
+#include "platform/threaded_writes.h"
 
 namespace zarn {
 
 namespace {
 
 constexpr char kUsage[] = "usage: zarn-check [--werror] [--listing] [--] NAME\n";
-constexpr char kHeaderName[] = "ZARN.HED";
 
 struct Options {
   bool werror = false;
@@ -59,7 +59,7 @@ std::string readProblem(const ScannedFiles& files, const Diagnostics& d, bool op
                   files.unopenedReason(), program);
   }
   const FileScan& header = files.scan(MessageFile::Header);
-  if (header.failed) return cannot("read", kHeaderName, header.reason, program);
+  if (header.failed) return cannot("read", kHeaderFileName, header.reason, program);
   const FileScan& source = files.scan(MessageFile::Source);
   if (source.failed || d.readFailed()) return cannot("read", sourceName, source.reason, program);
   return {};
@@ -69,26 +69,28 @@ std::string readProblem(const ScannedFiles& files, const Diagnostics& d, bool op
 // of it is removed.
 std::string listProgram(const Compiler& c, const ListingRecord& record, const std::string& name,
                         FileSystem& files) {
-  const std::string listingName = name + ".lst";
-  for (const std::string& other : {std::string(kHeaderName), name + ".zsf", name + ".rom"}) {
+  const std::string listingName = withSuffix(name, kListingSuffix);
+  const std::string sourceName = withSuffix(name, kSourceSuffix);
+  for (const std::string& other :
+       {std::string(kHeaderFileName), sourceName, withSuffix(name, kRomSuffix)}) {
     if (files.sameFile(listingName, other)) return cannot("write", listingName, "it is " + other);
   }
   std::unique_ptr<ByteSink> file = files.create(listingName);
   if (!file) return cannot("write", listingName, files.reason());
   auto out = std::make_unique<ThreadedWrites>(std::move(file));
-  std::unique_ptr<ByteSource> source = files.openRead(name + ".zsf");
+  std::unique_ptr<ByteSource> source = files.openRead(sourceName);
   if (!source) {
     out.reset();
     files.removeFile(listingName);
-    return cannot("read", name + ".zsf", "it is gone");
+    return cannot("read", sourceName, "it is gone");
   }
   TextReader reader(*source);
-  bool ok = writeListing(c.image, record, reader, name, kHeaderName, *out) && out->close();
+  bool ok = writeListing(c.image, record, reader, name, kHeaderFileName, *out) && out->close();
   if (!ok || reader.failed()) {
     std::string reason = out->reason();
     out.reset();
     files.removeFile(listingName);
-    if (reader.failed()) return cannot("read", name + ".zsf", "a second reading failed");
+    if (reader.failed()) return cannot("read", sourceName, "a second reading failed");
     return cannot("write", listingName, reason);
   }
   return {};
@@ -103,7 +105,7 @@ class ReportSink : public DiagnosticSink {
 
   // Passed on whole as soon as it is made: the sink gathers the blocks.
   void take(const Diagnostic& d) override {
-    appendDiagnostic(text_, d, kHeaderName, sourceShown_);
+    appendDiagnostic(text_, d, kHeaderFileName, sourceShown_);
     flush();
   }
   void line(const std::string& text) {
@@ -125,14 +127,14 @@ class ReportSink : public DiagnosticSink {
 CheckResult checkProgram(const std::string& name, bool listing, FileSystem& files,
                          DiagnosticSink& sink) {
   CheckResult result;
-  const std::string sourceName = name + ".zsf";
+  const std::string sourceName = withSuffix(name, kSourceSuffix);
   // The listing reads the source again: a pipe or a device cannot be.
   if (listing && !files.readableTwice(sourceName)) {
-    result.problem = cannot("write", name + ".lst",
+    result.problem = cannot("write", withSuffix(name, kListingSuffix),
                             sourceName + " is a pipe or a device, and the listing reads it twice");
     return result;
   }
-  ScannedFiles scanned(files, kHeaderName, sourceName);
+  ScannedFiles scanned(files, kHeaderFileName, sourceName);
   Diagnostics d(sink, scanned);
   NoKeyboard keyboard;
   Compiler c(d, keyboard);
@@ -153,8 +155,8 @@ CheckResult checkProgram(const std::string& name, bool listing, FileSystem& file
 // line that says so is all that is written.
 bool checkCompile(Compiler& c, Diagnostics& d, FileSystem& files, const std::string& name,
                   const std::string& program, std::string* errors) {
-  const std::string sourceName = name + ".zsf";
-  ScannedFiles scanned(files, kHeaderName, sourceName);
+  const std::string sourceName = withSuffix(name, kSourceSuffix);
+  ScannedFiles scanned(files, kHeaderFileName, sourceName);
   std::string found;
   MemorySink out(found);
   std::string problem;
@@ -180,7 +182,7 @@ int runCheck(const std::vector<std::string>& args, FileSystem& files, ByteSink& 
     err.write(text.data(), text.size());
     return 2;
   }
-  ReportSink report(err, o.name + ".zsf");
+  ReportSink report(err, withSuffix(o.name, kSourceSuffix));
   CheckResult r = checkProgram(o.name, o.listing, files, report);
   if (r.complete) report.line(summaryLine(r.errors, r.warnings));
   report.line(r.problem);

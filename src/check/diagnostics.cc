@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "check/escape.h"
+#include "common/escape.h"
 
 namespace zarn {
 

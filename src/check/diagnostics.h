@@ -84,7 +84,7 @@ class Diagnostics : public Messages {
 };
 
 // "FILE:LINE:COLUMN: KIND: TEXT" with a line end, the file's bytes in the
-// text made safe for a terminal (check/escape.h). The files' names come as
+// text made safe for a terminal (common/escape.h). The files' names come as
 // they are shown, made safe already: they are the same in every line.
 void appendDiagnostic(std::string& out, const Diagnostic& d, std::string_view headerShown,
                       std::string_view sourceShown);

@@ -9,13 +9,15 @@
 #include <optional>
 #include <set>
 
-#include "check/escape.h"
+#include "common/escape.h"
+#include "common/file_names.h"
 #include "common/hex.h"
 #include "common/letter_case.h"
 #include "common/line_count.h"
 #include "common/limits.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 
@@ -81,11 +83,12 @@ class Listing {
 
   bool write(const std::string& name, const std::string& headerName) {
     bool finished = record_.lastCellWas.has_value();
-    put("Listing of " + escaped(name) + ".zsf with " + headerName + ": " +
-        std::to_string(image_.here()) + " cells" + (finished ? " of " + name + ".rom" : "") +
-        ", 0 to " + hex(static_cast<uint32_t>(image_.here() - 1)));
+    put("Listing of " + escaped(withSuffix(name, kSourceSuffix)) + " with " + headerName +
+        ": " + std::to_string(image_.here()) + " cells" +
+        (finished ? " of " + withSuffix(name, kRomSuffix) : "") + ", 0 to " +
+        hex(static_cast<uint32_t>(image_.here() - 1)));
     put("");
-    put("line       cell  text");
+    put(kListingColumns);
     put("start-up");
     putCell(0);
     putCell(1);
@@ -96,7 +99,7 @@ class Listing {
       put("");
       put("The program does not fit: the ROM holds " + std::to_string(kRomCells) +
           " cells, 0 to " + hex(kRomCells - 1) + ", and the words after them");
-      put("made none. zarn writes no " + name + ".rom for this program.");
+      put("made none. zarn writes no " + withSuffix(name, kRomSuffix) + " for this program.");
     }
     drain();
     return ok_;
@@ -395,6 +398,61 @@ class Listing {
 bool writeListing(const CodeImage& image, const ListingRecord& record, TextReader& source,
                   const std::string& name, const std::string& headerName, ByteSink& out) {
   return Listing(image, record, source, out).write(name, headerName);
+}
+
+namespace {
+
+// A cell's address or a line's number: all of text, in base; none where it
+// is no such number.
+std::optional<uint32_t> listedNumber(std::string_view text, int base) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+// A line that begins with a digit is a source line, its number up to a
+// colon or blank; one that begins with a blank and has a character in its
+// first 11 columns a cell, its address and its text the first two words.
+std::optional<std::vector<ListedCell>> readListingCells(std::string_view listing) {
+  std::vector<ListedCell> cells;
+  bool inCells = false;
+  std::string_view line;  // the source line of the cells that follow
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find('\n', at);
+    if (end == std::string_view::npos) end = listing.size();
+    std::string_view text = listing.substr(at, end - at);
+    at = end + 1;
+    if (!inCells) {
+      inCells = text == kListingColumns;
+      continue;
+    }
+    if (text.empty()) break;
+    if (text[0] >= '0' && text[0] <= '9') {
+      line = text.substr(0, text.find_first_of(": "));
+    } else if (text[0] == ' ' &&
+               text.substr(0, 11).find_first_not_of(' ') != std::string_view::npos) {
+      size_t a = text.find_first_not_of(' ');
+      size_t aEnd = text.find(' ', a);
+      size_t t = text.find_first_not_of(' ', aEnd);
+      if (t == std::string_view::npos) return std::nullopt;
+      size_t tEnd = text.find(' ', t);
+      ListedCell cell;
+      cell.text = text.substr(t, tEnd == std::string_view::npos ? tEnd : tEnd - t);
+      if (!line.empty()) {
+        std::optional<uint32_t> address = listedNumber(text.substr(a, aEnd - a), 16);
+        cell.line = listedNumber(line, 10);
+        if (!address || !cell.line) return std::nullopt;
+        cell.address = *address;
+      }
+      cells.push_back(cell);
+    }
+  }
+  if (cells.empty()) return std::nullopt;
+  return cells;
 }
 
 }  // namespace zarn

@@ -15,11 +15,15 @@
 //   other     a heading or a note.
 // The cells end at the first empty line; the tables follow. The bytes of
 // the files (source lines, cell texts, names) are made safe for a terminal
-// as in check/escape.h, so that the listing is one line per source line
+// as in common/escape.h, so that the listing is one line per source line
 // for any reader of lines.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "image/code_image.h"
 #include "image/listing_record.h"
@@ -35,5 +39,21 @@ namespace zarn {
 // ROM, and the listing ends by saying so. False when a write failed.
 bool writeListing(const CodeImage& image, const ListingRecord& record, TextReader& source,
                   const std::string& name, const std::string& headerName, ByteSink& out);
+
+// The column heading before the first cell.
+inline constexpr std::string_view kListingColumns = "line       cell  text";
+
+// A cell as a reader of the listing finds it: its text as listed, and the
+// source line that made it with its address, where a source line made it.
+struct ListedCell {
+  std::string_view text;
+  std::optional<uint32_t> line;
+  uint32_t address = 0;  // where line is set
+};
+
+// The cells of a listing, from its column heading to the next empty line,
+// in the order of the ROM; none when listing has no cells or a line of
+// them that cannot be read.
+std::optional<std::vector<ListedCell>> readListingCells(std::string_view listing);
 
 }  // namespace zarn

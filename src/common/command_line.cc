@@ -1,5 +1,7 @@
 #include "common/command_line.h"
 
+#include "common/file_names.h"
+
 namespace zarn {
 
 InfoRequest infoRequest(const std::vector<std::string>& args) {
@@ -16,11 +18,7 @@ std::string versionLine(std::string_view program) {
 }
 
 std::string programName(const std::string& name) {
-  constexpr std::string_view kExtension = ".zsf";
-  if (name.size() > kExtension.size() && name.ends_with(kExtension)) {
-    return name.substr(0, name.size() - kExtension.size());
-  }
-  return name;
+  return std::string(withoutSuffix(name, kSourceSuffix));
 }
 
 }  // namespace zarn

@@ -50,6 +50,12 @@ inline char* putHex4(char* p, uint16_t value) {
   return p + 4;
 }
 
+// The four digits of putHex4, as a string: a word in zarn-sim's reports.
+inline std::string hex4(uint16_t value) {
+  char digits[4];
+  return std::string(digits, putHex4(digits, value));
+}
+
 // The same digits as putHex, as a string.
 inline std::string hex(uint32_t value) {
   char digits[8];

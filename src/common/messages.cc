@@ -73,7 +73,8 @@ void unknownWordCheck(const Message& m, std::string& out) {
   appendAll(out, "unknown word '"sv, m.word, "'; nothing compiled for it"sv);
 }
 std::string outOfRangeCheck(const Message& m) {
-  return "number " + quoted(m.word) + " is outside -32768 to 65535; nothing compiled for it";
+  return "number " + quoted(m.word) + " is outside " + std::to_string(kLeastWordNumber) + " to " +
+         std::to_string(kGreatestWordNumber) + "; nothing compiled for it";
 }
 std::string noLitCheck(const Message& m) {
   return "number " + quoted(m.word) + " needs LIT in the header";

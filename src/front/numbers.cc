@@ -2,6 +2,7 @@
 #include <array>
 
 #include "common/characters.h"
+#include "common/limits.h"
 #include "front/compile.h"
 
 namespace zarn {
@@ -67,9 +68,7 @@ void compileLiteral(Compiler& c, int32_t value) {
     return;
   }
   if (!c.compiling) return;
-  // A ROM word holds 16 bits: -32768 to -1 are their two's complement,
-  // anything else outside 0 to 65535 has no ROM word.
-  if (value < -32768 || value > 65535) {
+  if (!fitsRomWord(value)) {
     c.report.report(MessageKind::OutOfRange);
     return;
   }

@@ -3,6 +3,7 @@
 // goes and what the last cell held. None of them stops a ROM.
 #include "front/compile.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 

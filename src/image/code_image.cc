@@ -2,15 +2,9 @@
 
 #include <cassert>
 
-#include "common/hex.h"
+#include "image/instruction_set.h"
 
 namespace zarn {
-
-NumberCell formatNumberCell(uint16_t value) {
-  NumberCell cell{{'X', '"', 0, 0, 0, 0, '"'}};
-  putHex4(cell.bytes + 2, value);
-  return cell;
-}
 
 CodeImage::CodeImage(Reporter& report) : report_(report) {
   cells_.reserve(kRomCells);

@@ -16,12 +16,6 @@
 
 namespace zarn {
 
-// The text of a number cell: X" and four lowercase hex digits and ".
-struct NumberCell {
-  char bytes[7];
-  std::string_view view() const { return {bytes, sizeof bytes}; }
-};
-NumberCell formatNumberCell(uint16_t value);
 
 class CodeImage {
  public:

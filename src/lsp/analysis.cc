@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
-#include "driver/run.h"
+#include "common/file_names.h"
+#include "common/limits.h"
+#include "front/compile_files.h"
 #include "image/header_file.h"
+#include "image/rom_text.h"
 #include "lsp/text_positions.h"
 #include "platform/text_reader.h"
 #include "words/compiler.h"
@@ -77,16 +80,18 @@ std::vector<Primitive> readPrimitives(std::string_view header) {
 }
 
 Analysis analyse(std::string_view header, std::string_view source) {
+  // The editor's text compiled under a name of its own, in memory.
+  const std::string program = "program";
   MemoryFileSystem files;
-  files.files["ZARN.HED"] = std::string(header);
-  files.files["program.zsf"] = std::string(source);
+  files.files[kHeaderFileName] = std::string(header);
+  files.files[withSuffix(program, kSourceSuffix)] = std::string(source);
   NoMessages messages;
   NoKeyboard keyboard;
   Compiler c(messages, keyboard);
   ListingRecord record;
   record.keepNotes = true;
   c.listing = &record;
-  compileNotedWithoutRom(c, files, "program");
+  compileNotedWithoutRom(c, files, program);
   Analysis a;
   a.primitives = primitivesOf(record.primitives, header);
   readNotes(a, record, source);
@@ -122,7 +127,7 @@ const Word* wordAt(const Analysis& a, size_t offset) {
 }
 
 std::vector<std::string> literalCells(const Analysis& a, const Word& number) {
-  if (number.value < -32768 || number.value > 65535 || number.lit == LitSource::None) return {};
+  if (!fitsRomWord(number.value) || number.lit == LitSource::None) return {};
   auto k = static_cast<size_t>(number.target);
   std::string first = number.lit == LitSource::Primitive ? a.primitives[k].text
                                                           : a.definitions[k].name;

@@ -3,14 +3,14 @@
 #include <optional>
 
 #include "check/check.h"
-#include "check/escape.h"
+#include "common/escape.h"
+#include "common/file_names.h"
 #include "lsp/text_positions.h"
 
 namespace zarn::lsp {
 
 namespace {
 
-constexpr char kHeaderName[] = "ZARN.HED";
 
 // zarn-check's diagnostics of one file as it finds them, with the texts it
 // writes and the lengths of their words: the first limit kept, the others
@@ -50,8 +50,8 @@ class Collect : public DiagnosticSink {
 CheckReport checkDocument(std::string_view header, std::string_view source,
                           const std::string& name, CheckFile file, size_t limit) {
   MemoryFileSystem files;
-  files.files[kHeaderName] = std::string(header);
-  files.files[name + ".zsf"] = std::string(source);
+  files.files[kHeaderFileName] = std::string(header);
+  files.files[withSuffix(name, kSourceSuffix)] = std::string(source);
   Collect found(file == CheckFile::Header ? header : source, file, limit);
   zarn::checkProgram(name, false, files, found);
   return std::move(found.report);

@@ -2,10 +2,13 @@
 // defined and used, what a word is, what may be typed, and the kind of
 // each word for its colour.
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
+#include "common/file_names.h"
+#include "common/hex.h"
 #include "common/letter_case.h"
+#include "common/limits.h"
+#include "image/rom_text.h"
 #include "words/keyword_table.h"
 #include "lsp/server.h"
 #include "lsp/token_legend.h"
@@ -21,27 +24,23 @@ constexpr int kCompletionFunction = 3;
 constexpr int kCompletionKeyword = 14;
 constexpr int kCompletionOperator = 24;
 
-std::string hex4(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04x", v & 0xffffu);
-  return buf;
+// A cell's address as its number cell X"hhhh".
+std::string cellText(int32_t address) {
+  return std::string(formatNumberCell(static_cast<uint16_t>(address)).view());
 }
 
 // A value in hexadecimal with its sign: -1 is -1, its cell X"ffff".
 std::string signedHex(int32_t v) {
-  char buf[16];
   int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
-  std::snprintf(buf, sizeof buf, "%s%llx", v < 0 ? "-" : "",
-                static_cast<unsigned long long>(magnitude));
-  return buf;
+  return (v < 0 ? "-" : "") + hex(static_cast<uint32_t>(magnitude));
 }
 
 std::string cellRange(const Definition& d) {
   if (d.last < d.first) return "no cells, at cell " + std::to_string(d.first);
   int32_t n = d.last - d.first + 1;
-  return "cells " + std::to_string(d.first) + " to " + std::to_string(d.last) + " (X\"" +
-         hex4(static_cast<uint32_t>(d.first)) + "\" to X\"" + hex4(static_cast<uint32_t>(d.last)) +
-         "\"), " + std::to_string(n) + (n == 1 ? " cell" : " cells");
+  return "cells " + std::to_string(d.first) + " to " + std::to_string(d.last) + " (" +
+         cellText(d.first) + " to " + cellText(d.last) + "), " + std::to_string(n) +
+         (n == 1 ? " cell" : " cells");
 }
 
 std::string code(std::string_view text) {
@@ -81,14 +80,14 @@ std::string hoverText(const Document& doc, const Word& w) {
       const Primitive& p = a.primitives[static_cast<size_t>(w.target)];
       uint32_t line = doc.headerLines->position(p.offset, Encoding::Utf8).line + 1;
       return code(p.name) + ": header primitive, compiles the cell " + code(p.text) +
-             " (ZARN.HED line " + std::to_string(line) + ")";
+             " (" + kHeaderFileName + " line " + std::to_string(line) + ")";
     }
     case WordKind::Keyword:
       return code(keywordName(w.target)) + ": keyword, " + keywordText(w.target);
     case WordKind::Number: {
       std::string s = code(spelling) + ": number " + std::to_string(w.value) + ", hex " +
                       signedHex(w.value);
-      if (w.value < -32768 || w.value > 65535) return s + "; no ROM word holds it";
+      if (!fitsRomWord(w.value)) return s + "; no ROM word holds it";
       std::vector<std::string> cells = literalCells(a, w);
       if (cells.empty()) return s + "; no LIT in the header to compile it";
       s += "; compiles the cells " + code(cells[0]) + " " + code(cells[1]);

@@ -1,17 +1,7 @@
 // Binds zarn-lsp to this process: the protocol on standard input and
 // output, in binary on every host, and the host's files for the headers.
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "common/message_reader.h"
 #include "lsp/server.h"
@@ -27,20 +17,6 @@ void reportOutOfMemory(void*) { std::fputs("zarn-lsp: out of memory\n", stderr);
 
 // A document of 100 MB comes as a message of a little more.
 constexpr size_t kMaxMessage = size_t{256} << 20;
-
-// Whatever standard input holds now, up to size bytes: a pipe gives what
-// has been written to it, so a message is handled as soon as it is whole.
-size_t readInput(char* data, size_t size) {
-  for (;;) {
-#ifdef _WIN32
-    int n = _read(0, data, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
-#else
-    ssize_t n = ::read(0, data, size);
-#endif
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) return 0;
-  }
-}
 
 void writeOutput(const std::string& body) {
   zarn::writeStandardOutput(zarn::frameMessage(body));
@@ -66,14 +42,10 @@ int main(int argc, char** argv) {
       return a == "--help" ? 0 : 2;
     }
   }
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-#ifdef SIGPIPE
+  zarn::useBinaryStandardInput();
+  zarn::useBinaryStandardOutput();
   // A client gone away shows as the end of the input, not as a signal.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  zarn::ignoreClosedPipes();
   // Each read on a file system of its own: the server writes no file, so
   // nothing needs to know what was read before.
   auto readFile = [](const std::string& path, std::string* reason) {
@@ -83,7 +55,9 @@ int main(int argc, char** argv) {
   };
   zarn::lsp::Server server(writeOutput, readFile);
   server.setReleaseMemory(zarn::giveBackFreeMemory);
-  zarn::MessageReader reader(readInput, kMaxMessage, "zarn-lsp");
+  // Whatever standard input holds now: a message is handled as soon as it
+  // is whole.
+  zarn::MessageReader reader(zarn::readStandardInput, kMaxMessage, "zarn-lsp");
   while (!server.exited()) {
     std::optional<zarn::Frame> frame = reader.next();
     if (!frame) break;

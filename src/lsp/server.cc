@@ -1,5 +1,6 @@
 #include "lsp/server.h"
 
+#include "common/file_names.h"
 #include "lsp/check_adapter.h"
 #include "lsp/token_legend.h"
 #include "lsp/uri.h"
@@ -8,7 +9,6 @@ namespace zarn::lsp {
 
 namespace {
 
-constexpr char kHeaderName[] = "ZARN.HED";
 
 // The protocol's MessageType.
 constexpr int kLogError = 1;
@@ -48,16 +48,15 @@ DocumentKind kindOf(const std::string& languageId, const std::string& path) {
   if (languageId == "zsf") return DocumentKind::Source;
   if (languageId == "zarn-header") return DocumentKind::Header;
   std::string_view base = baseName(path);
-  if (base == kHeaderName) return DocumentKind::Header;
-  if (base.size() > 4 && base.substr(base.size() - 4) == ".zsf") return DocumentKind::Source;
+  if (base == kHeaderFileName) return DocumentKind::Header;
+  if (hasSuffix(base, kSourceSuffix)) return DocumentKind::Source;
   return DocumentKind::Other;
 }
 
 // The program's name as zarn-check takes it: the file's name without .zsf,
 // or a stand-in where that would read as an option or as nothing.
 std::string programName(const std::string& path) {
-  std::string name(baseName(path));
-  if (name.size() > 4 && name.substr(name.size() - 4) == ".zsf") name.resize(name.size() - 4);
+  std::string name(withoutSuffix(baseName(path), kSourceSuffix));
   if (name.empty() || name[0] == '-') name = "program";
   return name;
 }
@@ -461,12 +460,12 @@ Server::HeaderFound Server::findHeader(const Document& doc) {
   }
   for (std::string folder = parentFolder(doc.path); !folder.empty();
        folder = parentFolder(folder)) {
-    found.text = headerAt(joinPath(folder, kHeaderName), &found.uri, &reason);
+    found.text = headerAt(joinPath(folder, kHeaderFileName), &found.uri, &reason);
     if (found.text) return found;
     if (root.empty() || folder == root || !isWithin(folder, root)) break;
   }
   found.uri.clear();
-  found.problem = std::string("no ") + kHeaderName + " in the folder of this file" +
+  found.problem = std::string("no ") + kHeaderFileName + " in the folder of this file" +
                   (root.empty() ? "" : " or above it in the workspace");
   return found;
 }

@@ -30,4 +30,30 @@ bool writeStandardError(std::string_view text);
 // ending the process. False when that cannot be made so.
 bool prepareHostProcess();
 
+// Standard output in binary, unbuffered below our own buffers: the line
+// ends are the ones written (StdoutSink makes CR LF where the host wants
+// them), and each write is checked as it is made.
+void useBinaryStandardOutput();
+
+// Standard input in binary: the bytes come as they were sent.
+void useBinaryStandardInput();
+
+// A write to a closed pipe fails instead of ending the process, so that a
+// reader gone away shows as a failed write.
+void ignoreClosedPipes();
+
+// Whatever standard input holds now, up to size bytes, again where a
+// signal interrupted the read: a pipe gives what has been written to it.
+// 0 at its end or when it cannot be read.
+size_t readStandardInput(char* data, size_t size);
+
+// Whether standard input is a console, not a file, a pipe or the null
+// device.
+bool standardInputIsConsole();
+
+// Whether standard input has bytes, or its end, to read now, without
+// waiting. On Windows only a pipe is looked into (a file always has, a
+// console never), and a pipe that cannot be peeked into (Wine's) has none.
+bool standardInputWaiting();
+
 }  // namespace zarn

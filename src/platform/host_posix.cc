@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,27 @@ bool prepareHostProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   return true;
+}
+
+// POSIX streams carry bytes as they are.
+void useBinaryStandardOutput() {}
+void useBinaryStandardInput() {}
+
+void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+size_t readStandardInput(char* data, size_t size) {
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, data, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool standardInputWaiting() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0;
 }
 
 }  // namespace zarn

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/host.h"
@@ -68,9 +69,44 @@ bool prepareHostProcess() {
   }
   // A write to a closed pipe, or past a full disk, fails with an error here
   // and raises no signal, so only the mode and the buffering need setting.
+  useBinaryStandardOutput();
+  return true;
+}
+
+void useBinaryStandardOutput() {
   _setmode(_fileno(stdout), _O_BINARY);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  return true;
+}
+
+void useBinaryStandardInput() { _setmode(_fileno(stdin), _O_BINARY); }
+
+// A write to a closed pipe fails here with an error and raises no signal.
+void ignoreClosedPipes() {}
+
+size_t readStandardInput(char* data, size_t size) {
+  for (;;) {
+    int n = _read(0, data, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+// NUL counts as a character device to _isatty; only a console has a mode.
+bool standardInputIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+bool standardInputWaiting() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD type = GetFileType(in);
+  if (type == FILE_TYPE_DISK) return true;
+  if (type != FILE_TYPE_PIPE) return false;
+  DWORD available = 0;
+  if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) {
+    return GetLastError() == ERROR_BROKEN_PIPE;
+  }
+  return available > 0;
 }
 
 }  // namespace zarn

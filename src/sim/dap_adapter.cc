@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/command_line.h"
+#include "common/file_names.h"
 #include "sim/board_time.h"
 #include "sim/placed_files.h"
 
@@ -196,11 +197,11 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
   size_t slash = path.find_last_of("/\\");
   folder_ = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = path.substr(folder_.size());
-  if (source && name.size() > 4 && name.ends_with(".zsf")) name.resize(name.size() - 4);
+  if (source) name = programName(name);
   const std::string* header = stringMember(args, "header");
   placedFiles_ = std::make_unique<PlacedFiles>(files_, folder_, header ? *header : "");
   // The compile names the header ZARN.HED, whatever its path.
-  if (header && !placedFiles_->openRead("ZARN.HED")) return {"cannot open the header " + *header};
+  if (header && !placedFiles_->openRead(kHeaderFileName)) return {"cannot open the header " + *header};
 
   std::string why;
   int64_t maxCycles = 1000000;

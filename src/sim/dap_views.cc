@@ -18,11 +18,6 @@ namespace {
 
 enum : int64_t { kData = 1, kReturn, kPorts, kRegisters };
 
-std::string word4(uint16_t w) {
-  char digits[4];
-  return std::string(digits, putHex4(digits, w));
-}
-
 std::string reference(uint32_t cell) { return "0x" + hex(cell); }
 
 // "0x1b", "27": a cell's reference; none for anything else.
@@ -219,7 +214,7 @@ DebugAdapter::Reply DebugAdapter::variables(const Json& args) {
   const Processor& p = session_->processor();
   Stacks s = p.stacks();
   int64_t ref = intMember(args, "variablesReference").value_or(0);
-  auto value = [](uint16_t w) { return word4(w) + " (" + std::to_string(w) + ")"; };
+  auto value = [](uint16_t w) { return hex4(w) + " (" + std::to_string(w) + ")"; };
   auto entry = [&](bool there, uint16_t w) { return there ? value(w) : std::string("-"); };
   Json list = Json::array();
   if (ref == kData) {
@@ -318,7 +313,7 @@ DebugAdapter::Reply DebugAdapter::disassemble(const Json& args) {
     Json row = placeJson(static_cast<uint16_t>(cell));
     if (row["line"] == 0) row = Json::object();
     row["address"] = reference(static_cast<uint32_t>(cell));
-    row["instructionBytes"] = word4(word);
+    row["instructionBytes"] = hex4(word);
     row["instruction"] = text;
     list.push_back(std::move(row));
   }

@@ -1,6 +1,6 @@
 #include "sim/debug_session.h"
 
-#include "check/escape.h"
+#include "common/escape.h"
 #include "common/hex.h"
 #include "sim/board_time.h"
 #include "sim/debug_command.h"
@@ -13,11 +13,6 @@ namespace {
 
 // A run between two looks at Ctrl-C: short enough to stop at once.
 constexpr uint64_t kSlice = 1 << 16;
-
-std::string word4(uint16_t w) {
-  char digits[4];
-  return std::string(digits, putHex4(digits, w));
-}
 
 bool allDigits(std::string_view s, size_t most) {
   if (s.empty() || s.size() > most) return false;
@@ -197,10 +192,10 @@ void Session::showStacks() {
   line("pc " + cellText(p_.pc(), place(p_.pc())));
   Stacks s = p_.stacks();
   std::string data = "data:";
-  for (uint32_t i = 0; i < s.dataDepth; ++i) data += " " + word4(p_.dataEntry(i));
+  for (uint32_t i = 0; i < s.dataDepth; ++i) data += " " + hex4(p_.dataEntry(i));
   line(data + " (depth " + std::to_string(s.dataDepth) + ")");
   std::string ret = "return:";
-  for (uint32_t i = 0; i < s.returnDepth; ++i) ret += " " + word4(p_.returnEntry(i));
+  for (uint32_t i = 0; i < s.returnDepth; ++i) ret += " " + hex4(p_.returnEntry(i));
   line(ret + " (depth " + std::to_string(s.returnDepth) + ")");
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/escape.h"
+#include "common/escape.h"
 #include "image/instruction_set.h"
 #include "sim/debug_command.h"
 #include "sim/processor.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/file_names.h"
 #include "platform/file_system.h"
 
 namespace zarn {
@@ -42,7 +43,7 @@ class PlacedFiles : public FileSystem {
 
  private:
   std::string path(const std::string& name) const {
-    const std::string& file = name == "ZARN.HED" && !header_.empty() ? header_ : name;
+    const std::string& file = name == kHeaderFileName && !header_.empty() ? header_ : name;
     return absolute(file) ? file : folder_ + file;
   }
 

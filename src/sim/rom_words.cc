@@ -2,6 +2,7 @@
 
 #include "common/hex.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 
@@ -10,19 +11,9 @@ namespace {
 // A cell's word: a number cell X"hhhh", or the code of the instruction
 // that it names.
 bool wordOf(std::string_view text, uint32_t cell, uint16_t* word, std::string* problem) {
-  if (text.size() == 7 && (text[0] == 'X' || text[0] == 'x') && text[1] == '"' &&
-      text[6] == '"') {
-    uint32_t value = 0;
-    bool digits = true;
-    for (size_t i = 2; i < 6; ++i) {
-      int d = hexDigit(text[i]);
-      digits = digits && d >= 0;
-      value = value << 4 | static_cast<uint32_t>(d & 0xf);
-    }
-    if (digits) {
-      *word = static_cast<uint16_t>(value);
-      return true;
-    }
+  if (std::optional<uint16_t> number = readNumberCell(text)) {
+    *word = *number;
+    return true;
   }
   if (const InstructionInfo* i = findInstruction(text)) {
     *word = i->word();
@@ -61,8 +52,8 @@ bool wordsOfImage(const CodeImage& image, std::vector<uint16_t>* words, std::str
   return true;
 }
 
-// The lines: the type, the constant, one line per cell ("\tTEXT, \t\t--a",
-// the last without its comma), and "\t);".
+// The lines of image/rom_text.h: the type, the constant, one line per
+// cell, and the line that ends the constant.
 bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
                     std::vector<std::string>* texts, std::string* problem) {
   words->clear();
@@ -73,7 +64,7 @@ bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
     *problem = "line " + std::to_string(lineNumber) + " is not a line of a ROM that zarn writes";
     return false;
   };
-  for (std::string_view head : {"type rom_array is array", "constant rom: rom_array := ("}) {
+  for (std::string_view head : {kRomTypeStart, kRomConstantLine}) {
     ++lineNumber;
     if (!nextLine(bytes, &at).starts_with(head)) return notRom();
   }
@@ -81,18 +72,14 @@ bool wordsOfRomFile(std::string_view bytes, std::vector<uint16_t>* words,
     ++lineNumber;
     if (at >= bytes.size()) return notRom();
     std::string_view line = nextLine(bytes, &at);
-    if (line == "\t);") break;
-    std::string comment = " \t\t--" + hex(static_cast<uint32_t>(words->size()));
-    if (line.size() < 2 || line[0] != '\t' || !line.ends_with(comment) ||
-        words->size() == 65536) {
-      return notRom();
-    }
-    std::string_view text = line.substr(1, line.size() - 1 - comment.size());
-    if (text.ends_with(',')) text.remove_suffix(1);
+    if (line == kRomEndLine) break;
+    std::optional<std::string_view> text =
+        readCellLine(line, static_cast<uint32_t>(words->size()));
+    if (!text || words->size() == 65536) return notRom();
     uint16_t word = 0;
-    if (!wordOf(text, static_cast<uint32_t>(words->size()), &word, problem)) return false;
+    if (!wordOf(*text, static_cast<uint32_t>(words->size()), &word, problem)) return false;
     words->push_back(word);
-    texts->emplace_back(text);
+    texts->emplace_back(*text);
   }
   if (words->empty()) return notRom();
   return true;

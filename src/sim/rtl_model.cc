@@ -115,7 +115,7 @@ RtlModel::Decode RtlModel::decode() const {
     } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
       d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
     }
-  } else if (c == low(Halt)) {
+  } else if (romQ_ == wordOf(Halt)) {  // the whole word: 0x2000 is none
     d.haltNow = true;
     d.nextCell = pc_;
   } else if (c == low(Ret)) {
@@ -330,7 +330,7 @@ void RtlModel::rising() {
   } else if (wasRun && d.outpNow) {
     outData_ = oldT;
     outDataDefined_ = true;
-    outValid_ = dsp_ != 0;
+    outValid_ = !d.error;  // none when OUTP faults
   }
   // the stacks, with the enables of this clock
   clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, oldT);

@@ -9,20 +9,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-
+#ifndef _WIN32
 #include "platform/terminal_posix.h"
 #endif
-
 #include "platform/host.h"
 #include "platform/line_editor.h"
 #include "platform/out_of_memory.h"
@@ -40,17 +29,6 @@ namespace {
 void reportOutOfMemory(void*) {
   std::fflush(stdout);
   std::fputs("zarn-sim: out of memory\n", stderr);
-}
-
-// A console, not a file, a pipe or the null device (which _isatty would
-// also call a character device).
-bool inputIsTerminal() {
-#ifdef _WIN32
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-  return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 // A line of standard input without its line end; none at the end.
@@ -75,12 +53,7 @@ bool wantsDebug(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   zarn::OutOfMemoryEnd outOfMemory(reportOutOfMemory, nullptr, 1);
-#ifdef _WIN32
-  // StdoutSink makes the CR LF line ends itself, and each write is checked
-  // as it is made.
-  _setmode(_fileno(stdout), _O_BINARY);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-#endif
+  zarn::useBinaryStandardOutput();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   zarn::HostFileSystem files;
 #ifdef ZARN_HAVE_DAP
@@ -100,7 +73,7 @@ int main(int argc, char** argv) {
   auto err = [](std::string_view text) { zarn::writeStandardError(text); };
   zarn::DebugConsole console;
   console.readLine = readLine;
-  console.terminal = inputIsTerminal();
+  console.terminal = zarn::standardInputIsConsole();
   // At a terminal, lines are edited and Ctrl-C stops a run (only a session
   // reads lines, so the editor opens only for --debug).
   std::unique_ptr<zarn::LineEditor> editor;
@@ -113,7 +86,7 @@ int main(int argc, char** argv) {
   std::optional<zarn::KeystrokeMode> keystrokes;
   zarn::TerminalBytes keys;
   terminal.enter = [&] {
-    if (!inputIsTerminal()) return false;
+    if (!zarn::standardInputIsConsole()) return false;
     keystrokes.emplace();
     return true;
   };

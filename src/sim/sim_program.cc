@@ -1,5 +1,6 @@
 #include "sim/sim_program.h"
 
+#include "common/file_names.h"
 #include "sim/rom_words.h"
 
 namespace zarn {
@@ -22,8 +23,8 @@ bool loadRom(const std::string& rom, FileSystem& files, SimProgram* p, std::stri
     return false;
   }
   // A listing beside the ROM names the source lines, as zarn-ghdl's do.
-  if (rom.size() > 4 && rom.ends_with(".rom")) {
-    std::string listingName = rom.substr(0, rom.size() - 4) + ".lst";
+  if (hasSuffix(rom, kRomSuffix)) {
+    std::string listingName = withSuffix(withoutSuffix(rom, kRomSuffix), kListingSuffix);
     std::optional<std::string> listing = readWholeFile(files, listingName, &reason, &atOpen);
     if (listing) p->lines = CellLines::fromListing(*listing, listingName, texts);
   }
@@ -51,10 +52,10 @@ bool loadProgram(const std::string& name, const std::string& rom, FileSystem& fi
   if (k.diagnostics.errors() > 0) return false;
   std::string problem;
   if (!wordsOfImage(k.compiler.image, &p->words, &problem)) {
-    *errors += "zarn-sim: " + name + ".zsf: " + problem + "\n";
+    *errors += "zarn-sim: " + withSuffix(name, kSourceSuffix) + ": " + problem + "\n";
     return false;
   }
-  p->source = name + ".zsf";
+  p->source = withSuffix(name, kSourceSuffix);
   size_t slash = p->source.find_last_of("/\\");
   if (slash != std::string::npos) p->source.erase(0, slash + 1);
   p->lines = CellLines(k.record, p->source);

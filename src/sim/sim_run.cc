@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/file_names.h"
 #include "common/command_line.h"
 #include "sim/board_time.h"
 #include "sim/debug_session.h"

@@ -1,22 +1,20 @@
 #include "sim/sim_text.h"
 
-#include <charconv>
+#include <cstring>
 
+#include "check/listing.h"
 #include "common/command_line.h"
+#include "common/file_names.h"
 #include "common/hex.h"
 #include "common/padding.h"
 #include "image/instruction_set.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 
 namespace {
 
-std::string word4(uint16_t w) {
-  char digits[4];
-  return std::string(digits, putHex4(digits, w));
-}
-
-std::string entry(uint16_t w, bool present) { return present ? word4(w) : "-"; }
+std::string entry(uint16_t w, bool present) { return present ? hex4(w) : "-"; }
 
 // The instruction as it shows in a report: with its operand once read.
 std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
@@ -25,19 +23,9 @@ std::string instructionText(uint16_t word, bool operandRead, uint16_t operand) {
   return text;
 }
 
-// A cell's address or a line's number in a listing: all of text, in base;
-// none where it is no such number.
-std::optional<uint32_t> listingNumber(std::string_view text, int base) {
-  uint32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value, base);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
-std::string numberCell(uint16_t w) { return "X\"" + word4(w) + "\""; }
+std::string numberCell(uint16_t w) { return std::string(formatNumberCell(w).view()); }
 
 std::string wordName(uint16_t word) {
   const InstructionInfo* i = instructionOf(word);
@@ -51,49 +39,21 @@ CellLines::CellLines(const ListingRecord& record, const std::string& sourceName)
   }
 }
 
-// The listing's cells run from its column heading to the next empty line:
-// a line that begins with a digit is a source line, one that begins with a
-// blank and has a character in its first 11 columns a cell, its address
-// and its text the first two words.
+// A listing fits the ROM when it lists the ROM's cells, texts, in order.
 CellLines CellLines::fromListing(std::string_view listing, const std::string& listingName,
                                  const std::vector<std::string>& texts) {
+  std::optional<std::vector<ListedCell>> cells = readListingCells(listing);
+  if (!cells || cells->size() != texts.size()) return {};
   CellLines lines;
-  std::string name = listingName.substr(listingName.find_last_of("/\\") + 1);
-  lines.source_ = name.substr(0, name.size() - 4) + ".zsf";
-  bool inCells = false;
-  std::string line;  // the source line of the cells that follow
-  size_t cells = 0;
-  for (size_t at = 0; at < listing.size();) {
-    size_t end = listing.find('\n', at);
-    if (end == std::string_view::npos) end = listing.size();
-    std::string_view text = listing.substr(at, end - at);
-    at = end + 1;
-    if (!inCells) {
-      inCells = text == "line       cell  text";
-      continue;
-    }
-    if (text.empty()) break;
-    if (text[0] >= '0' && text[0] <= '9') {
-      line = std::string(text.substr(0, text.find_first_of(": ")));
-    } else if (text[0] == ' ' &&
-               text.substr(0, 11).find_first_not_of(' ') != std::string_view::npos) {
-      size_t a = text.find_first_not_of(' ');
-      size_t aEnd = text.find(' ', a);
-      size_t t = text.find_first_not_of(' ', aEnd);
-      size_t tEnd = text.find(' ', t);
-      if (t == std::string_view::npos) return {};
-      std::string_view cellText = text.substr(t, tEnd == std::string_view::npos ? tEnd : tEnd - t);
-      if (cells >= texts.size() || texts[cells] != cellText) return {};
-      ++cells;
-      if (!line.empty()) {
-        std::optional<uint32_t> cell = listingNumber(text.substr(a, aEnd - a), 16);
-        std::optional<uint32_t> number = listingNumber(line, 10);
-        if (!cell || !number) return {};
-        lines.lines_[*cell] = *number;
-      }
-    }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const ListedCell& c = (*cells)[i];
+    if (c.text != texts[i]) return {};
+    if (c.line) lines.lines_[c.address] = *c.line;
   }
-  if (cells != texts.size() || cells == 0) return {};
+  // The listing's name is NAME.lst.
+  std::string name = listingName.substr(listingName.find_last_of("/\\") + 1);
+  lines.source_ = withSuffix(
+      std::string_view(name).substr(0, name.size() - std::strlen(kListingSuffix)), kSourceSuffix);
   return lines;
 }
 

@@ -63,6 +63,7 @@ ROMS = {
     "unknown-after-store": [LIT, 5, 0x0062, HALT],
     "unknown-as-outp": [LIT, 5, 0x00d0, HALT],
     "unknown-as-halt": [LIT, 5, 0x0080, HALT],
+    "unknown-as-halt-high": [LIT, 5, 0x2000, HALT],
     "unknown-as-jmp": [LIT, 5, 0x0081, 0, HALT],
     "unknown-high": [LIT, 5, 0xffff, HALT],
     # the next cell outside the ROM
@@ -78,6 +79,7 @@ ROMS = {
     "outp-last": [LIT, 7, LIT, 8, OUTP],
     "fetch-last": [LIT, 7, FETCH],
     "emit-last": [LIT, 7, EMIT],
+    "outp-last-wrap": [LIT, 7, DUP, OUTP],  # four cells: pc wraps to 0
 }
 
 

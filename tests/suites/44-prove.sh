@@ -83,6 +83,10 @@ shr-sign|step-regs-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 do
 depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push or d_room when dsp = STACK_DEPTH/d_over  <= d_push or d_room when dsp = STACK_DEPTH + 1/
 # A fault not raised: RET with an empty return stack.
 ret-empty|step-regs-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= '0'/
+# A fault with halted: a word that shares only the low bits of HALT.
+halt-low-bits|step-regs-none|halted is 1 where the table says 0|s/elsif rom_q = HALT then/elsif c = low(HALT) then/
+# A fault with out_valid: OUTP in the last cell, or a word with its low bits.
+outp-fault-valid|invariants-regs|a fault comes without halted and out_valid|s/if error_now = '0' then/if dsp \/= 0 then/
 # A halted processor whose T still changes.
 stopped-t|invariants|a stopped processor keeps its state|/^  tops : process/,/end process tops/ s/elsif run = '1' then/else/
 # A wait branch that takes the wrong input bit.

@@ -107,6 +107,20 @@ cp examples/demo.zsf "$tmp/links-out/"
   [ -L demo.rom ] && [ -L demo.lst ] && [ -L demo.vcd ] || exit 3
 ) || fail "outputs through links (step $?)"
 
+echo "-- permissions of the outputs"
+# One rule for compile and zarn-ghdl --vcd: a file replaced keeps its
+# permissions, a new one gets the umask's.
+mkdir "$tmp/modes"
+cp examples/demo.zsf "$tmp/modes/"
+(
+  cd "$tmp/modes" && umask 022 && touch demo.rom demo.vcd && chmod 600 demo.rom demo.vcd &&
+    "$hw/compile" demo.zsf demo.rom demo.lst 2>"$tmp/err" &&
+    "$hw/zarn-ghdl" --vcd demo.vcd demo.zsf >/dev/null 2>"$tmp/err" &&
+    modes=$(stat -c '%n %a' demo.rom demo.lst demo.vcd | tr '\n' ' ') &&
+    [ "$modes" = "demo.rom 600 demo.lst 644 demo.vcd 600 " ] ||
+    { cat "$tmp/err" >&2; echo "modes: ${modes:-}" >&2; exit 1; }
+) || fail "permissions of the outputs"
+
 echo "-- zarn-ghdl --netlist: a TMPDIR with a blank, yosys through a link"
 mkdir "$tmp/t dir" "$tmp/links"
 ln -s "$(command -v yosys)" "$tmp/links/yosys"

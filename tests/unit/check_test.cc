@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/escape.h"
+#include "common/escape.h"
 #include "faulty_files.h"
 
 namespace zarn {

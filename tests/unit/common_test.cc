@@ -1,13 +1,14 @@
 // The hex digits and the line-and-column count that every output shares.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 #include "common/hex.h"
 #include "common/line_count.h"
-#include "image/code_image.h"
+#include "image/rom_text.h"
 
 namespace zarn {
 namespace {
@@ -26,7 +27,27 @@ TEST(Hex, DigitsWithoutLeadingZerosAtEachByteBoundary) {
 TEST(Hex, NumberCellHasAllFourDigits) {
   const std::tuple<uint16_t, std::string_view> cases[] = {
       {0, "X\"0000\""}, {0x00ff, "X\"00ff\""}, {0xabcd, "X\"abcd\""}, {0xffff, "X\"ffff\""}};
-  for (const auto& [value, text] : cases) EXPECT_EQ(text, formatNumberCell(value).view());
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(text, formatNumberCell(value).view());
+    EXPECT_EQ(value, readNumberCell(text));
+  }
+}
+
+// A ROM's cells are read as VHDL reads them: X and the digits in either
+// case; anything else is the name of an instruction, not a number.
+TEST(RomText, NumberCellsAndCellLinesReadBack) {
+  const std::tuple<std::string_view, std::optional<uint16_t>> cells[] = {
+      {"x\"ABcd\"", 0xabcd}, {"X\"0000\"", 0},      {"X\"000\"", std::nullopt},
+      {"X\"0000", std::nullopt}, {"X'0000'", std::nullopt}, {"X\"00g0\"", std::nullopt}};
+  for (const auto& [text, word] : cells) EXPECT_EQ(word, readNumberCell(text)) << text;
+  const std::tuple<std::string_view, uint32_t, std::optional<std::string_view>> lines[] = {
+      {"\tJMP, \t\t--0", 0, "JMP"},          {"\tX\"0003\" \t\t--1b", 0x1b, "X\"0003\""},
+      {"\tRET, \t\t--1b", 0x1c, std::nullopt}, {"\tRET, \t\t--11b", 0x1b, std::nullopt},
+      {"JMP, \t\t--0", 0, std::nullopt},       {"\tJMP, \t--0", 0, std::nullopt},
+      {"\t \t\t--0", 0, ""}};
+  for (const auto& [line, address, text] : lines) {
+    EXPECT_EQ(text, readCellLine(line, address)) << line;
+  }
 }
 
 TEST(LineCount, LfEndsALineAndEveryOtherByteIsAColumn) {

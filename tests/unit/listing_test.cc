@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/escape.h"
+#include "common/escape.h"
 #include "platform/text_reader.h"
 
 namespace zarn {

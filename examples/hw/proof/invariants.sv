@@ -7,6 +7,7 @@
 //           (pc, T, N, R, the entry under R, the depths, the output port)
 //           and begins no instruction, until a reset;
 //   wait:   a wait branch that does not fault changes nothing but pc;
+//   alone:  a fault comes alone: halted and out_valid stay low with it;
 //   shown:  (with RAM defined, for the stacks in RAM) from the first clock
 //           on, N and the entry under R are the words at the addresses of
 //           their RAMs, as the proof of each instruction assumes.
@@ -65,6 +66,7 @@ module zarn_invariants #(
   wire ok_stopped = !past_valid || !was_stopped ||
                     (state == was && !step && !out_valid);
   wire ok_wait = !wait2 || fault || kept == before_wait;
+  wire ok_alone = !fault || (!halted && !out_valid);
 `ifdef RAM
   wire ok_shown = !past_valid ||
                   (n == data_m[16*data_p +: 16] && rn == ret_m[16*ret_p +: 16]);
@@ -76,5 +78,6 @@ module zarn_invariants #(
     assert(ok_depths);
     assert(ok_stopped);
     assert(ok_wait);
+    assert(ok_alone);
   end
 endmodule

@@ -129,7 +129,7 @@ module zarn_step #(
   wire [1:0] want_busy = 2'd0, got_busy = {step | halted, fault | out_valid};
   wire want_fault = fault_w, got_fault = fault;
   wire want_halted = halt_w, got_halted = halted;
-  wire want_step = !halt_w, got_step = step;
+  wire want_step = !halt_w && !fault_w, got_step = step;
   wire want_out_valid = out_valid_w, got_out_valid = out_valid;
   wire [15:0] want_out_data = out_valid_w ? out_w : s_out, got_out_data = out_data;
   wire [15:0] want_pc = pc_w, got_pc = pc;
@@ -140,12 +140,12 @@ module zarn_step #(
 
   wire ok_busy = !within || got_busy == want_busy;
   wire ok_fault = !ends || got_fault == want_fault;
-  // With a fault the processor also raises halted for a word whose low
-  // seven bits are those of HALT, and out_valid for OUTP in the last cell:
-  // the table says only fault, so that is all that is checked then.
-  wire ok_halted = !running || got_halted == want_halted;
-  wire ok_out_valid = !running || got_out_valid == want_out_valid;
-  wire ok_step = !running || got_step == want_step;
+  // A faulting instruction raises fault alone: no halted, no out_valid,
+  // no next instruction. What its registers hold then is not the table's
+  // to say, so the rest is checked only when it does not fault.
+  wire ok_halted = !ends || got_halted == want_halted;
+  wire ok_out_valid = !ends || got_out_valid == want_out_valid;
+  wire ok_step = !ends || got_step == want_step;
   wire ok_out_data = !running || got_out_data == want_out_data;
   wire ok_pc = !running || got_pc == want_pc;
   wire ok_dsp = !running || got_dsp == want_dsp;

@@ -1,9 +1,11 @@
-#include "check/escape.h"
+#include "common/escape.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "common/hex.h"
 
 namespace zarn {
 
@@ -53,14 +55,12 @@ size_t sequenceLength(std::string_view text) {
 }
 
 void appendByte(std::string& out, unsigned char c) {
-  static const char kDigits[] = "0123456789abcdef";
   if (c == '\r') {
     out += "\\r";
     return;
   }
   out += "\\x";
-  out += kDigits[c >> 4];
-  out += kDigits[c & 0xf];
+  out.append(&kHexPairs[2 * c], 2);
 }
 
 }  // namespace

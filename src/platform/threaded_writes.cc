@@ -1,4 +1,4 @@
-#include "check/threaded_writes.h"
+#include "platform/threaded_writes.h"
 
 namespace zarn {
 
