@@ -233,8 +233,8 @@ void Session::examine(const std::string& arguments) {
     return;
   }
   for (uint32_t at = *from; at < *from + *n; at += 8) {
-    std::string text = word4(static_cast<uint16_t>(at)) + ":";
-    for (uint32_t k = at; k < std::min(at + 8, *from + *n); ++k) text += " " + word4(memory[k]);
+    std::string text = hex4(static_cast<uint16_t>(at)) + ":";
+    for (uint32_t k = at; k < std::min(at + 8, *from + *n); ++k) text += " " + hex4(memory[k]);
     line(text);
   }
 }
@@ -247,7 +247,7 @@ void Session::showSerial() {
   line("received: " + std::to_string(history_.serialFed() - s.coming()) + " of " +
        std::to_string(settings_.serial.size()) + " bytes, " + std::to_string(s.coming()) +
        " more on the line, " + std::to_string(s.lost()) + " lost to a full buffer");
-  line(std::string("buffer: ") + (s.full() ? word4(s.byte()).substr(2) : "empty"));
+  line(std::string("buffer: ") + (s.full() ? hex4(s.byte()).substr(2) : "empty"));
   line("sent: " + std::to_string(s.sentCount()) + (s.sentCount() == 1 ? " byte" : " bytes") +
        "; transmitter " +
        (s.transmitterFree() > clock ? "busy to clock " + std::to_string(s.transmitterFree())
@@ -267,7 +267,7 @@ void Session::takeOutputs() {
   }
   p_.outputs().clear();
   for (const SerialByte& b : p_.sent()) {
-    std::string text = "sent " + word4(b.value).substr(2);
+    std::string text = "sent " + hex4(b.value).substr(2);
     if (b.value >= 0x20 && b.value < 0x7f) text += std::string(" '") + static_cast<char>(b.value) + "'";
     line(text);
   }
