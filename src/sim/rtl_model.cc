@@ -308,12 +308,16 @@ void RtlModel::clockSerial(bool send, bool take, uint8_t byte) {
 
 void RtlModel::rising() {
   Decode d = decode();
-  // zarn_memory: the word at T's address comes out, and STORE writes N.
+  // zarn_memory: the word at T's address comes out, except while STORE
+  // writes N there: then q keeps its word, as the block RAM's port is used.
   uint32_t memMask = static_cast<uint32_t>(memory_.size() - 1);
   uint32_t memAddr = t_ & memMask;
-  memQ_ = memory_[memAddr];
-  memQDefined_ = true;
-  if (d.memWrite && run_ && !d.memBad) memory_[memAddr] = top(data_);
+  if (d.memWrite && run_ && !d.memBad) {
+    memory_[memAddr] = top(data_);
+  } else {
+    memQ_ = memory_[memAddr];
+    memQDefined_ = true;
+  }
   clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
   uint32_t mask = (1u << aw_) - 1;
   uint32_t romAddr = rst_ ? 0 : d.nextCell & mask;
