@@ -58,13 +58,15 @@ while read -r board program cells brams mhz; do
 done <"$hw/ice40/thresholds"
 
 # The VHDL simulation and the netlist, of each program with an expected
-# output; the full ROM also with its stacks in flip-flops, as on the HX8K.
+# output, with its inputs and the bytes its serial port receives; the full
+# ROM also with its stacks in flip-flops, as on the HX8K.
 runs=()
 for src in examples/*.zsf "$hw"/programs/*.zsf; do
   name=$(basename "$src" .zsf)
   [ -e "$hw/expected/$name.out" ] || continue
   args=(--clocks)
   [ -e "$hw/stimuli/$name.stim" ] && args+=(--stimuli "$hw/stimuli/$name.stim")
+  [ -e "$hw/stimuli/$name.serial" ] && args+=(--serial-in "$hw/stimuli/$name.serial")
   stacks=ram
   [ "$name" = full ] && stacks="ram regs"
   for kind in $stacks; do
