@@ -43,6 +43,9 @@ begin
     end process access_ram;
   end generate ram;
 
+  -- Each word is written at its own constant index: GHDL then writes plain
+  -- registers, where an indexed write would make a memory that yosys puts
+  -- into block RAM after all.
   regs : if not IN_RAM generate
     type regs_t is array (0 to SIZE - 1) of word;
     signal e : regs_t := (others => (others => '0'));
@@ -50,9 +53,11 @@ begin
     access_regs : process (clk)
     begin
       if rising_edge(clk) then
-        if we = '1' and to_integer(addr) < SIZE then
-          e(to_integer(addr)) <= d;
-        end if;
+        for i in 0 to SIZE - 1 loop
+          if we = '1' and addr = to_unsigned(i, AW) then
+            e(i) <= d;
+          end if;
+        end loop;
         if to_integer(addr) < SIZE then
           q <= e(to_integer(addr));
         else
