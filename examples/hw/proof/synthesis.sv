@@ -8,8 +8,9 @@
 // in which both hold the same values (the zeros of GHDL's initial values
 // and of the iCE40's flip-flops; the output port, which has no initial
 // value in the VHDL, may power up as the netlist's does), so the two are
-// the same for all time. With the stacks in flip-flops: with the stacks in
-// block RAM there is no register of the netlist for each entry.
+// the same for all time. With the stacks and the data memory (4 words) in
+// flip-flops: in block RAM there is no register of the netlist for each
+// entry. The serial port's registers are tied by name too.
 module zarn_synthesis #(
   parameter DEPTH = 32,
   parameter ROM_HIGH = 299
