@@ -46,18 +46,18 @@ begin
     end process access_ram;
   end generate ram;
 
+  -- Each word is written at its own constant index: GHDL then writes plain
+  -- registers, where an indexed write would make a memory that yosys puts
+  -- into block RAM after all.
   regs : if not IN_RAM generate
     type regs_t is array (0 to SIZE - 1) of word;
     signal e : regs_t := (others => (others => '0'));
   begin
-    -- Each word is written by its own comparison, not at a computed index,
-    -- so that the synthesis sees registers and no memory to put into a
-    -- block RAM.
     access_regs : process (clk)
     begin
       if rising_edge(clk) then
         for i in 0 to SIZE - 1 loop
-          if we = '1' and to_integer(addr) = i then
+          if we = '1' and addr = to_unsigned(i, AW) then
             e(i) <= d;
           end if;
         end loop;
