@@ -95,6 +95,11 @@ class HostFile {
   // guard: for a process that ends by other means (memory that runs out).
   // Safe in a signal handler; takes no memory.
   static void dropGuardedOutput();
+  // Closes every file open for writing but the one guarded in place, so
+  // that removing it takes effect at once, for a process about to end
+  // (memory that runs out). Takes no memory. (Nothing to do on POSIX
+  // hosts, where a removed file's name goes at once.)
+  static void closeOutputs();
 
  private:
 #ifdef _WIN32

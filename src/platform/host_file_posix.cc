@@ -277,4 +277,6 @@ void HostFile::dropGuardedOutput() {
   if (fd >= 0) while (::ftruncate(fd, 0) != 0 && errno == EINTR) {}
 }
 
+void HostFile::closeOutputs() {}
+
 }  // namespace zarn

@@ -277,6 +277,7 @@ std::unique_ptr<ByteSink> HostFileSystem::create(const std::string& name) {
 void HostFileSystem::removeFile(const std::string& name) { removeOutput(name); }
 
 void HostFileSystem::dropUnfinishedOutput() {
+  HostFile::closeOutputs();
   HostFile::dropGuardedOutput();
   if (const std::string* name = std::exchange(unfinishedOutput, nullptr)) removeOutput(*name);
 }

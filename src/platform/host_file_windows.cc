@@ -82,6 +82,26 @@ std::atomic<const char*> guardedName{nullptr};
 std::atomic<HANDLE> guardedHandle{INVALID_HANDLE_VALUE};
 bool handlerSet = false;
 
+// The files open for writing, so that HostFile::closeOutputs reaches them
+// from where no object can be: an output and its new file at a time, and
+// the one a copy writes.
+std::atomic<HANDLE> writing[4] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE,
+                                  INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+
+void keepWriting(HANDLE h) {
+  for (std::atomic<HANDLE>& slot : writing) {
+    HANDLE none = INVALID_HANDLE_VALUE;
+    if (slot.compare_exchange_strong(none, h)) return;
+  }
+}
+
+void forgetWriting(HANDLE h) {
+  for (std::atomic<HANDLE>& slot : writing) {
+    HANDLE was = h;
+    if (slot.compare_exchange_strong(was, INVALID_HANDLE_VALUE)) return;
+  }
+}
+
 BOOL WINAPI dropGuarded(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
     HostFile::dropGuardedOutput();
@@ -125,6 +145,7 @@ bool HostFile::openWrite(const std::string& name, bool* created) {
     }
   }
   if (!isOpen()) error_ = lastErrno();
+  if (isOpen()) keepWriting(static_cast<HANDLE>(handle_));
   return isOpen();
 }
 
@@ -144,7 +165,7 @@ bool HostFile::createBeside(const std::string& name, const Facts&, std::string* 
                   static_cast<unsigned long>((GetTickCount() << 8) + serial++));
     *path = target->substr(0, base) + "." + target->substr(base) + unique;
     handle_ = openHandle(*path, GENERIC_WRITE, CREATE_NEW);
-    if (isOpen()) return true;
+    if (isOpen()) return keepWriting(static_cast<HANDLE>(handle_)), true;
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   error_ = lastErrno();
@@ -206,6 +227,7 @@ bool HostFile::cut(uint64_t length) {
 
 bool HostFile::close() {
   if (!isOpen()) return true;
+  forgetWriting(static_cast<HANDLE>(handle_));
   bool ok = CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = INVALID_HANDLE_VALUE;
   if (!ok) error_ = lastErrno();
@@ -293,6 +315,18 @@ void HostFile::dropGuardedOutput() {
   LARGE_INTEGER zero{};
   if (h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, zero, nullptr, FILE_BEGIN)) {
     SetEndOfFile(h);
+  }
+}
+
+// A file removed while open goes only when its last handle closes; Wine
+// closes those of a process that has ended some time after the process's
+// parent sees it end, which may then still find the file.
+void HostFile::closeOutputs() {
+  HANDLE inPlace = guardedHandle.load();
+  for (std::atomic<HANDLE>& slot : writing) {
+    if (slot.load() == inPlace) continue;
+    HANDLE h = slot.exchange(INVALID_HANDLE_VALUE);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
 }
 

@@ -30,6 +30,21 @@ fresh() {
   printf 'DUP D  DROP R  END\n' >ZARN.HED
 }
 
+# under KIB COMMAND...: the command under that data limit, its output and
+# report in $top/out; returns its status. Under heavy load Wine now and
+# then ends with status 1 before the program has begun, writing nothing:
+# as in wine_run, such a run is tried again, at most twice more.
+under() {
+  local kib=$1 status attempt
+  shift
+  for attempt in 1 2 3; do
+    (ulimit -d "$kib" && exec "$@" </dev/null >"$top/out" 2>&1)
+    status=$?
+    [ "$status" = 1 ] && [ ! -s "$top/out" ] || break
+  done
+  return "$status"
+}
+
 # least_limit STATUS COMMAND...: the least data limit, to 16 KiB, under
 # which the command ends with STATUS.
 least_limit() {
@@ -37,7 +52,7 @@ least_limit() {
   shift
   while [ $((high - low)) -gt 16 ]; do
     mid=$(((low + high) / 2))
-    if (ulimit -d "$mid" && exec "$@" </dev/null >/dev/null 2>&1); [ $? = "$want" ]; then
+    if under "$mid" "$@"; [ $? = "$want" ]; then
       high=$mid
     else
       low=$mid
@@ -75,14 +90,34 @@ rm -f prog.lst
 limit=$(least_limit "$expected" wine "$check" --listing prog)
 rm -f prog.lst
 written=0
-for step in $(seq 1 24); do
-  for traced in no yes; do
+# check_under KIB TRACED: zarn-check.exe --listing under that limit, its
+# report or trace in $top/err; returns its status. Under heavy load Wine
+# now and then ends with status 1 before the program has begun: such a run
+# never read its source (no line names prog) and left no file; it is tried
+# again, at most twice more, and said so. zarn-check's own status 1 always
+# comes with a report line naming the source.
+check_under() {
+  local kib=$1 traced=$2 status attempt
+  for attempt in 1 2 3; do
     if [ "$traced" = yes ]; then
-      (ulimit -d $((limit - 32 * step)) &&
+      (ulimit -d "$kib" &&
         WINEDEBUG=-all,trace+file exec wine "$check" --listing prog </dev/null 2>"$top/err")
     else
-      (ulimit -d $((limit - 32 * step)) && exec wine "$check" --listing prog </dev/null 2>"$top/err")
+      (ulimit -d "$kib" && exec wine "$check" --listing prog </dev/null 2>"$top/err")
     fi
+    status=$?
+    if [ "$status" != 1 ] || grep -q 'prog' "$top/err" ||
+      [ "$(LC_ALL=C ls -A | tr '\n' ' ')" != "ZARN.HED prog.zsf " ]; then
+      break
+    fi
+    [ "$attempt" = 3 ] || echo "retry zarn-check.exe with $kib KiB: Wine did not start it"
+  done
+  return "$status"
+}
+
+for step in $(seq 1 24); do
+  for traced in no yes; do
+    check_under $((limit - 32 * step)) "$traced"
     status=$?
     what="zarn-check.exe with $((limit - 32 * step)) KiB"
     [ "$traced" = yes ] && what+=" (traced)"
