@@ -108,6 +108,13 @@ expect 0 'breakpoint 1 at cell e (buttons.zsf:8:3 waitB1)\n2\nstopped at cycle 1
 # button held from the start, then let go a cycle before the end.
 expect 1 'breakpoint 1 at cell e (buttons.zsf:8:3 waitB1)\n4\nzarn-sim: no halt within 40 cycles; next cell c (buttons.zsf:8) (JB1HI); depths 0 0, T -, N -, R -\nstopped at cycle 39, cell c (buttons.zsf:8:3 waitB1)\nzarn-sim: no halt within 40 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' \
   'input 0010\nbreak *e\nc\nrs\ninput 0000\nc\n' --debug --max-cycles 40 buttons
+# The bytes that the serial port receives are inputs of the run too: back
+# from the end past the checkpoint of cycle 524288 and on again, and back
+# to the start and on, the same bytes at the same cycles.
+printf ': main KEY OUT KEY OUT ;\n' >keys.zsf
+printf '3 41\n600000 42\n' >keys.ser
+expect 0 '65\n66\nzarn-sim: halted after 603967 cycles\nstopped at cycle 603966, cell 6 (keys.zsf:1:24 ;)\nstopped at cycle 603965, cell 5 (keys.zsf:1:20 OUT)\npc 5 (keys.zsf:1:20 OUT)\ndata: 0042 (depth 1)\nreturn: (depth 0)\n66\nzarn-sim: halted after 603967 cycles\nstopped at cycle 0, cell 0\n65\n66\nzarn-sim: halted after 603967 cycles\n' \
+  'c\nrs\nrs\nstack\nc\nrc\nc\n' --debug --serial-at keys.ser keys
 # A run that faulted ends the session with status 1, though it went back.
 expect 1 '1\n2\n3\n4\n5\n6\n7\n8\nzarn-sim: data stack underflow at cell 19 (nested.zsf:10) (DROP); depths 0 0, T -, N -, R -\nstopped at cycle 64, cell 19 (nested.zsf:10:8 DROP)\n' \
   'c\nrs\n' --debug nested

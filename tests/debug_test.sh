@@ -40,6 +40,14 @@ expect() {
 expect 0 "$here/debug/session.out" '' "$(cat "$here/debug/session.cmd")" \
   --debug --stimuli buttons.stim buttons
 
+# The data memory and the serial port: x shows words of the memory, serial
+# the port; the bytes received are the run's inputs, at their cycles, and
+# each byte sent is a line; addresses and counts outside the memory.
+printf ': main\n  KEY DUP 1 + EMIT 16 !\n  7 17 ! ;\n' >mem.zsf
+printf '5 41 42\n' >mem.ser
+expect 0 'breakpoint 1 at cell 4 (mem.zsf:2:11 1)\nstopped at cycle 3971, cell 4 (mem.zsf:2:11 1)\nreceived: 1 of 2 bytes, 1 more on the line, 0 lost to a full buffer\nbuffer: empty\nsent: 0 bytes; transmitter free\nsent 42 '"'B'"'\nzarn-sim: halted after 3980 cycles\n000f: 0000 0041 0007 0000\nreceived: 1 of 2 bytes, 1 more on the line, 0 lost to a full buffer\nbuffer: empty\nsent: 1 byte; transmitter busy to clock 8146\nno address 256 in the data memory of 256 words\nno count 2 of words from 0xff in the data memory of 256 words\nx wants an address of the data memory and a count, such as x 0x10 4\nx takes one or two arguments\n' '' \
+  'break *4\ncontinue\nserial\ncontinue\nx 15 4\nserial\nx 256\nx 0xff 2\nx\nx 1 2 3\n' --debug --serial-at mem.ser mem
+
 # The end of the input is quit, also in the middle of a line; quit stops
 # the session where it stands.
 expect 0 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\nstopped at cycle 2, cell a (buttons.zsf:7:6 put)\n' '' \
@@ -67,7 +75,7 @@ expect 0 'breakpoint 1 at cell 8 (rec.zsf:2:3 down)\nstopped at cycle 7, cell 8 
 # A word of the source and a command's text are shown escaped: no byte of
 # theirs acts on the terminal.
 printf ': a\033[2J 1 OUT ;\n: main a\033[2J ;\n' >escape.zsf
-expect 0 'stopped at cycle 1, cell 6 (escape.zsf:2:8 a\\x1b[2J)\nunknown command x\\x01\\x1b[H; the commands: break, delete, step, next, finish, continue, stack, input, quit\nno cell for \\x1b\n' '' \
+expect 0 'stopped at cycle 1, cell 6 (escape.zsf:2:8 a\\x1b[2J)\nunknown command x\\x01\\x1b[H; the commands: break, delete, step, next, finish, continue, stack, x, serial, input, quit\nno cell for \\x1b\n' '' \
   'step\nx\001\033[H\nbreak \033\n' --debug escape
 # A run that times out or faults ends the session's run with exit status 1.
 expect 1 'stopped at cycle 1, cell 9 (buttons.zsf:7:3 IN)\n0\nzarn-sim: no halt within 20 cycles; next cell e (buttons.zsf:8) (JB1LO); depths 0 0, T -, N -, R -\n' '' \

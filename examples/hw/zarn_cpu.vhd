@@ -12,10 +12,17 @@
 -- registers; the entries below them are kept by zarn_stack, in RAM or in
 -- flip-flops (STACK_RAM). Each stack holds STACK_DEPTH words with its top.
 --
+-- The data memory (zarn_memory) holds MEM_SIZE words, zero at start: FETCH
+-- and STORE take two clocks, the first gives the memory the address, the
+-- second takes the word read or pops the second entry. The serial port
+-- (zarn_serial) sends with EMIT and receives with KEY and KEYQ; EMIT while
+-- the transmitter is busy and KEY while no byte is there run again in the
+-- next clock, one clock a round, as a wait branch does in two.
+--
 -- The processor runs from cell 0 after reset and stops for good on HALT
 -- (halted goes high) or on an error (fault goes high): a stack that
--- overflows or underflows, a word that is not an instruction, or a next
--- cell outside the ROM. The error is found while the faulting instruction
+-- overflows or underflows, a word that is not an instruction, an address
+-- outside the data memory, or a next cell outside the ROM. The error is found while the faulting instruction
 -- runs and stops the processor one clock later, so that the checks stay
 -- off the paths that enable the registers; the registers then hold what
 -- the faulting instruction left. In simulation zarn_trace reports the
@@ -30,6 +37,11 @@ entity zarn_cpu is
   generic (
     STACK_DEPTH : positive range 2 to 4096 := 32;  -- words in each stack
     STACK_RAM   : boolean  := true;   -- the stacks in RAM, else flip-flops
+    MEM_SIZE    : positive range 1 to 65536 := 256;  -- data memory words
+    MEM_RAM     : boolean  := true;   -- the data memory in RAM, else
+                                      -- flip-flops
+    BIT_CLOCKS  : positive range 4 to 65535 := 417;  -- a serial bit: 115200
+                                                     -- baud at 48 MHz
     -- For simulation only: print a line for every instruction, and stop
     -- with a failure when MAX_CYCLES instructions have run (0: no limit).
     TRACE       : boolean  := false;
@@ -42,8 +54,10 @@ entity zarn_cpu is
     out_valid : out std_logic;                     -- the clock after OUTP
     halted    : out std_logic;                     -- from the clock after HALT
     fault     : out std_logic;                     -- from the clock after
-    step      : out std_logic);                    -- first clock of each
+    step      : out std_logic;                     -- first clock of each
                                                    -- instruction
+    rxd       : in  std_logic := '1';              -- serial line in
+    txd       : out std_logic);                    -- serial line out
 end entity zarn_cpu;
 
 architecture rtl of zarn_cpu is
@@ -65,6 +79,7 @@ architecture rtl of zarn_cpu is
   constant ROM_HIGH : natural  := rom'length - 1;
   constant AW       : positive := address_bits(rom'length + boolean'pos(NARROW));
   constant DW       : positive := address_bits(STACK_DEPTH + 1);
+  constant MW       : positive := address_bits(MEM_SIZE);
 
   -- The ROM padded to a power of two with HALT, so that every address of
   -- AW bits reads a cell; the cells past the end are never executed. The
@@ -82,6 +97,25 @@ architecture rtl of zarn_cpu is
     return image;
   end function;
   constant ROM_IMAGE : rom_image_t := pad(rom);
+
+  -- Whether the word x is above limit, where limit < 2**bits: a high bit
+  -- set, or the low bits above it. yosys makes a comparison of all 16 bits
+  -- into a carry chain of 16 logic cells; this takes a few.
+  function above(x : word; limit : natural; bits : positive) return std_logic is
+    function to_sl(b : boolean) return std_logic is
+    begin
+      if b then
+        return '1';
+      end if;
+      return '0';
+    end function;
+  begin
+    if bits >= 16 then
+      return to_sl(unsigned(x) > limit);
+    end if;
+    return to_sl(unsigned(x(15 downto bits)) /= 0 or
+                 unsigned(x(bits - 1 downto 0)) > limit);
+  end function;
 
   -- The low seven bits tell every instruction apart.
   subtype code is std_logic_vector(6 downto 0);
@@ -104,6 +138,18 @@ architecture rtl of zarn_cpu is
   -- What the instruction of this clock does; the enables below are these
   -- and run.
   signal next_cell              : unsigned(15 downto 0);
+  -- The next cell but for the clocks that stay at pc (a cell of the ROM):
+  -- a wait of EMIT or KEY, the second clock of FETCH and STORE. The check
+  -- for a cell outside the ROM reads it, so that the serial port's state
+  -- comes in only at its end.
+  signal next_base              : unsigned(15 downto 0);
+  signal wait_now               : std_logic;
+  -- Whether next_base is outside the ROM, from the source that it takes:
+  -- the cell after pc (pc itself is a cell of the ROM while the processor
+  -- runs), an operand, or R. Each is compared before the decoding picks
+  -- one, which keeps a comparison off the end of the longest path.
+  signal beyond, pc_last        : std_logic;
+  signal q_beyond, r_beyond     : std_logic;
   signal rom_addr               : unsigned(AW - 1 downto 0);
   signal t_next, r_next         : word;
   signal t_we, r_we             : std_logic;
@@ -111,11 +157,20 @@ architecture rtl of zarn_cpu is
   signal r_push, r_pop          : std_logic;
   signal opnd_next, outp_now    : std_logic;
   signal halt_now               : std_logic;
+  -- The data memory and the serial port.
+  signal mem_q                  : word;
+  signal mem_check, mem_write   : std_logic;
+  signal tx_busy, rx_ready      : std_logic;
+  signal rx_byte                : std_logic_vector(7 downto 0);
+  signal send_now, take_now     : std_logic;
+  signal mem_we, send_en, take_en : std_logic;
   -- What it needs: the words on each stack, and a free place.
   signal d_need1, d_need2       : std_logic;
   signal r_need1                : std_logic;
+  signal d_room                 : std_logic;  -- a push, when the wait ends
   -- The errors, found while the instruction runs.
   signal unknown, outside       : std_logic;
+  signal mem_bad                : std_logic;
   signal d_under, d_over        : std_logic;
   signal r_under, r_over        : std_logic;
   signal error_now              : std_logic;
@@ -126,13 +181,18 @@ architecture rtl of zarn_cpu is
 begin
   ir <= op when opnd = '1' else rom_q;
 
-  decode : process (opnd, op, rom_q, pc, t, n, r, rn, inputs)
+  decode : process (opnd, op, rom_q, pc, t, n, r, rn, inputs, mem_q,
+                    pc_last, q_beyond, r_beyond,
+                    tx_busy, rx_ready, rx_byte)
     variable c, o  : code;
     variable pc1   : unsigned(15 downto 0);
     variable a     : word;
+    variable diff  : unsigned(16 downto 0);
   begin
     pc1       := resize(pc, 16) + 1;
-    next_cell <= pc1;
+    next_base <= pc1;
+    beyond    <= pc_last;
+    wait_now  <= '0';
     t_next    <= t;
     t_we      <= '0';
     r_next    <= r;
@@ -148,14 +208,22 @@ begin
     d_need1   <= '0';
     d_need2   <= '0';
     r_need1   <= '0';
+    d_room    <= '0';
+    mem_check <= '0';
+    mem_write <= '0';
+    send_now  <= '0';
+    take_now  <= '0';
+    diff := resize(unsigned(n), 17) - resize(unsigned(t), 17);
     c := low(rom_q);
     o := low(op);
     if opnd = '1' then
       -- rom_q is the operand.
       if o = low(JMP) then
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
       elsif o = low(CALL) then
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         r_next    <= std_logic_vector(pc1);
         r_we      <= '1';
         r_push    <= '1';
@@ -165,7 +233,8 @@ begin
         t_we    <= '1';
         d_pop   <= '1';
         if t = X"0000" then
-          next_cell <= unsigned(rom_q);
+          next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         end if;
       elsif o = low(drjne) then
         r_need1 <= '1';
@@ -175,27 +244,54 @@ begin
           r_pop  <= '1';
         else
           r_next    <= std_logic_vector(unsigned(r) - 1);
-          next_cell <= unsigned(rom_q);
+          next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
         end if;
       elsif o = low(LIT) then
         t_next <= rom_q;
         t_we   <= '1';
         d_push <= '1';
+      elsif o(6 downto 4) = "110" then
+        -- the second clock of FETCH or STORE: rom_q is the next
+        -- instruction, which the ROM reads again
+        wait_now  <= '1';
+        t_next    <= n;
+        t_we      <= '1';
+        if o = low(FETCH) then
+          t_next <= mem_q;
+        else
+          d_pop  <= '1';
+        end if;
       elsif (inputs(to_integer(unsigned(o(2 downto 1)))) xor o(0)) = '1' then
         -- a wait branch: taken while its input bit is at its level
-        next_cell <= unsigned(rom_q);
+        next_base <= unsigned(rom_q);
+        beyond    <= q_beyond;
       end if;
     elsif rom_q = HALT then           -- the whole word: 0x2000 is none
       halt_now  <= '1';
-      next_cell <= resize(pc, 16);
+      next_base <= resize(pc, 16);
+      beyond    <= '0';
     elsif c = low(RET) then
       r_need1   <= '1';
-      next_cell <= unsigned(r);
+      next_base <= unsigned(r);
+      beyond    <= r_beyond;
       r_next    <= rn;
       r_we      <= '1';
       r_pop     <= '1';
     elsif c(6 downto 4) = "000" or c(6 downto 4) = "001" then
       opnd_next <= '1';                 -- JMP CALL JZ drjne LIT, the waits
+    elsif c(6 downto 4) = "110" then  -- data memory, at address T
+      opnd_next <= '1';
+      mem_check <= '1';
+      if c = low(FETCH) then
+        d_need1 <= '1';
+      elsif c = low(STORE) then
+        d_need2   <= '1';
+        mem_write <= '1';
+        t_next    <= n;
+        t_we      <= '1';
+        d_pop     <= '1';
+      end if;
     elsif c(6 downto 4) = "010" then  -- data stack
       if c = low(DUP) then
         d_need1 <= '1';
@@ -217,7 +313,7 @@ begin
         d_push  <= '1';
       end if;
     elsif c(6 downto 4) = "011" then  -- arithmetic and logic
-      if unsigned(c(3 downto 0)) <= 4 then
+      if unsigned(c(3 downto 0)) <= 4 or unsigned(c(3 downto 0)) >= 9 then
         d_need2 <= '1';
         d_pop   <= '1';
       else
@@ -226,7 +322,7 @@ begin
       if c = low(PLUS) then
         a := std_logic_vector(unsigned(n) + unsigned(t));
       elsif c = low(MINUS) then
-        a := std_logic_vector(unsigned(n) - unsigned(t));
+        a := std_logic_vector(diff(15 downto 0));
       elsif c = low(ANDD) then
         a := n and t;
       elsif c = low(ORR) then
@@ -239,10 +335,15 @@ begin
         a := t(14 downto 0) & '0';
       elsif c = low(SHR) then
         a := t(15) & t(15 downto 1);
-      elsif t = X"0000" then            -- ZEQ
-        a := X"FFFF";
-      else
-        a := X"0000";
+      elsif c = low(EQ) then
+        a := (others => diff(15 downto 0) ?= X"0000");
+      elsif c = low(LT) then
+        -- the borrow, unless the signs differ: then the sign of N
+        a := (others => diff(16) xor n(15) xor t(15));
+      elsif c = low(ULT) then
+        a := (others => diff(16));
+      else                              -- ZEQ
+        a := (others => t ?= X"0000");
       end if;
       t_next <= a;
       t_we   <= '1';
@@ -280,19 +381,49 @@ begin
         t_next <= X"000" & inputs;
         t_we   <= '1';
         d_push <= '1';
+      elsif c = low(EMIT) then
+        d_need1 <= '1';
+        if tx_busy = '1' then
+          wait_now <= '1';
+        else
+          send_now <= '1';
+          t_next   <= n;
+          t_we     <= '1';
+          d_pop    <= '1';
+        end if;
+      elsif c = low(KEY) then
+        d_room <= '1';
+        if rx_ready = '0' then
+          wait_now <= '1';
+        else
+          take_now <= '1';
+          t_next   <= X"00" & rx_byte;
+          t_we     <= '1';
+          d_push   <= '1';
+        end if;
+      elsif c = low(KEYQ) then
+        t_next <= (others => rx_ready);
+        t_we   <= '1';
+        d_push <= '1';
       end if;
     end if;
   end process decode;
 
   -- The errors feed only the fault flag, run and out_valid.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
-  outside <= '1' when next_cell > ROM_HIGH else '0';
+  next_cell <= resize(pc, 16) when wait_now = '1' else next_base;
+  pc_last  <= '1' when pc >= ROM_HIGH else '0';
+  q_beyond <= above(rom_q, ROM_HIGH, AW);
+  r_beyond <= above(r, ROM_HIGH, AW);
+  outside  <= beyond and not wait_now;
   d_under <= '1' when (d_need1 = '1' and dsp = 0) or
                       (d_need2 = '1' and dsp < 2) else '0';
-  d_over  <= d_push when dsp = STACK_DEPTH else '0';
+  d_over  <= d_push or d_room when dsp = STACK_DEPTH else '0';
   r_under <= r_need1 when rsp = 0 else '0';
   r_over  <= r_push when rsp = STACK_DEPTH else '0';
-  error_now <= unknown or outside or d_under or d_over or r_under or r_over;
+  mem_bad <= mem_check and above(t, MEM_SIZE - 1, MW);
+  error_now <= unknown or outside or d_under or d_over or r_under or r_over or
+               mem_bad;
 
   rom_addr <= (others => '0') when rst = '1' else next_cell(AW - 1 downto 0);
 
@@ -390,6 +521,20 @@ begin
   d_put_en  <= d_put and run;
   r_push_en <= r_push and run;
   r_pop_en  <= r_pop and run;
+  mem_we    <= mem_write and run and not mem_bad;
+  send_en   <= send_now and run;
+  take_en   <= take_now and run;
+
+  data_memory : entity work.zarn_memory
+    generic map (SIZE => MEM_SIZE, IN_RAM => MEM_RAM)
+    port map (clk => clk, we => mem_we, addr => unsigned(t(MW - 1 downto 0)),
+              d => n, q => mem_q);
+
+  serial : entity work.zarn_serial
+    generic map (BIT_CLOCKS => BIT_CLOCKS)
+    port map (clk => clk, rst => rst, send => send_en, tx_byte => t(7 downto 0),
+              busy => tx_busy, take => take_en, ready => rx_ready,
+              rx_byte => rx_byte, rxd => rxd, txd => txd);
 
   data_stack : entity work.zarn_stack
     generic map (DEPTH => STACK_DEPTH, IN_RAM => STACK_RAM)
@@ -413,6 +558,6 @@ begin
               rsp => rsp, next_cell => next_cell, opnd_next => opnd_next,
               halt_now => halt_now, error_now => error_now,
               unknown => unknown, d_under => d_under, d_over => d_over,
-              r_under => r_under, r_over => r_over);
+              r_under => r_under, r_over => r_over, mem_bad => mem_bad);
   -- pragma translate_on
 end architecture rtl;

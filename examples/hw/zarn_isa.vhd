@@ -17,7 +17,8 @@
 --   0x002_  data stack shuffles
 --   0x003_  arithmetic and logic on the data stack
 --   0x004_  transfers between the data stack and the return stack
---   0x005_  the output and input ports
+--   0x005_  the output and input ports, the serial port
+--   0x006_  the data memory
 -- A word that is none of these stops the processor with a fault.
 library ieee;
 use ieee.std_logic_1164.all;
@@ -62,6 +63,9 @@ package zarn_isa is
   constant SHL    : word := X"0036";  -- ( a -- a*2 ), a zero shifted in
   constant SHR    : word := X"0037";  -- ( a -- a/2 ), the sign bit kept
   constant ZEQ    : word := X"0038";  -- ( a -- f ), f = 0xFFFF when a = 0
+  constant EQ     : word := X"0039";  -- ( a b -- f ), f = 0xFFFF when a = b
+  constant LT     : word := X"003A";  -- ( a b -- f ), a < b, signed
+  constant ULT    : word := X"003B";  -- ( a b -- f ), a < b, unsigned
 
   -- Return stack.
   constant TOR    : word := X"0040";  -- ( a -- ) ( R: -- a )
@@ -71,6 +75,13 @@ package zarn_isa is
   -- Ports.
   constant OUTP   : word := X"0050";  -- ( a -- ), a goes to the output port
   constant INP    : word := X"0051";  -- ( -- bits ), the four input bits
+  constant EMIT   : word := X"0052";  -- ( c -- ), sends the low byte
+  constant KEY    : word := X"0053";  -- ( -- c ), a received byte
+  constant KEYQ   : word := X"0054";  -- ( -- f ), f = 0xFFFF when one is there
+
+  -- Data memory; an address outside it is a fault.
+  constant FETCH  : word := X"0060";  -- ( addr -- x )
+  constant STORE  : word := X"0061";  -- ( x addr -- )
 
   -- Every instruction, in the order above, with the name that the ROM gives
   -- it; a word that is none of these is not an instruction.
@@ -108,11 +119,19 @@ package zarn_isa is
     (SHL,    "SHL   "),
     (SHR,    "SHR   "),
     (ZEQ,    "ZEQ   "),
+    (EQ,     "EQ    "),
+    (LT,     "LT    "),
+    (ULT,    "ULT   "),
     (TOR,    "TOR   "),
     (FROMR,  "FROMR "),
     (RFETCH, "RFETCH"),
     (OUTP,   "OUTP  "),
-    (INP,    "INP   "));
+    (INP,    "INP   "),
+    (EMIT,   "EMIT  "),
+    (KEY,    "KEY   "),
+    (KEYQ,   "KEYQ  "),
+    (FETCH,  "FETCH "),
+    (STORE,  "STORE "));
 
   function is_instruction(w : word) return boolean;
   -- The name of instruction word w, without the padding; "" for a word

@@ -15,6 +15,14 @@
 -- inputs stay at 0000. Only LF ends a line: the file is read a character
 -- at a time, since textio's readline would also end one at a lone CR,
 -- which is a blank here, as in zarn-sim and the netlist's testbench.
+--
+-- The serial port: the bytes of serial_in, a file of lines "<cycle>
+-- <byte>" in decimal that zarn-ghdl writes, go to the receive line one
+-- after another, each from the first clock of its cycle or as soon as the
+-- line is free, at bit_clocks clocks a bit. The transmit line is read as
+-- a terminal reads it, each bit in its middle; each byte is written as a
+-- line "serial <byte>" once its stop bit has been read. A halt ends the
+-- run once no frame is being read.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -26,7 +34,11 @@ entity zarn_tb is
     stimuli    : string   := "";
     max_cycles : positive := 1000000;
     trace      : boolean  := false;
-    stack_ram  : boolean  := true);
+    stack_ram  : boolean  := true;
+    serial_in  : string   := "";
+    mem_size   : positive := 256;
+    mem_ram    : boolean  := true;
+    bit_clocks : positive := 417);
 end entity zarn_tb;
 
 architecture sim of zarn_tb is
@@ -40,13 +52,16 @@ architecture sim of zarn_tb is
   signal halted    : std_logic;
   signal fault     : std_logic;
   signal step      : std_logic;
+  signal rxd       : std_logic := '1';
+  signal txd       : std_logic;
 begin
   cpu : entity work.zarn_cpu
     generic map (STACK_RAM => stack_ram, TRACE => trace,
-                 MAX_CYCLES => max_cycles)
+                 MAX_CYCLES => max_cycles, MEM_SIZE => mem_size,
+                 MEM_RAM => mem_ram, BIT_CLOCKS => bit_clocks)
     port map (clk => clk, rst => rst, inputs => inputs, out_data => out_data,
               out_valid => out_valid, halted => halted, fault => fault,
-              step => step);
+              step => step, rxd => rxd, txd => txd);
 
   -- The clock rises at PERIOD / 2 and then every PERIOD; the first rising
   -- edge resets the processor. Everything is looked at and driven in the
@@ -56,11 +71,40 @@ begin
 
   monitor : process
     variable l : line;
+    -- The frame on the transmit line: the bit read next (0: none), the
+    -- clocks to its middle, the bits read.
+    variable bit_at : natural := 0;
+    variable wait_n : natural := 0;
+    variable bits   : std_logic_vector(7 downto 0);
   begin
     wait until falling_edge(clk);
     -- A faulting instruction writes no value: the run fails first.
     assert fault /= '1'
       report "the processor stopped on a fault" severity failure;
+    if bit_at = 0 then
+      if txd = '0' and rst = '0' then
+        bit_at := 1;
+        wait_n := bit_clocks / 2 + bit_clocks;
+      end if;
+    else
+      wait_n := wait_n - 1;
+      if wait_n = 0 then
+        if bit_at <= 8 then
+          bits := txd & bits(7 downto 1);
+          bit_at := bit_at + 1;
+          wait_n := bit_clocks;
+        else
+          assert txd = '1'
+            report "the serial frame of " &
+                   integer'image(to_integer(unsigned(bits))) &
+                   " has no stop bit" severity failure;
+          write(l, string'("serial "));
+          write(l, to_integer(unsigned(bits)));
+          writeline(output, l);
+          bit_at := 0;
+        end if;
+      end if;
+    end if;
     if out_valid = '1' then
       write(l, to_integer(unsigned(out_data)));
       writeline(output, l);
@@ -68,10 +112,78 @@ begin
       -- they come, also through a pipe.
       flush(output);
     end if;
-    if halted = '1' then
+    if halted = '1' and bit_at = 0 then
       std.env.finish;
     end if;
   end process monitor;
+
+  -- The receive line, driven in the middle of each clock.
+  receive_line : process
+    file f           : text;
+    variable l       : line;
+    variable st      : file_open_status;
+    variable cycle   : natural := 0;     -- the instruction that begins now
+    variable more    : boolean := serial_in'length > 0;
+    variable ahead   : boolean := false;
+    variable at, b   : integer;
+    -- Bytes whose cycle has come and that wait for the line.
+    type queue_t is array (0 to 1023) of natural range 0 to 255;
+    variable queue   : queue_t;
+    variable head, count : natural := 0;
+    variable frame   : std_logic_vector(9 downto 0);
+    variable bit_n   : natural := 0;     -- bits of the frame left
+    variable clocks  : natural := 0;     -- of the current bit left
+  begin
+    if more then
+      file_open(st, f, serial_in, read_mode);
+      assert st = open_ok
+        report "cannot open the serial input " & serial_in severity failure;
+    end if;
+    loop
+      wait until falling_edge(clk);
+      if step = '1' then
+        loop
+          if more and not ahead then
+            if endfile(f) then
+              more := false;
+            else
+              readline(f, l);
+              read(l, at);
+              read(l, b);
+              ahead := true;
+            end if;
+          end if;
+          exit when not ahead or at > cycle;
+          assert count <= queue'high
+            report "too many serial bytes waiting for the line" severity failure;
+          queue((head + count) mod queue'length) := b;
+          count := count + 1;
+          ahead := false;
+        end loop;
+        cycle := cycle + 1;
+      end if;
+      if bit_n > 0 then
+        clocks := clocks - 1;
+        if clocks = 0 then
+          frame  := '1' & frame(9 downto 1);
+          bit_n  := bit_n - 1;
+          clocks := bit_clocks;
+        end if;
+      end if;
+      if bit_n = 0 and count > 0 then
+        frame  := '1' & std_logic_vector(to_unsigned(queue(head), 8)) & '0';
+        head   := (head + 1) mod queue'length;
+        count  := count - 1;
+        bit_n  := 10;
+        clocks := bit_clocks;
+      end if;
+      if bit_n > 0 then
+        rxd <= frame(0);
+      else
+        rxd <= '1';
+      end if;
+    end loop;
+  end process receive_line;
 
   stimulus : process
     type characters is file of character;

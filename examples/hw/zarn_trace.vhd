@@ -27,7 +27,8 @@ entity zarn_trace is
     dsp, rsp   : in unsigned;
     next_cell  : in unsigned(15 downto 0);
     opnd_next, halt_now, error_now : in std_logic;
-    unknown, d_under, d_over, r_under, r_over : in std_logic);
+    unknown, d_under, d_over, r_under, r_over : in std_logic;
+    mem_bad    : in std_logic);
 end entity zarn_trace;
 
 architecture sim of zarn_trace is
@@ -92,9 +93,17 @@ begin
              ", R " & entry(r, rsp >= 1);
     end function;
 
+    -- FETCH and STORE, whose second clock reads no operand.
+    function memory(w : word) return boolean is
+    begin
+      return w(6 downto 4) = "110";
+    end function;
+
     impure function instruction return string is
     begin
-      if opnd = '1' then
+      if opnd = '1' and memory(op) then
+        return name(op);
+      elsif opnd = '1' then
         return name(op) & " " & number_cell(rom_q);
       end if;
       return name(rom_q);
@@ -119,6 +128,10 @@ begin
       elsif r_over = '1' then
         return "return stack overflow at cell " & cell & " (" &
                instruction & ")";
+      elsif mem_bad = '1' then
+        return "address " & number_cell(t) &
+               " is outside the data memory, at cell " & cell & " (" &
+               instruction & ")";
       end if;
       return "cell " & hex(next_cell) & " is outside the ROM, after cell " &
              cell & " (" & instruction & ")";
@@ -140,8 +153,11 @@ begin
           cycles := cycles + 1;
         end if;
         clocks := clocks + 1;
-        -- its last clock, or the one in which it faults
-        if (opnd_next = '0' or error_now = '1') and TRACE then
+        -- its last clock, or the one in which it faults; FETCH and STORE
+        -- in their first, with the stacks as they find them
+        if TRACE and ((opnd = '0' and (opnd_next = '0' or error_now = '1' or
+                                        memory(rom_q))) or
+                      (opnd = '1' and not memory(op))) then
           write(l, cycles - 1, right, 8);
           write(l, first, right, 9);
           write(l, hex(to_unsigned(at, 16)), right, 6);

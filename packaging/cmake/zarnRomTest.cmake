@@ -1,8 +1,10 @@
 # The test of zarn_add_rom_test, run as cmake -P with the -D values that
-# zarnConfig.cmake passes: zarn-sim runs ROM with OPTIONS; the test passes
-# when it exits 0 and its standard output is the text of EXPECTED. When it
-# is not, the expected and the actual output are shown, and the first line
-# where they differ.
+# zarnConfig.cmake passes: zarn-sim runs ROM with OPTIONS, the bytes that it
+# sends written to SENT; the test passes when it exits 0, its standard
+# output is the text of EXPECTED (empty when EXPECTED is "") and the bytes
+# sent are those of SERIAL_EXPECTED (none when it is ""). When they are
+# not, the expected and the actual output are shown, and the first line
+# (or byte) where they differ.
 cmake_policy(VERSION 3.22)
 
 # The first line (from 1) where the texts a and b differ, with both lines,
@@ -40,7 +42,49 @@ function(zarn_first_difference a b out)
   set(${out} "the end: one of them has no line end after its last line" PARENT_SCOPE)
 endfunction()
 
-execute_process(COMMAND "${ZARN_SIM}" ${OPTIONS} --rom "${ROM}"
+# The bytes sent against SERIAL_EXPECTED, byte for byte: when they differ,
+# both in hexadecimal and the first byte (from 0) where they do, and the
+# failure set.
+macro(zarn_compare_sent)
+  set(want_bytes "")
+  if(NOT SERIAL_EXPECTED STREQUAL "")
+    file(READ "${SERIAL_EXPECTED}" want_bytes HEX)
+  endif()
+  set(got_bytes "")
+  if(EXISTS "${SENT}")
+    file(READ "${SENT}" got_bytes HEX)
+  endif()
+  if(NOT want_bytes STREQUAL got_bytes AND failure STREQUAL "")
+    string(LENGTH "${want_bytes}" want_length)
+    string(LENGTH "${got_bytes}" got_length)
+    set(at 0)
+    while(at LESS want_length AND at LESS got_length)
+      string(SUBSTRING "${want_bytes}" ${at} 2 a)
+      string(SUBSTRING "${got_bytes}" ${at} 2 b)
+      if(NOT a STREQUAL b)
+        break()
+      endif()
+      math(EXPR at "${at} + 2")
+    endwhile()
+    math(EXPR byte "${at} / 2")
+    string(REGEX REPLACE "(..)" "\\1 " want_shown "${want_bytes}")
+    string(REGEX REPLACE "(..)" "\\1 " got_shown "${got_bytes}")
+    string(STRIP "${want_shown}" want_shown)
+    string(STRIP "${got_shown}" got_shown)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo_append
+      "--- expected serial bytes (${SERIAL_EXPECTED}): ${want_shown}\n--- sent (zarn-sim): ${got_shown}\n--- first difference at byte ${byte}\n")
+    if(SERIAL_EXPECTED STREQUAL "")
+      set(failure "the program sends bytes where none are expected")
+    else()
+      set(failure "the bytes sent are not those of ${SERIAL_EXPECTED}")
+    endif()
+  endif()
+endmacro()
+
+get_filename_component(sent_folder "${SENT}" DIRECTORY)
+file(MAKE_DIRECTORY "${sent_folder}")
+file(REMOVE "${SENT}")
+execute_process(COMMAND "${ZARN_SIM}" ${OPTIONS} --serial-out "${SENT}" --rom "${ROM}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
   ERROR_VARIABLE report)
@@ -54,7 +98,10 @@ if(NOT EXISTS "${ROM}")
 elseif(NOT status EQUAL 0)
   set(failure "zarn-sim exits with ${status}")
 else()
-  file(READ "${EXPECTED}" expected)
+  set(expected "")
+  if(NOT EXPECTED STREQUAL "")
+    file(READ "${EXPECTED}" expected)
+  endif()
   string(REPLACE "\r\n" "\n" expected "${expected}")
   string(REPLACE "\r\n" "\n" output "${output}")
   if(NOT output STREQUAL expected)
@@ -70,6 +117,7 @@ else()
       "--- expected (${EXPECTED}):\n${shown_expected}--- actual (zarn-sim):\n${shown_output}--- first difference at ${where}\n")
     set(failure "the output is not that of ${EXPECTED}")
   endif()
+  zarn_compare_sent()
 endif()
 if(NOT failure STREQUAL "")
   message(FATAL_ERROR "${failure}")

@@ -31,6 +31,10 @@ enum class Flow : uint8_t {
            // Next, and the entries it would leave on R are not left
   Wait,    // the operand while input bit (code >> 1) & 3 is high, or low
            // when bit 0 of the code is set; else Next
+  Send,    // its own cell while the serial transmitter is busy, the stacks
+           // left alone; else Next
+  Receive, // its own cell while no received byte is there, the stacks left
+           // alone; else Next
 };
 
 // The word that an instruction computes: "*" in its stack shapes. Of the
@@ -47,17 +51,25 @@ enum class Result : uint8_t {
   ShiftLeft,      // y * 2, a zero shifted in
   ShiftRight,     // y / 2, the sign bit kept
   ZeroEquals,     // 0xFFFF when y is 0, else 0
+  Equals,         // 0xFFFF when x = y, else 0
+  Less,           // 0xFFFF when x < y as signed numbers, else 0
+  LessUnsigned,   // 0xFFFF when x < y as unsigned numbers, else 0
   Operand,        // the cell after the instruction
   Inputs,         // the four input bits
   ReturnAddress,  // the cell after the operand
   Decrement,      // the return entry that it takes, minus 1
   ToPort,         // none on a stack: y goes to the output port
+  ToSerial,       // none on a stack: the low byte of y is sent
+  Received,       // the received byte, which is then taken
+  ByteThere,      // 0xFFFF when a received byte is there, else 0
+  Fetch,          // the data memory's word at address y
+  ToMemory,       // none on a stack: x goes to the data memory at address y
 };
 
 // The code of each instruction, its 16-bit word; its row in the table
 // below gives its name and what it does. Codes are grouped by bits 6..4
 // (code >> 4): control, wait branches, data stack, arithmetic and logic,
-// return stack, ports.
+// return stack, ports and the serial port, data memory.
 enum class Instruction : uint16_t {
   Halt = 0x0000, Jmp = 0x0001, Call = 0x0002, Ret = 0x0003, Jz = 0x0004, Drjne = 0x0005,
   Lit = 0x0006,
@@ -65,9 +77,10 @@ enum class Instruction : uint16_t {
   Jb2Hi = 0x0014, Jb2Lo = 0x0015, Jb3Hi = 0x0016, Jb3Lo = 0x0017,
   Dup = 0x0020, Drop = 0x0021, Swap = 0x0022, Over = 0x0023,
   Plus = 0x0030, Minus = 0x0031, Andd = 0x0032, Orr = 0x0033, Xorr = 0x0034, Inv = 0x0035,
-  Shl = 0x0036, Shr = 0x0037, Zeq = 0x0038,
+  Shl = 0x0036, Shr = 0x0037, Zeq = 0x0038, Eq = 0x0039, Lt = 0x003A, Ult = 0x003B,
   ToR = 0x0040, FromR = 0x0041, RFetch = 0x0042,
-  Outp = 0x0050, Inp = 0x0051,
+  Outp = 0x0050, Inp = 0x0051, Emit = 0x0052, Key = 0x0053, KeyQ = 0x0054,
+  Fetch = 0x0060, Store = 0x0061,
 };
 
 constexpr uint16_t wordOf(Instruction i) { return static_cast<uint16_t>(i); }
@@ -86,7 +99,8 @@ constexpr uint32_t shapeLeft(std::string_view shape) {
 struct InstructionInfo {
   std::string_view name;    // as the ROM names it
   Instruction code;
-  uint8_t clocks;           // 1, or 2 with an operand (a wait branch: each round)
+  uint8_t clocks;           // 1, or 2 with an operand or at the data memory
+                            // (a wait branch, EMIT and KEY: each round)
   Operand operand;
   std::string_view effect;  // on the stacks, as zarn_isa.vhd's comments write it
   std::string_view note;    // the rest of its comment there, or ""
@@ -211,6 +225,15 @@ consteval auto rows() {
       {"ZEQ", Zeq, 1, None, "( a -- f )",
        "f = 0xFFFF when a = 0", false,
        Flow::Next, Result::ZeroEquals, "a/*", ""},
+      {"EQ", Eq, 1, None, "( a b -- f )",
+       "f = 0xFFFF when a = b", false,
+       Flow::Next, Result::Equals, "ab/*", ""},
+      {"LT", Lt, 1, None, "( a b -- f )",
+       "a < b, signed", false,
+       Flow::Next, Result::Less, "ab/*", ""},
+      {"ULT", Ult, 1, None, "( a b -- f )",
+       "a < b, unsigned", false,
+       Flow::Next, Result::LessUnsigned, "ab/*", ""},
       {"TOR", ToR, 1, None, "( a -- ) ( R: -- a )",
        "", false,
        Flow::Next, Result::None, "a/", "/a"},
@@ -226,6 +249,21 @@ consteval auto rows() {
       {"INP", Inp, 1, None, "( -- bits )",
        "the four input bits", false,
        Flow::Next, Result::Inputs, "/*", ""},
+      {"EMIT", Emit, 1, None, "( c -- )",
+       "sends the low byte", false,
+       Flow::Send, Result::ToSerial, "a/", ""},
+      {"KEY", Key, 1, None, "( -- c )",
+       "a received byte", false,
+       Flow::Receive, Result::Received, "/*", ""},
+      {"KEYQ", KeyQ, 1, None, "( -- f )",
+       "f = 0xFFFF when one is there", false,
+       Flow::Next, Result::ByteThere, "/*", ""},
+      {"FETCH", Fetch, 2, None, "( addr -- x )",
+       "", false,
+       Flow::Next, Result::Fetch, "a/*", ""},
+      {"STORE", Store, 2, None, "( x addr -- )",
+       "", false,
+       Flow::Next, Result::ToMemory, "ab/", ""},
   });
 }
 

@@ -20,7 +20,7 @@ struct Group {
   std::string_view heading;
 };
 
-constexpr std::array<Group, 6> kGroups = {{
+constexpr std::array<Group, 7> kGroups = {{
     {0, "control",
      "Control; HALT stops at its own cell, and the cell after each of these\n"
      "  -- but HALT and RET is its operand."},
@@ -32,7 +32,8 @@ constexpr std::array<Group, 6> kGroups = {{
     {2, "data stack shuffles", "Data stack (T is the top, N the one below it)."},
     {3, "arithmetic and logic on the data stack", "Arithmetic and logic, modulo 2**16."},
     {4, "transfers between the data stack and the return stack", "Return stack."},
-    {5, "the output and input ports", "Ports."},
+    {5, "the output and input ports, the serial port", "Ports."},
+    {6, "the data memory", "Data memory; an address outside it is a fault."},
 }};
 
 constexpr std::string_view kHead = R"(-- Instruction set of the zarn reference processor: written by

@@ -49,11 +49,20 @@ std::string resultOf(const InstructionInfo& i, const Shape& data) {
     case Result::ShiftLeft: return "{" + y + "[14:0], 1'b0}";
     case Result::ShiftRight: return "{" + y + "[15], " + y + "[15:1]}";
     case Result::ZeroEquals: return "(" + y + " == 16'd0) ? 16'hFFFF : 16'h0000";
+    case Result::Equals: return "(" + x + " == " + y + ") ? 16'hFFFF : 16'h0000";
+    case Result::Less:
+      return "($signed(" + x + ") < $signed(" + y + ")) ? 16'hFFFF : 16'h0000";
+    case Result::LessUnsigned: return "(" + x + " < " + y + ") ? 16'hFFFF : 16'h0000";
     case Result::Operand: return "operand";
     case Result::Inputs: return i.clocks == 2 ? "{12'd0, inputs2}" : "{12'd0, inputs1}";
     case Result::ReturnAddress: return "pc + 16'd2";
     case Result::Decrement: return entry("r", 0) + " - 16'd1";
     case Result::ToPort:
+    case Result::ToSerial:
+    case Result::Received:
+    case Result::ByteThere:
+    case Result::Fetch:
+    case Result::ToMemory:
     case Result::None: break;
   }
   return "16'd0";
@@ -90,8 +99,51 @@ std::string nextCell(const InstructionInfo& i) {
   return i.clocks == 2 ? "pc + 17'd2" : "pc + 17'd1";
 }
 
+// Whether instruction i reads or writes state that this model does not
+// hold: the data memory or the serial port.
+bool outsideModel(const InstructionInfo& i) {
+  switch (i.result) {
+    case Result::ToSerial:
+    case Result::Received:
+    case Result::ByteThere:
+    case Result::Fetch:
+    case Result::ToMemory: return true;
+    case Result::None:
+    case Result::Sum:
+    case Result::Difference:
+    case Result::And:
+    case Result::Or:
+    case Result::Xor:
+    case Result::Invert:
+    case Result::ShiftLeft:
+    case Result::ShiftRight:
+    case Result::ZeroEquals:
+    case Result::Equals:
+    case Result::Less:
+    case Result::LessUnsigned:
+    case Result::Operand:
+    case Result::Inputs:
+    case Result::ReturnAddress:
+    case Result::Decrement:
+    case Result::ToPort: break;
+  }
+  return false;
+}
+
+// The case of an instruction outside the model: known, so that the proof
+// of the words that are none leaves it out, and with no proof of its own
+// (its comment is not the "// NAME" that examples/hw/prove lists).
+std::string unmodelledCase(const InstructionInfo& i) {
+  char digits[4];
+  std::string code(digits, putHex4(digits, i.word()));
+  return "      16'h" + code + ": begin  /* " + std::string(i.name) +
+         ": the data memory and the serial port are not in this model */\n" +
+         "        clocks = 2'd" + std::to_string(i.clocks) + ";\n      end\n";
+}
+
 // The case of one instruction.
 std::string caseOf(const InstructionInfo& i) {
+  if (outsideModel(i)) return unmodelledCase(i);
   Shape data = shapeOf(i.data), ret = shapeOf(i.ret);
   std::string result = resultOf(i, data);
   std::string dataWords = leftWords(data, data, ret, result);
@@ -123,6 +175,8 @@ std::string caseOf(const InstructionInfo& i) {
     case Flow::Wait:
       line("target = inputs2[word[2:1]] ^ word[0] ? operand : " + nextCell(i) + ";");
       break;
+    case Flow::Send:
+    case Flow::Receive: break;  // outside the model: unmodelledCase
   }
   if (i.result == Result::ToPort) line("out_valid = 1'b1; out_data = " + entry("d", 0) + ";");
   return c + "      end\n";
@@ -138,6 +192,8 @@ constexpr std::string_view kHead = R"(// What one instruction of the zarn refere
 // A fault (a word that is no instruction, too few entries on a stack, a
 // push onto a full one, a next cell or an operand outside the ROM) only
 // raises fault: the state that follows it is not the table's to say.
+// The instructions of the data memory and the serial port are known here
+// and have no semantics: their state is not in the model, nor proven.
 module zarn_reference #(
   parameter DEPTH = 32,     // words in each stack, its top included
   parameter ROM_HIGH = 255  // the last cell of the ROM

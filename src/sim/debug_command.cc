@@ -32,6 +32,10 @@ std::span<const DebugCommand> Session::commands() {
       DebugCommand{.name = "reverse-continue", .shortName = "rc", .effect = Effect::Back,
                    .move = &S::reverseContinue, .listed = false},
       DebugCommand{.name = "stack", .act = [](S& s, const std::string&) { s.showStacks(); }},
+      DebugCommand{.name = "x", .takes = Takes::OneOrTwo,
+                   .wants = "x wants an address of the data memory and a count, such as x 0x10 4",
+                   .act = [](S& s, const std::string& a) { s.examine(a); }},
+      DebugCommand{.name = "serial", .act = [](S& s, const std::string&) { s.showSerial(); }},
       DebugCommand{.name = "input", .takes = Takes::One, .wants = kInputWants,
                    .act = [](S& s, const std::string& a) { s.setInput(a); }},
       DebugCommand{.name = "quit", .effect = Effect::Ends},
@@ -84,12 +88,17 @@ Command parseCommand(std::string_view line, std::span<const DebugCommand> comman
   if (words.empty()) return {};
   const DebugCommand* c = findCommand(commands, words[0]);
   if (!c) return wrong(unknownText(words[0], commands));
-  bool none = c->takes == Takes::Nothing;
-  if (words.size() > 2 || (words.size() == 2 && none)) {
-    return wrong(std::string(c->name) + (none ? " takes no argument" : " takes one argument"));
+  bool none = c->takes == Takes::Nothing, two = c->takes == Takes::OneOrTwo;
+  if (words.size() > (two ? 3u : 2u) || (words.size() == 2 && none)) {
+    return wrong(std::string(c->name) + (none  ? " takes no argument"
+                                         : two ? " takes one or two arguments"
+                                               : " takes one argument"));
   }
-  if (words.size() == 1 && c->takes == Takes::One) return wrong(std::string(c->wants));
-  return {c, words.size() == 2 ? std::string(words[1]) : std::string(), {}};
+  bool needs = c->takes == Takes::One || two;
+  if (words.size() == 1 && needs) return wrong(std::string(c->wants));
+  std::string argument = words.size() >= 2 ? std::string(words[1]) : std::string();
+  if (words.size() == 3) argument += " " + std::string(words[2]);
+  return {c, argument, {}};
 }
 
 std::optional<uint8_t> inputBits(std::string_view text) {

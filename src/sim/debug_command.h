@@ -20,6 +20,8 @@ enum class Takes : uint8_t {
   Nothing,
   One,       // one word, needed
   Optional,  // one word or none
+  OneOrTwo,  // one word, needed, and one more or none: both in argument,
+             // a blank between them
 };
 
 // What running a command does to the run.

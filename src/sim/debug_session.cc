@@ -199,6 +199,61 @@ void Session::showStacks() {
   line(ret + " (depth " + std::to_string(s.returnDepth) + ")");
 }
 
+// A number of the data memory: decimal, or hexadecimal after 0x.
+std::optional<uint32_t> memoryNumber(std::string_view text) {
+  bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+  if (hexadecimal) text.remove_prefix(2);
+  if (text.empty() || text.size() > (hexadecimal ? 4u : 5u)) return std::nullopt;
+  uint32_t n = 0;
+  for (char c : text) {
+    int d = hexadecimal ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (d < 0) return std::nullopt;
+    n = n * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(d);
+  }
+  return n;
+}
+
+// COUNT words of the data memory from ADDR, eight to a line, each line
+// led by the address of its first word.
+void Session::examine(const std::string& arguments) {
+  size_t blank = arguments.find(' ');
+  std::string address = arguments.substr(0, blank);
+  std::string count = blank == std::string::npos ? std::string() : arguments.substr(blank + 1);
+  std::span<const uint16_t> memory = p_.memory();
+  std::optional<uint32_t> from = memoryNumber(address);
+  std::optional<uint32_t> n = count.empty() ? 1u : memoryNumber(count);
+  std::string size = std::to_string(memory.size());
+  if (!from || *from >= memory.size()) {
+    line("no address " + address + " in the data memory of " + size + " words");
+    return;
+  }
+  if (!n || *n == 0 || *n > memory.size() - *from) {
+    line("no count " + count + " of words from " + address + " in the data memory of " + size +
+         " words");
+    return;
+  }
+  for (uint32_t at = *from; at < *from + *n; at += 8) {
+    std::string text = hex4(static_cast<uint16_t>(at)) + ":";
+    for (uint32_t k = at; k < std::min(at + 8, *from + *n); ++k) text += " " + hex4(memory[k]);
+    line(text);
+  }
+}
+
+// What the serial port holds and has done: the bytes received and those
+// on their way, the buffer, the bytes lost to it, the transmitter.
+void Session::showSerial() {
+  const SerialPort& s = p_.serialNow();
+  uint64_t clock = p_.clock();
+  line("received: " + std::to_string(history_.serialFed() - s.coming()) + " of " +
+       std::to_string(settings_.serial.size()) + " bytes, " + std::to_string(s.coming()) +
+       " more on the line, " + std::to_string(s.lost()) + " lost to a full buffer");
+  line(std::string("buffer: ") + (s.full() ? hex4(s.byte()).substr(2) : "empty"));
+  line("sent: " + std::to_string(s.sentCount()) + (s.sentCount() == 1 ? " byte" : " bytes") +
+       "; transmitter " +
+       (s.transmitterFree() > clock ? "busy to clock " + std::to_string(s.transmitterFree())
+                                    : std::string("free")));
+}
+
 // The inputs of the cycle where the run stands, as the history holds them.
 void Session::applyInputs() { history_.arrive(p_); }
 
@@ -211,6 +266,12 @@ void Session::takeOutputs() {
     line(outputText(v, settings_.clockHz));
   }
   p_.outputs().clear();
+  for (const SerialByte& b : p_.sent()) {
+    std::string text = "sent " + hex4(b.value).substr(2);
+    if (b.value >= 0x20 && b.value < 0x7f) text += std::string(" '") + static_cast<char>(b.value) + "'";
+    line(text);
+  }
+  p_.sent().clear();
 }
 
 Moved Session::end(Ending e) {

@@ -17,6 +17,7 @@
 #include "sim/debug_command.h"
 #include "sim/processor.h"
 #include "sim/run_history.h"
+#include "sim/serial_input.h"
 #include "sim/sim_program.h"
 #include "sim/stimuli.h"
 
@@ -43,6 +44,10 @@ struct DebugSettings {
   bool clocks = false;              // the closing line counts the clocks
   std::optional<double> clockHz;    // output values with their times
   std::vector<Stimulus> changes;    // until an input command
+  // The bytes that the serial port receives, at their cycles: inputs of
+  // the run as the stimuli are, so that a run again from a checkpoint gets
+  // the same bytes at the same cycles.
+  std::vector<SerialInput> serial;
 };
 
 enum class Ending : uint8_t { None, Halted, Faulted, TimedOut };
@@ -69,7 +74,7 @@ class Session {
         settings_(settings),
         p_(program.words),
         userBreaks_(program.words.size()),
-        history_(settings.changes) {
+        history_(settings.changes, settings.serial) {
     history_.arrive(p_);
   }
 
@@ -118,6 +123,8 @@ class Session {
   void breakAt(const std::string& argument);
   void setInput(const std::string& argument);
   void showStacks();
+  void examine(const std::string& arguments);  // "ADDR" or "ADDR COUNT"
+  void showSerial();
   void report(Moved m);
 
   Moved stepOver();

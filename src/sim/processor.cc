@@ -41,11 +41,13 @@ bool fits(uint32_t dsp, uint32_t rsp) {
 
 }  // namespace
 
-Processor::Processor(std::vector<uint16_t> rom)
+Processor::Processor(std::vector<uint16_t> rom, uint32_t memoryWords, uint32_t bitClocks)
     : rom_(std::move(rom)),
       ops_(rom_.size()),
       breakpoints_(rom_.size()),
-      high_(static_cast<uint32_t>(rom_.size() - 1)) {
+      high_(static_cast<uint32_t>(rom_.size() - 1)),
+      memory_(memoryWords),
+      serial_(bitClocks) {
   rom_.push_back(0);
   for (uint32_t cell = 0; cell <= high_; ++cell) ops_[cell] = opAt(cell);
   outputs_.reserve(kOutputBatch);
@@ -80,14 +82,17 @@ Stacks Processor::stacks() const {
 }
 
 ProcessorState Processor::state() const {
-  return {pc_, data_, ret_, dsp_, rsp_, cycle_, clock_, inputs_, halted_, faulted_, fault_};
+  return {pc_,     data_,   ret_,   dsp_,    rsp_,   cycle_, clock_,
+          inputs_, halted_, faulted_, fault_, memory_, serial_};
 }
 
 void Processor::restore(const ProcessorState& s) {
   pc_ = s.pc, data_ = s.data, ret_ = s.ret, dsp_ = s.dsp, rsp_ = s.rsp;
   cycle_ = s.cycle, clock_ = s.clock, inputs_ = s.inputs;
   halted_ = s.halted, faulted_ = s.faulted, fault_ = s.fault;
+  memory_ = s.memory, serial_ = s.serial;
   outputs_.clear();
+  sent_.clear();
 }
 
 bool Processor::readsOperand() const {
@@ -123,6 +128,11 @@ void Processor::output(uint16_t value) {
   outputs_.push_back({cycle_ - 1, clock_ - 1, value});
 }
 
+void Processor::send(uint8_t byte) {
+  serial_.send(clock_ - 1);
+  sent_.push_back({cycle_ - 1, clock_ - 1, byte});
+}
+
 // One instruction as the table has it: its needs, where it goes, the word
 // that it computes and the entries that its shapes take and leave. Any
 // instruction runs here, one that run() has no case for too.
@@ -151,18 +161,26 @@ void Processor::output(uint16_t value) {
     halted_ = true;
     return Stop::Halted;
   }
+  bool atMemory = i->result == Result::Fetch || i->result == Result::ToMemory;
+  if (atMemory && data_[dsp_ - 1] >= memory_.size()) {
+    return fail(FaultKind::Memory, operandRead, after);
+  }
   uint32_t next = nextCell(*i, operand, after);
   if (next > high_) return fail(FaultKind::Outside, operandRead, next);
+  // The data memory's second clock, in which the word read comes.
+  if (i->clocks == 2 && !operandRead) ++clock_;
+  // EMIT and KEY that wait leave the stacks for their next round.
+  bool waits = (i->flow == Flow::Send || i->flow == Flow::Receive) && next != after;
   // A loop that ends (its count is 1) leaves nothing of the count on R.
   bool leavesReturn = i->flow != Flow::Loop || ret_[rsp_ - 1] != 1;
-  applyShapes(*i, resultOf(*i, operand, after), leavesReturn);
+  if (!waits) applyShapes(*i, resultOf(*i, operand, after), leavesReturn);
   pc_ = next;
   return Stop::Ran;
 }
 
 // Where instruction i goes once its needs are met; after is the cell after
 // it and its operand.
-uint32_t Processor::nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) const {
+uint32_t Processor::nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) {
   switch (i.flow) {
     case Flow::Next: return after;
     case Flow::Stay: return pc_;
@@ -171,13 +189,15 @@ uint32_t Processor::nextCell(const InstructionInfo& i, uint16_t operand, uint32_
     case Flow::IfZero: return data_[dsp_ - 1] == 0 ? operand : after;
     case Flow::Loop: return ret_[rsp_ - 1] != 1 ? operand : after;
     case Flow::Wait: return waitTaken(i.word(), inputs_) ? operand : after;
+    case Flow::Send: return serial_.busy(clock_ - 1) ? pc_ : after;
+    case Flow::Receive: return serial_.ready(clock_ - 1) ? after : pc_;
   }
   return after;
 }
 
 // The word that instruction i computes from the entries that it takes: x
 // the deepest of the data entries, y the top.
-uint16_t Processor::resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) const {
+uint16_t Processor::resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) {
   uint32_t taken = i.dataTaken();
   uint16_t x = taken > 0 ? data_[dsp_ - taken] : 0;
   uint16_t y = taken > 0 ? data_[dsp_ - 1] : 0;
@@ -191,11 +211,19 @@ uint16_t Processor::resultOf(const InstructionInfo& i, uint16_t operand, uint32_
     case Result::ShiftLeft: return static_cast<uint16_t>(y << 1);
     case Result::ShiftRight: return static_cast<uint16_t>((y >> 1) | (y & 0x8000));
     case Result::ZeroEquals: return y == 0 ? 0xffff : 0;
+    case Result::Equals: return x == y ? 0xffff : 0;
+    case Result::Less: return static_cast<int16_t>(x) < static_cast<int16_t>(y) ? 0xffff : 0;
+    case Result::LessUnsigned: return x < y ? 0xffff : 0;
     case Result::Operand: return operand;
     case Result::Inputs: return inputs_;
     case Result::ReturnAddress: return static_cast<uint16_t>(after);
     case Result::Decrement: return static_cast<uint16_t>(ret_[rsp_ - 1] - 1);
     case Result::ToPort: return y;
+    case Result::ToSerial: return y;
+    case Result::Received: return serial_.byte();
+    case Result::ByteThere: return serial_.ready(clock_ - 1) ? 0xffff : 0;
+    case Result::Fetch: return memory_[y];
+    case Result::ToMemory: return x;
     case Result::None: break;
   }
   return 0;
@@ -220,6 +248,9 @@ void Processor::applyShapes(const InstructionInfo& i, uint16_t result, bool leav
     return k != std::string_view::npos ? fromData[k] : fromReturn[returnNames.find(c)];
   };
   if (i.result == Result::ToPort) output(result);
+  if (i.result == Result::ToMemory) memory_[fromData[1]] = result;
+  if (i.result == Result::ToSerial) send(static_cast<uint8_t>(result));
+  if (i.result == Result::Received) serial_.take(clock_ - 1);
   for (char c : i.data.substr(std::min(i.data.size(), size_t{dataTaken} + 1))) {
     data_[dsp_++] = named(c);
   }
@@ -238,6 +269,8 @@ Stop Processor::run(uint64_t untilCycle) {
   const uint16_t* rom = rom_.data();
   uint16_t* d = data_.data();
   uint16_t* r = ret_.data();
+  uint16_t* mem = memory_.data();
+  const size_t words = memory_.size();
   const uint32_t high = high_;
   uint32_t pc = pc_, dsp = dsp_, rsp = rsp_;
   uint64_t cycle = cycle_, clock = clock_;
@@ -319,11 +352,30 @@ Stop Processor::run(uint64_t untilCycle) {
       ZARN_PLAIN(Shr,
                  d[dsp - 1] = static_cast<uint16_t>((d[dsp - 1] >> 1) | (d[dsp - 1] & 0x8000)))
       ZARN_PLAIN(Zeq, d[dsp - 1] = d[dsp - 1] == 0 ? 0xffff : 0)
+      ZARN_PLAIN(Eq, (--dsp, d[dsp - 1] = d[dsp - 1] == d[dsp] ? 0xffff : 0))
+      ZARN_PLAIN(Lt, (--dsp, d[dsp - 1] = static_cast<int16_t>(d[dsp - 1]) <
+                                                  static_cast<int16_t>(d[dsp])
+                                              ? 0xffff
+                                              : 0))
+      ZARN_PLAIN(Ult, (--dsp, d[dsp - 1] = d[dsp - 1] < d[dsp] ? 0xffff : 0))
       ZARN_PLAIN(ToR, r[rsp++] = d[--dsp])
       ZARN_PLAIN(FromR, d[dsp++] = r[--rsp])
       ZARN_PLAIN(RFetch, d[dsp++] = r[rsp - 1])
       ZARN_PLAIN(Inp, d[dsp++] = inputs_)
 #undef ZARN_PLAIN
+      case Fetch:
+        if (!fits<Fetch>(dsp, rsp) || d[dsp - 1] >= words) goto slow;
+        d[dsp - 1] = mem[d[dsp - 1]];
+        ++pc;
+        clock += 2;
+        break;
+      case Store:
+        if (!fits<Store>(dsp, rsp) || d[dsp - 1] >= words) goto slow;
+        mem[d[dsp - 1]] = d[dsp - 2];
+        dsp -= 2;
+        ++pc;
+        clock += 2;
+        break;
       case Outp:
         if (!fits<Outp>(dsp, rsp) || outputs_.size() == kOutputBatch) goto slow;
         outputs_.push_back({cycle, clock, d[--dsp]});

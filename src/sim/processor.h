@@ -5,8 +5,9 @@
 // counts it; clocks are those of the hardware.
 //
 // A caller drives it: step() runs one instruction, run() many at full
-// speed; between the two it reads the registers and the stacks, sets the
-// inputs and sets breakpoints.
+// speed; between the two it reads the registers, the stacks and the data
+// memory, sets the inputs, gives the serial port the bytes it receives and
+// sets breakpoints.
 #pragma once
 
 #include <array>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "sim/serial_port.h"
 
 namespace zarn {
 
@@ -35,6 +38,7 @@ enum class FaultKind : uint8_t {
   ReturnUnderflow,
   DataOverflow,
   ReturnOverflow,
+  Memory,           // FETCH or STORE at an address outside the data memory
   Outside,          // the next cell lies outside the ROM
 };
 
@@ -65,21 +69,34 @@ struct Output {
   uint16_t value;
 };
 
+// A byte sent by the EMIT of cycle `cycle`, which began in clock `clock`.
+struct SerialByte {
+  uint64_t cycle;
+  uint64_t clock;
+  uint8_t value;
+};
+
 struct ProcessorState;
 
 class Processor {
  public:
   static constexpr uint32_t kStackDepth = 32;  // each stack, its top included
   static constexpr size_t kOutputBatch = 4096;
+  static constexpr uint32_t kMemoryWords = 256;  // of the data memory
 
-  // rom holds 1 to 65536 words; the processor is just out of reset.
-  explicit Processor(std::vector<uint16_t> rom);
+  // rom holds 1 to 65536 words, the data memory memoryWords from 1 to
+  // 65536; the processor is just out of reset.
+  explicit Processor(std::vector<uint16_t> rom, uint32_t memoryWords = kMemoryWords,
+                     uint32_t bitClocks = kDefaultBitClocks);
 
   Stop step();
   // Runs until cycle() is untilCycle, or a stop.
   Stop run(uint64_t untilCycle);
 
   void setInputs(uint8_t bits) { inputs_ = bits & 0xf; }
+  // A byte that comes to the serial port's receive line from the clock of
+  // the next instruction on (after those before it).
+  void receive(uint8_t byte) { serial_.arrive(clock_, byte); }
   // A breakpoint stops run() before the instruction at cell; step() runs it.
   void setBreakpoint(uint16_t cell, bool on);
 
@@ -95,6 +112,14 @@ class Processor {
   // The instruction at pc reads the cell after it as its operand.
   bool readsOperand() const;
   const Fault& fault() const { return fault_; }
+  std::span<const uint16_t> memory() const { return memory_; }
+  const SerialPort& serial() const { return serial_; }
+  // The serial port with the bytes that have come by the current clock
+  // settled into its buffer, as the next instruction finds it.
+  const SerialPort& serialNow() {
+    serial_.ready(clock_);
+    return serial_;
+  }
   bool stopped() const { return halted_ || faulted_; }
 
   ProcessorState state() const;
@@ -103,14 +128,18 @@ class Processor {
 
   // The values written since the last take, oldest first.
   std::vector<Output>& outputs() { return outputs_; }
+  // The bytes sent since the last take, oldest first.
+  std::vector<SerialByte>& sent() { return sent_; }
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
   std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
-  uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
-  uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after) const;
+  // Not const: the serial port settles the bytes that have come by now.
+  uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after);
+  uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after);
   void applyShapes(const InstructionInfo& i, uint16_t result, bool leavesReturn);
   void output(uint16_t value);
+  void send(uint8_t byte);
   uint8_t opAt(uint32_t cell) const;
 
   std::vector<uint16_t> rom_;  // and one word more, read as the operand of none
@@ -132,10 +161,14 @@ class Processor {
   bool faulted_ = false;
   Fault fault_;
   std::vector<Output> outputs_;
+  std::vector<uint16_t> memory_;
+  SerialPort serial_;
+  std::vector<SerialByte> sent_;
 };
 
 // What a checkpoint keeps of the processor: everything an instruction
-// reads or writes but the ROM, the breakpoints and the outputs not taken.
+// reads or writes but the ROM, the breakpoints and the outputs and bytes
+// sent not taken.
 struct ProcessorState {
   uint32_t pc = 0;
   std::array<uint16_t, Processor::kStackDepth> data{};
@@ -148,6 +181,8 @@ struct ProcessorState {
   bool halted = false;
   bool faulted = false;
   Fault fault;
+  std::vector<uint16_t> memory;  // the data memory
+  SerialPort serial;             // with the bytes on their way to it
 };
 
 }  // namespace zarn

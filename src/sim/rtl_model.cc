@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kDepth = Processor::kStackDepth;
 constexpr uint32_t kDepthBits = 6;  // for 0 to kDepth
 constexpr uint32_t kRamBits = 5;    // the addresses of kDepth words
+constexpr uint32_t kMemoryWords = Processor::kMemoryWords;
+constexpr uint32_t kBitClocks = kDefaultBitClocks;
 
 uint32_t bitsFor(uint32_t n) {
   uint32_t bits = 1;
@@ -46,16 +48,21 @@ struct RtlModel::Decode {
   bool dPush = false, dPop = false, dPut = false, rPush = false, rPop = false;
   bool opndNext = false, outpNow = false, haltNow = false;
   bool dNeed1 = false, dNeed2 = false, rNeed1 = false;
+  bool dRoom = false;  // KEY's push, when its wait ends
+  bool memCheck = false, memWrite = false, sendNow = false, takeNow = false;
+  bool memBad = false;
   bool error = false;
 };
 
 RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
-                   uint64_t maxCycles)
+                   uint64_t maxCycles, std::vector<SerialInput> serial)
     : romHigh_(static_cast<uint32_t>(rom.size() - 1)),
       aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
       ram_(stackRam),
       changes_(std::move(changes)),
-      maxCycles_(maxCycles) {
+      maxCycles_(maxCycles),
+      memory_(size_t{1} << bitsFor(kMemoryWords), 0),
+      serial_(std::move(serial)) {
   rom_.assign(rom.begin(), rom.end());
   if (narrow(rom)) rom_.push_back(0x0004);
   rom_.resize(size_t{1} << aw_, 0);
@@ -99,6 +106,12 @@ RtlModel::Decode RtlModel::decode() const {
     } else if (o == low(Lit)) {
       d.tNext = romQ_;
       d.tWe = d.dPush = true;
+    } else if (group(o) == group(low(Fetch))) {
+      // the second clock of FETCH or STORE: the ROM reads pc again
+      d.nextCell = pc_;
+      d.tNext = o == low(Fetch) ? memQ_ : n;
+      d.tWe = true;
+      d.dPop = o != low(Fetch);
     } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
       d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
     }
@@ -112,6 +125,15 @@ RtlModel::Decode RtlModel::decode() const {
     d.rWe = d.rPop = true;
   } else if (group(c) <= group(low(Jb0Hi))) {
     d.opndNext = true;
+  } else if (group(c) == group(low(Fetch))) {  // the data memory, at address T
+    d.opndNext = d.memCheck = true;
+    if (c == low(Fetch)) {
+      d.dNeed1 = true;
+    } else if (c == low(Store)) {
+      d.dNeed2 = d.memWrite = true;
+      d.tNext = n;
+      d.tWe = d.dPop = true;
+    }
   } else if (group(c) == group(low(Dup))) {
     if (c == low(Dup)) {
       d.dNeed1 = d.dPush = true;
@@ -129,7 +151,7 @@ RtlModel::Decode RtlModel::decode() const {
       d.tWe = d.dPush = true;
     }
   } else if (group(c) == group(low(Plus))) {
-    if (c <= low(Xorr)) {  // PLUS to XORR take two entries
+    if (c <= low(Xorr) || c >= low(Eq)) {  // PLUS to XORR, the comparisons: two entries
       d.dNeed2 = d.dPop = true;
     } else {
       d.dNeed1 = true;
@@ -144,6 +166,9 @@ RtlModel::Decode RtlModel::decode() const {
       case low(Inv): a = static_cast<uint16_t>(~t_); break;
       case low(Shl): a = static_cast<uint16_t>(t_ << 1); break;
       case low(Shr): a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
+      case low(Eq): a = n == t_ ? 0xffff : 0; break;
+      case low(Lt): a = static_cast<int16_t>(n) < static_cast<int16_t>(t_) ? 0xffff : 0; break;
+      case low(Ult): a = n < t_ ? 0xffff : 0; break;
       default: a = t_ == 0 ? 0xffff : 0; break;  // ZEQ, and the codes after it
     }
     d.tNext = a;
@@ -174,15 +199,37 @@ RtlModel::Decode RtlModel::decode() const {
     } else if (c == low(Inp)) {
       d.tNext = inputs_;
       d.tWe = d.dPush = true;
+    } else if (c == low(Emit)) {
+      d.dNeed1 = true;
+      if (txLeft_ != 0) {  // the transmitter is busy: this cell again
+        d.nextCell = pc_;
+      } else {
+        d.sendNow = true;
+        d.tNext = n;
+        d.tWe = d.dPop = true;
+      }
+    } else if (c == low(Key)) {
+      d.dRoom = true;
+      if (!rxFull_) {  // no byte yet: this cell again
+        d.nextCell = pc_;
+      } else {
+        d.takeNow = true;
+        d.tNext = rxData_;
+        d.tWe = d.dPush = true;
+      }
+    } else if (c == low(KeyQ)) {
+      d.tNext = rxFull_ ? 0xffff : 0;
+      d.tWe = d.dPush = true;
     }
   }
   bool unknown = !opnd_ && instructionOf(romQ_) == nullptr;
   bool outside = d.nextCell > romHigh_;
   bool dUnder = (d.dNeed1 && dsp_ == 0) || (d.dNeed2 && dsp_ < 2);
-  bool dOver = d.dPush && dsp_ == kDepth;
+  bool dOver = (d.dPush || d.dRoom) && dsp_ == kDepth;
+  d.memBad = d.memCheck && t_ >= kMemoryWords;
   bool rUnder = d.rNeed1 && rsp_ == 0;
   bool rOver = d.rPush && rsp_ == kDepth;
-  d.error = unknown || outside || dUnder || dOver || rUnder || rOver;
+  d.error = unknown || outside || dUnder || dOver || rUnder || rOver || d.memBad;
   return d;
 }
 
@@ -211,8 +258,67 @@ void RtlModel::clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uin
   }
 }
 
+// zarn_serial at a rising edge: the transmitter shifts its frame out, the
+// receiver samples the line through two flip-flops and reads each bit in
+// its middle, into a buffer of one byte that keeps the first.
+void RtlModel::clockSerial(bool send, bool take, uint8_t byte) {
+  if (rst_) {
+    txFrame_ = 0x3ff;
+    txLeft_ = 0;
+  } else if (txLeft_ == 0) {
+    if (send) {
+      txFrame_ = static_cast<uint16_t>(0x200 | byte << 1);
+      txTimer_ = kBitClocks - 1;
+      txLeft_ = 10;
+    }
+  } else if (txTimer_ == 0) {
+    txFrame_ = static_cast<uint16_t>(0x200 | txFrame_ >> 1);
+    txTimer_ = kBitClocks - 1;
+    --txLeft_;
+  } else {
+    --txTimer_;
+  }
+  bool sync = rxSync_;
+  rxSync_ = rxMeta_;
+  rxMeta_ = rxd_;
+  if (rst_) {
+    rxLeft_ = 0;
+    rxFull_ = false;
+    return;
+  }
+  bool full = rxFull_;
+  if (take) rxFull_ = false;
+  if (rxLeft_ == 0) {
+    if (!sync) {
+      rxTimer_ = kBitClocks / 2 - 1;
+      rxLeft_ = 10;
+    }
+  } else if (rxTimer_ == 0) {
+    rxTimer_ = kBitClocks - 1;
+    if (rxLeft_ == 1 && (!full || take)) {
+      rxData_ = rxShift_;
+      rxFull_ = true;
+    }
+    --rxLeft_;
+    rxShift_ = static_cast<uint8_t>((sync ? 0x80 : 0) | rxShift_ >> 1);
+  } else {
+    --rxTimer_;
+  }
+}
+
 void RtlModel::rising() {
   Decode d = decode();
+  // zarn_memory: the word at T's address comes out, except while STORE
+  // writes N there: then q keeps its word, as the block RAM's port is used.
+  uint32_t memMask = static_cast<uint32_t>(memory_.size() - 1);
+  uint32_t memAddr = t_ & memMask;
+  if (d.memWrite && run_ && !d.memBad) {
+    memory_[memAddr] = top(data_);
+  } else {
+    memQ_ = memory_[memAddr];
+    memQDefined_ = true;
+  }
+  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
   uint32_t mask = (1u << aw_) - 1;
   uint32_t romAddr = rst_ ? 0 : d.nextCell & mask;
   uint16_t oldT = t_, oldR = r_;
@@ -274,16 +380,60 @@ void RtlModel::rising() {
 // The testbench and the processor's checks at a falling edge; false when
 // the run ends here.
 bool RtlModel::falling() {
-  if (fault_ || halted_) return false;
+  if (fault_) return false;
+  readTransmitLine();
+  // A halt ends the run once no frame is being read.
+  if (halted_ && readBit_ == 0) return false;
   if (run_ && !opnd_ && maxCycles_ > 0 && cycles_ == maxCycles_) return false;
-  if (run_ && !opnd_) {  // step
+  bool step = run_ && !opnd_;
+  if (step) {
     while (nextChange_ < changes_.size() && changes_[nextChange_].cycle <= stepCycle_) {
       inputs_ = changes_[nextChange_++].bits;
     }
-    ++stepCycle_;
   }
+  driveReceiveLine(step);
+  if (step) ++stepCycle_;
   if (time_ == 10) rst_ = false;
   return true;
+}
+
+// The testbench's terminal on the transmit line: a low level starts a
+// frame, each bit is read in its middle.
+void RtlModel::readTransmitLine() {
+  bool txd = (txFrame_ & 1) != 0;
+  if (readBit_ == 0) {
+    if (!txd && !rst_) {
+      readBit_ = 1;
+      readWait_ = kBitClocks / 2 + kBitClocks;
+    }
+    return;
+  }
+  if (--readWait_ != 0) return;
+  if (readBit_ <= 8) {
+    ++readBit_;
+    readWait_ = kBitClocks;
+  } else {
+    readBit_ = 0;  // the stop bit
+  }
+}
+
+// The testbench's receive line: the bytes whose cycle has come wait for
+// it, and go out one frame after another, a bit each kBitClocks clocks.
+void RtlModel::driveReceiveLine(bool step) {
+  while (step && nextByte_ < serial_.size() && serial_[nextByte_].cycle <= stepCycle_) {
+    waiting_.push_back(serial_[nextByte_++].byte);
+  }
+  if (lineBits_ > 0 && --lineClocks_ == 0) {
+    lineFrame_ = static_cast<uint16_t>(0x200 | lineFrame_ >> 1);
+    --lineBits_;
+    lineClocks_ = kBitClocks;
+  }
+  if (lineBits_ == 0 && firstWaiting_ < waiting_.size()) {
+    lineFrame_ = static_cast<uint16_t>(0x200 | waiting_[firstWaiting_++] << 1);
+    lineBits_ = 10;
+    lineClocks_ = kBitClocks;
+  }
+  rxd_ = lineBits_ == 0 || (lineFrame_ & 1) != 0;
 }
 
 bool RtlModel::advance() {
@@ -303,6 +453,8 @@ uint32_t RtlModel::width(Wave w) const {
     case Wave::Rn: case Wave::RomQ: return 16;
     case Wave::Pc: return aw_;
     case Wave::Dsp: case Wave::Rsp: return kDepthBits;
+    case Wave::MemQ: return 16;
+    case Wave::RxByte: return 8;
     default: return 1;
   }
 }
@@ -328,6 +480,12 @@ Level RtlModel::level(Wave w) const {
     case Wave::Rsp: return {rsp_, true};
     case Wave::Opnd: return bit(opnd_);
     case Wave::RomQ: return {romQ_, romQDefined_};
+    case Wave::Rxd: return bit(rxd_);
+    case Wave::Txd: return bit((txFrame_ & 1) != 0);
+    case Wave::MemQ: return {memQ_, memQDefined_};
+    case Wave::TxBusy: return bit(txLeft_ != 0);
+    case Wave::RxReady: return bit(rxFull_);
+    case Wave::RxByte: return {rxData_, true};
   }
   return {};
 }
@@ -335,9 +493,10 @@ Level RtlModel::level(Wave w) const {
 namespace {
 
 constexpr const char* kNames[kWaves] = {
-    "clk", "rst", "inputs", "out_data", "out_valid", "halted", "fault", "step", "pc",
-    "ir",  "t",   "n",      "r",        "rn",        "dsp",    "rsp",   "opnd", "rom_q"};
-constexpr size_t kPorts = 8;  // the first, in the testbench's scope
+    "clk", "rst",   "inputs", "out_data", "out_valid", "halted",  "fault",    "step",
+    "rxd", "txd",   "pc",     "ir",       "t",         "n",       "r",        "rn",
+    "dsp", "rsp",   "opnd",   "rom_q",    "mem_q",     "tx_busy", "rx_ready", "rx_byte"};
+constexpr size_t kPorts = 10;  // the first, in the testbench's scope
 
 std::string valueText(Level v, uint32_t width, char id) {
   std::string bits;

@@ -1,6 +1,7 @@
 // The reference processor clock by clock, register by register, as
-// zarn_cpu.vhd and zarn_stack.vhd describe it, in zarn_tb's clock, reset
-// and stimuli: for the waveforms of a run. Slower than Processor, which
+// zarn_cpu.vhd, zarn_stack.vhd, zarn_memory.vhd and zarn_serial.vhd
+// describe it, in zarn_tb's clock, reset, stimuli, receive line and reader
+// of the transmit line: for the waveforms of a run. Slower than Processor, which
 // runs whole instructions; the two agree on everything that a run shows.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/serial_input.h"
 #include "sim/stimuli.h"
 
 namespace zarn {
@@ -23,15 +25,15 @@ struct Level {
 
 // The signals of the waveforms, in this order.
 enum class Wave : uint8_t {
-  Clk, Rst, Inputs, OutData, OutValid, Halted, Fault, Step,
-  Pc, Ir, T, N, R, Rn, Dsp, Rsp, Opnd, RomQ,
+  Clk, Rst, Inputs, OutData, OutValid, Halted, Fault, Step, Rxd, Txd,
+  Pc, Ir, T, N, R, Rn, Dsp, Rsp, Opnd, RomQ, MemQ, TxBusy, RxReady, RxByte,
 };
-inline constexpr size_t kWaves = 18;
+inline constexpr size_t kWaves = 24;
 
 class RtlModel {
  public:
   RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
-           uint64_t maxCycles);
+           uint64_t maxCycles, std::vector<SerialInput> serial = {});
 
   // The width of each signal and its value now.
   uint32_t width(Wave w) const;
@@ -54,6 +56,9 @@ class RtlModel {
   bool falling();
   static void clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d);
   uint16_t top(const Stack& s) const;
+  void clockSerial(bool send, bool take, uint8_t byte);
+  void readTransmitLine();
+  void driveReceiveLine(bool step);
 
   std::vector<uint16_t> rom_;  // padded with HALT to 2^aw_
   uint32_t romHigh_;
@@ -77,6 +82,30 @@ class RtlModel {
   Stack data_, return_;
   uint64_t cycles_ = 0;       // begun, as the processor's reports count them
   uint64_t stepCycle_ = 0;    // as the testbench's stimuli count them
+
+  // The data memory: its words and its registered output.
+  std::vector<uint16_t> memory_;
+  uint16_t memQ_ = 0;
+  bool memQDefined_ = false;
+  // The serial port (zarn_serial): the transmitter, then the receiver.
+  uint16_t txFrame_ = 0x3ff;
+  uint32_t txTimer_ = 0, txLeft_ = 0;
+  bool rxMeta_ = true, rxSync_ = true;
+  uint32_t rxTimer_ = 0, rxLeft_ = 0;
+  uint8_t rxShift_ = 0, rxData_ = 0;
+  bool rxFull_ = false;
+  // The testbench's receive line: the bytes, those whose cycle has come,
+  // the frame on the line, its bits and the clocks of its bit left.
+  std::vector<SerialInput> serial_;
+  size_t nextByte_ = 0;
+  std::vector<uint8_t> waiting_;
+  size_t firstWaiting_ = 0;
+  bool rxd_ = true;
+  uint16_t lineFrame_ = 0;
+  uint32_t lineBits_ = 0, lineClocks_ = 0;
+  // The testbench's reader of the transmit line: the bit read next (0:
+  // none) and the clocks to its middle.
+  uint32_t readBit_ = 0, readWait_ = 0;
 };
 
 // The waveforms of a run as VCD text.

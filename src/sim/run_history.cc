@@ -35,11 +35,17 @@ uint64_t RunHistory::sliceEnd(uint64_t c, uint64_t until) const {
   std::optional<uint64_t> change = firstAfter(commanded ? commands_ : stimuli_, c);
   if (change) end = std::min(end, *change);
   if (!commanded && !commands_.empty()) end = std::min(end, commands_.front().cycle);
+  auto byte = std::upper_bound(serial_.begin(), serial_.end(), c,
+                               [](uint64_t cycle, const SerialInput& b) { return cycle < b.cycle; });
+  if (byte != serial_.end()) end = std::min(end, byte->cycle);
   return end;
 }
 
 void RunHistory::arrive(Processor& p) {
   p.setInputs(inputsAt(p.cycle()));
+  while (nextByte_ < serial_.size() && serial_[nextByte_].cycle <= p.cycle()) {
+    p.receive(serial_[nextByte_++].byte);
+  }
   if (p.cycle() % kInterval == 0 && p.cycle() / kInterval == checkpoints_.size()) {
     checkpoints_.push_back(p.state());
   }
@@ -55,6 +61,10 @@ void RunHistory::setInput(uint64_t c, uint8_t bits) {
 void RunHistory::restoreBefore(Processor& p, uint64_t c) {
   size_t k = std::min(static_cast<size_t>(c / kInterval), checkpoints_.size() - 1);
   p.restore(checkpoints_[k]);
+  // The checkpoint holds the bytes of its cycle and those before it.
+  auto after = std::upper_bound(serial_.begin(), serial_.end(), p.cycle(),
+                                [](uint64_t cycle, const SerialInput& b) { return cycle < b.cycle; });
+  nextByte_ = static_cast<size_t>(after - serial_.begin());
 }
 
 bool RunHistory::runTo(Processor& p, uint64_t c) {
@@ -117,8 +127,12 @@ std::optional<uint64_t> RunHistory::walkBack(Processor& p, uint64_t now, const V
 }
 
 size_t RunHistory::bytes() const {
+  size_t memories = 0;
+  for (const ProcessorState& s : checkpoints_) memories += s.memory.capacity() * sizeof(uint16_t);
   return (stimuli_.capacity() + commands_.capacity()) * sizeof(Stimulus) +
-         checkpoints_.capacity() * sizeof(ProcessorState) + cells_.capacity() * sizeof(uint16_t);
+         serial_.capacity() * sizeof(SerialInput) +
+         checkpoints_.capacity() * sizeof(ProcessorState) + memories +
+         cells_.capacity() * sizeof(uint16_t);
 }
 
 }  // namespace zarn

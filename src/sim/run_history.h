@@ -1,6 +1,7 @@
 // The history of a run under the debugger, so that it can go back: the
 // inputs the run was given (the stimuli, then the input commands at their
-// cycles) and a checkpoint of the processor at every kInterval-th cycle.
+// cycles, and the bytes that the serial port receives at theirs) and a
+// checkpoint of the processor at every kInterval-th cycle.
 // Any earlier cycle is reached again by running forward from the
 // checkpoint before it with the same inputs; the processor is exact, so
 // the run is the same every time.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "sim/processor.h"
+#include "sim/serial_input.h"
 #include "sim/stimuli.h"
 
 namespace zarn {
@@ -20,10 +22,12 @@ namespace zarn {
 class RunHistory {
  public:
   // A reverse step reruns at most this many instructions, 1.7 ms at the
-  // processor's full speed, and each holds 0.2 KB of checkpoint.
+  // processor's full speed, and each holds 0.8 KB of checkpoint (the data
+  // memory's 256 words among it).
   static constexpr uint64_t kInterval = uint64_t{1} << 19;
 
-  explicit RunHistory(std::vector<Stimulus> stimuli) : stimuli_(std::move(stimuli)) {}
+  explicit RunHistory(std::vector<Stimulus> stimuli, std::vector<SerialInput> serial = {})
+      : stimuli_(std::move(stimuli)), serial_(std::move(serial)) {}
 
   // The input bits before the instruction of cycle c: the stimuli until the
   // first input command, from then on the commands.
@@ -31,7 +35,8 @@ class RunHistory {
   // The first cycle after c at which the inputs may change or a checkpoint
   // is due, no later than until: a run at full speed stops there.
   uint64_t sliceEnd(uint64_t c, uint64_t until) const;
-  // Sets p's inputs for its cycle, and keeps a checkpoint when one is due.
+  // Sets p's inputs for its cycle, gives its serial port the bytes whose
+  // cycle has come, and keeps a checkpoint when one is due.
   void arrive(Processor& p);
   // An input command before the instruction of cycle c. Given in the past,
   // it sends the run a new way: what the history held after c is dropped.
@@ -51,6 +56,8 @@ class RunHistory {
 
   // The memory the history holds, in bytes.
   size_t bytes() const;
+  // The serial bytes given to the processor where it stands.
+  size_t serialFed() const { return nextByte_; }
 
  private:
   // p at the checkpoint at or before cycle c.
@@ -61,6 +68,8 @@ class RunHistory {
 
   std::vector<Stimulus> stimuli_;
   std::vector<Stimulus> commands_;
+  std::vector<SerialInput> serial_;  // by cycle
+  size_t nextByte_ = 0;              // the first not given yet
   std::vector<ProcessorState> checkpoints_;  // checkpoint k at cycle k * kInterval
   std::vector<uint16_t> cells_;              // one piece of the run, for walkBack
 };

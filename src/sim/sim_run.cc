@@ -10,6 +10,7 @@
 #include "sim/debug_session.h"
 #include "sim/processor.h"
 #include "sim/rtl_model.h"
+#include "sim/serial_input.h"
 #include "sim/sim_program.h"
 #include "sim/sim_text.h"
 #include "sim/stimuli.h"
@@ -20,7 +21,9 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: zarn-sim [--stimuli FILE] [--max-cycles N] [--vcd FILE] [--trace]\n"
-    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] [--debug] NAME\n"
+    "                [--clocks] [--clock FREQUENCY] [--stacks ram|regs] [--debug]\n"
+    "                [--serial-in FILE] [--serial-at FILE] [--serial-out FILE]\n"
+    "                [--terminal] NAME\n"
     "       zarn-sim [options] --rom FILE\n"
     "       zarn-sim --dap\n"
     "\n"
@@ -28,10 +31,10 @@ constexpr char kUsage[] =
     "                    compiled with the ZARN.HED of the current folder\n"
     "  --rom FILE        run a ROM that zarn wrote instead\n"
     "  --debug           run under commands read from standard input: break,\n"
-    "                    delete, step, next, finish, continue, stack, input,\n"
-    "                    quit, and back: reverse-step, reverse-next,\n"
-    "                    reverse-finish, reverse-continue (not with --trace\n"
-    "                    or --vcd)\n"
+    "                    delete, step, next, finish, continue, stack, x,\n"
+    "                    serial, input, quit, and back: reverse-step,\n"
+    "                    reverse-next, reverse-finish, reverse-continue (not\n"
+    "                    with --trace or --vcd)\n"
     "  --dap             a debug adapter for an editor on standard input and\n"
     "                    output; the program comes with the launch request\n"
     "  --stimuli FILE    input bits over time: lines \"<cycle> <b3b2b1b0>\"\n"
@@ -46,14 +49,30 @@ constexpr char kUsage[] =
     "  --stacks KIND     the stacks in RAM (ram, the default) or in flip-flops\n"
     "                    (regs): a program runs the same on both, only the\n"
     "                    waveforms differ\n"
+    "  --serial-in FILE  bytes for the serial port, one after another from the\n"
+    "                    start at 115200 baud (417 clocks a bit at 48MHz)\n"
+    "  --serial-at FILE  bytes at given cycles: lines \"<cycle> <hh> ...\"\n"
+    "  --serial-out FILE the bytes that the program sends (- for standard\n"
+    "                    output, among the values as they come)\n"
+    "  --terminal        the serial port on this terminal, keys in and bytes\n"
+    "                    out as they come, no cycle limit unless given;\n"
+    "                    Ctrl-C ends the run\n"
     "  --help            show this and exit\n"
-    "  --version         show the version and exit\n";
+    "  --version         show the version and exit\n"
+    "\n"
+    "The data memory of @ and ! holds 256 words, zero at start, as on the\n"
+    "iCEstick and on the HX8K beside a ROM of up to 7936 words; a full ROM\n"
+    "on the HX8K leaves it no block RAM: there zarn-fpga makes it 16 words\n"
+    "of flip-flops.\n";
 
 struct Options {
   std::string name;
   std::string rom;
   std::string stimuli;
   std::string vcd;
+  std::string serialIn, serialAt, serialOut;
+  bool terminal = false;
+  bool maxGiven = false;
   uint64_t maxCycles = 1000000;
   bool trace = false;
   bool clocks = false;
@@ -82,14 +101,24 @@ Options parseArgs(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size() && !o.usage && o.problem.empty(); ++i) {
     const std::string& a = args[i];
     bool valued = a == "--stimuli" || a == "--max-cycles" || a == "--vcd" || a == "--rom" ||
-                  a == "--clock" || a == "--stacks";
+                  a == "--clock" || a == "--stacks" || a == "--serial-in" ||
+                  a == "--serial-at" || a == "--serial-out";
     if (valued && i + 1 == args.size()) {
       o.usage = true;
       break;
     }
     if (a == "--stimuli") {
       o.stimuli = args[++i];
+    } else if (a == "--serial-in") {
+      o.serialIn = args[++i];
+    } else if (a == "--serial-at") {
+      o.serialAt = args[++i];
+    } else if (a == "--serial-out") {
+      o.serialOut = args[++i];
+    } else if (a == "--terminal") {
+      o.terminal = true;
     } else if (a == "--max-cycles") {
+      o.maxGiven = true;
       if (!parseMaxCycles(args[++i], &o.maxCycles)) {
         o.problem = "--max-cycles wants a number from 1 to " + std::to_string(kMaxCyclesMost);
       }
@@ -130,6 +159,11 @@ Options parseArgs(const std::vector<std::string>& args) {
   if (o.problem.empty() && !o.usage && o.debug && (o.trace || !o.vcd.empty())) {
     o.problem = "--debug goes with neither --trace nor --vcd";
   }
+  if (o.problem.empty() && !o.usage && o.terminal &&
+      (o.debug || o.trace || !o.serialOut.empty())) {
+    o.problem = "--terminal goes with neither --debug, --trace nor --serial-out";
+  }
+  if (o.terminal && !o.maxGiven) o.maxCycles = std::numeric_limits<uint64_t>::max();
   o.name = programName(o.name);
   return o;
 }
@@ -144,6 +178,10 @@ class Buffered {
     text_ += '\n';
     if (text_.size() >= 1 << 16) flush();
   }
+  void raw(std::string_view bytes) {
+    text_.append(bytes);
+    if (text_.size() >= 1 << 16) flush();
+  }
   void flush() {
     if (!text_.empty()) sink_(text_);
     text_.clear();
@@ -154,32 +192,115 @@ class Buffered {
   std::string text_;
 };
 
+// The bytes sent, in the order and at the clocks at which a terminal on
+// the transmit line has them: to standard output among the values, each
+// before the values written from its clock on, or kept for a file.
+class SentBytes {
+ public:
+  SentBytes(Buffered& text, bool toText) : text_(text), toText_(toText) {}
+  void take(Processor& p) {
+    for (const SerialByte& b : p.sent()) {
+      pending_.push_back({p.serial().seen(b.clock), static_cast<char>(b.value)});
+    }
+    p.sent().clear();
+  }
+  // Those that a terminal has read by clock `clock`.
+  void upTo(uint64_t clock) {
+    size_t n = 0;
+    while (n < pending_.size() && pending_[n].first <= clock) ++n;
+    std::string bytes;
+    for (size_t i = 0; i < n; ++i) bytes += pending_[i].second;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    if (toText_) {
+      text_.raw(bytes);
+    } else {
+      file_ += bytes;
+    }
+  }
+  const std::string& file() const { return file_; }
+
+ private:
+  Buffered& text_;
+  bool toText_;
+  std::vector<std::pair<uint64_t, char>> pending_;
+  std::string file_;
+};
+
+// Where a run's inputs and outputs come and go.
+struct RunIo {
+  const std::vector<Stimulus>& changes;
+  const std::vector<SerialInput>& serial;
+  SentBytes& sent;
+  const SimTerminal* terminal;  // with --terminal
+};
+
+// The cycles of one stretch of a run: short where bytes go to a terminal or
+// standard output, so that they show as they come.
+constexpr uint64_t kStretch = 1 << 16;
+
+// Waits for a keystroke while the program waits for one at KEY with none on
+// its way, rather than run the wait at full speed; false once the terminal
+// has gone.
+bool awaitKey(Processor& p, const SimTerminal& terminal) {
+  constexpr uint16_t kKey = 0x0053;
+  while (p.rom()[p.pc()] == kKey && p.serial().coming() == 0 && !p.serial().full()) {
+    if (terminal.ended()) return false;
+    std::optional<uint8_t> key = terminal.key(100);
+    if (key) p.receive(*key);
+  }
+  return true;
+}
+
 // Runs p to its halt, a fault or o.maxCycles, the inputs set from changes
-// as their cycles come; standard output gets the values (and the trace).
-Stop runProgram(Processor& p, const Options& o, const std::vector<Stimulus>& changes,
-                Buffered& text) {
+// and the serial bytes received as their cycles come; standard output gets
+// the values (and the trace).
+Stop runProgram(Processor& p, const Options& o, const RunIo& io, Buffered& text) {
   if (o.trace) text.line(traceHeading());
-  size_t next = 0;
+  const std::vector<Stimulus>& changes = io.changes;
+  const std::vector<SerialInput>& serial = io.serial;
+  bool shown = io.terminal || o.serialOut == "-";
+  size_t next = 0, nextByte = 0;
   Stop stop = Stop::Ran;
   while (stop != Stop::Halted && stop != Stop::Faulted) {
     while (next < changes.size() && changes[next].cycle <= p.cycle()) {
       p.setInputs(changes[next++].bits);
     }
+    while (nextByte < serial.size() && serial[nextByte].cycle <= p.cycle()) {
+      p.receive(serial[nextByte++].byte);
+    }
+    if (io.terminal) {
+      while (std::optional<uint8_t> key = io.terminal->key(0)) p.receive(*key);
+      if (!awaitKey(p, *io.terminal)) break;
+    }
     if (p.cycle() == o.maxCycles) break;
     uint64_t until = o.maxCycles;
     if (next < changes.size() && changes[next].cycle < until) until = changes[next].cycle;
+    if (nextByte < serial.size() && serial[nextByte].cycle < until) {
+      until = serial[nextByte].cycle;
+    }
+    if (shown && until - p.cycle() > kStretch) until = p.cycle() + kStretch;
     if (o.trace) {
+      // A line shows at the end of the instruction's last clock, a byte in
+      // the middle of the clock in which its stop bit is read.
+      io.sent.upTo(p.clock() + (p.readsOperand() ? 1 : 0));
       text.line(traceLine(p));
       stop = p.step();
     } else {
       stop = p.run(until);
     }
+    io.sent.take(p);
     for (const Output& v : p.outputs()) {
+      io.sent.upTo(v.clock + 1);
       std::string value = std::to_string(v.value);
       text.line(o.clockHz ? boardTime(v.clock + 1, *o.clockHz) + "  " + value : value);
     }
     p.outputs().clear();
+    io.sent.upTo(p.clock() - 1);
+    if (shown) text.flush();
   }
+  // After a halt the frames being sent go out whole; a fault or time-out
+  // stops the terminal too.
+  io.sent.upTo(stop == Stop::Halted ? std::numeric_limits<uint64_t>::max() : p.clock() - 1);
   text.flush();
   return stop;
 }
@@ -200,8 +321,33 @@ std::string closingLine(const Processor& p, Stop stop, const Options& o, const C
 
 }  // namespace
 
+// The serial bytes of --serial-in and --serial-at; false after saying why
+// not.
+bool readSerialInput(const Options& o, FileSystem& files, const Sink& err,
+                     std::vector<SerialInput>* bytes) {
+  for (const std::string* name : {&o.serialIn, &o.serialAt}) {
+    if (name->empty()) continue;
+    std::string reason;
+    bool atOpen = false;
+    std::optional<std::string> text = readWholeFile(files, *name, &reason, &atOpen);
+    if (!text) {
+      err("zarn-sim: cannot read the serial input " + *name + "\n");
+      return false;
+    }
+    uint32_t bad = 0;
+    if (name == &o.serialIn) {
+      appendRawBytes(*text, bytes);
+    } else if (!appendTimedBytes(*text, bytes, &bad)) {
+      err("zarn-sim: bad line " + std::to_string(bad) + " in " + *name +
+          ": want a cycle, not below the one before, and bytes of two hex digits\n");
+      return false;
+    }
+  }
+  return true;
+}
+
 int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
-           const Sink& err, const DebugConsole& console) {
+           const Sink& err, const DebugConsole& console, const SimTerminal& terminal) {
   switch (infoRequest(args)) {
     case InfoRequest::Help: out(kUsage); return 0;
     case InfoRequest::Version: out(versionLine("zarn-sim")); return 0;
@@ -244,17 +390,39 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
     }
   }
 
+  std::vector<SerialInput> serialBytes;
+  if (!readSerialInput(o, files, err, &serialBytes)) return 1;
+
   if (o.debug) {
-    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes)};
+    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes),
+                           std::move(serialBytes)};
     return runDebugSession(program, settings, console, out);
   }
   Processor p(words);
   Buffered text(out);
-  Stop stop = runProgram(p, o, changes, text);
+  std::optional<TerminalSession> session;
+  if (o.terminal) {
+    if (!terminal.enter || !terminal.enter()) {
+      err("zarn-sim: --terminal wants a terminal on standard input\n");
+      return 1;
+    }
+    session.emplace(terminal);
+  }
+  SentBytes sent(text, o.terminal || o.serialOut == "-");
+  Stop stop = runProgram(p, o, {changes, serialBytes, sent, o.terminal ? &terminal : nullptr},
+                         text);
+  session.reset();
   err(closingLine(p, stop, o, lines));
+  if (!o.serialOut.empty() && o.serialOut != "-") {
+    std::string reason;
+    if (!writeWholeFile(files, o.serialOut, sent.file(), &reason)) {
+      err("zarn-sim: cannot write " + o.serialOut + ": " + reason + "\n");
+      return 1;
+    }
+  }
   if (!o.vcd.empty()) {
     // The waveforms come from a run of the processor clock by clock.
-    RtlModel model(words, o.stackRam, changes, o.maxCycles);
+    RtlModel model(words, o.stackRam, changes, o.maxCycles, serialBytes);
     std::string reason;
     if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
       err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");

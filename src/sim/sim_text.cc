@@ -95,6 +95,10 @@ std::string faultText(const Fault& f, const CellLines& lines) {
     case FaultKind::ReturnOverflow:
       text = "return stack overflow at cell " + at + instruction;
       break;
+    case FaultKind::Memory:
+      text = "address " + numberCell(f.found.t) + " is outside the data memory, at cell " + at +
+             instruction;
+      break;
     case FaultKind::Outside:
       text = "cell " + lines.cell(f.nextCell) + " is outside the ROM, after cell " + at +
              instruction;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """ROMs that end in each fault the processor reports, written by hand, for
 the co-simulation to compare by waveform: each kind in the first clock of
-an instruction and, for those with an operand, in the second; words that
-are no instruction but share the low bits of one; the targets and next
+an instruction and, for those with an operand, in the second; the data
+memory's address outside it, and the serial instructions on their stacks;
+words that are no instruction but share the low bits of one; the targets and next
 cells outside the ROM; and values written before the fault, so that the
 output port shows what the faulting instruction leaves it.
 
@@ -16,6 +17,7 @@ import sys
 
 HALT, JMP, CALL, RET, JZ, DRJNE, LIT = 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06
 JB0LO, DUP, DROP, PLUS, TOR, FROMR, OUTP = 0x11, 0x20, 0x21, 0x30, 0x40, 0x41, 0x50
+LT, EMIT, KEY, KEYQ, FETCH, STORE = 0x3A, 0x52, 0x53, 0x54, 0x60, 0x61
 DEPTH = 32  # each stack
 
 
@@ -30,6 +32,9 @@ def pushes(n, to_return=False):
 ROMS = {
     # data stack underflow
     "outp-under": [LIT, 5, OUTP, OUTP, HALT],
+    "lt-on-one": [LIT, 5, LT, HALT],
+    "emit-under": [LIT, 5, OUTP, EMIT, HALT],
+    "store-on-one": [LIT, 5, STORE, HALT],
     "drop-under": [LIT, 5, OUTP, DROP, HALT],
     "plus-on-one": [LIT, 5, PLUS, HALT],
     "jz-under": [JZ, 0, HALT],
@@ -37,6 +42,12 @@ ROMS = {
     # data stack overflow
     "dup-over": pushes(DEPTH) + [DUP, HALT],
     "lit-over": pushes(DEPTH + 1) + [HALT],
+    "keyq-over": pushes(DEPTH) + [KEYQ, HALT],
+    # KEY overflows while it waits for a byte
+    "key-over": pushes(DEPTH) + [KEY, HALT],
+    # an address outside the data memory
+    "fetch-outside-memory": [LIT, 256, FETCH, HALT],
+    "store-outside-memory": [LIT, 5, LIT, 0xffff, STORE, HALT],
     # return stack underflow
     "ret-under": [LIT, 5, RET, HALT],
     "fromr-under": [FROMR, HALT],
@@ -48,6 +59,8 @@ ROMS = {
                          + [CALL, 0x9000, HALT],
     # words that are no instruction
     "unknown": [LIT, 5, 0x0007, HALT],
+    "unknown-after-ult": [LIT, 5, 0x003c, HALT],
+    "unknown-after-store": [LIT, 5, 0x0062, HALT],
     "unknown-as-outp": [LIT, 5, 0x00d0, HALT],
     "unknown-as-halt": [LIT, 5, 0x0080, HALT],
     "unknown-as-halt-high": [LIT, 5, 0x2000, HALT],
@@ -64,6 +77,8 @@ ROMS = {
     "lit-operand-last": [JMP, 2, LIT, 7],
     "dup-last": [LIT, 7, DUP],
     "outp-last": [LIT, 7, LIT, 8, OUTP],
+    "fetch-last": [LIT, 7, FETCH],
+    "emit-last": [LIT, 7, EMIT],
     "outp-last-wrap": [LIT, 7, DUP, OUTP],  # four cells: pc wraps to 0
 }
 

@@ -2,10 +2,12 @@
 """Random programs for the reference processor, for the co-simulation.
 
 gen_program.py SEED DIR writes into DIR a program prog.zsf, its ZARN.HED,
-its stimuli prog.stim and args, the options to run it with. The same seed
-gives the same files. Each program halts, faults or runs out of cycles on
-purpose: every instruction, calls, nested constructs, stacks near and at
-their limits, each fault, and inputs that change while it waits for them.
+its stimuli prog.stim, the serial bytes prog.serial that arrive at random
+cycles, and args, the options to run it with. The same seed gives the same
+files. Each program halts, faults or runs out of cycles on purpose: every
+instruction, calls, nested constructs, stacks near and at their limits, the
+data memory, the serial port sending and receiving, each fault, and inputs
+that change while it waits for them.
 """
 import random
 import sys
@@ -13,12 +15,13 @@ import sys
 DEPTH = 32  # each stack of the processor
 
 UNARY = ["INVERT", "2*", "2/", "0="]
-BINARY = ["+", "-", "AND", "OR", "XOR"]
+BINARY = ["+", "-", "AND", "OR", "XOR", "=", "<", "U<"]
+MEMORY = 256  # words of the data memory
 # Words that are no instruction, given a name in the header: each kind of
 # code the processor refuses, among them words whose low bits are those of
 # HALT, OUTP and of an instruction with an operand.
-UNKNOWN = ["0007", "000f", "0018", "001f", "0024", "0039", "0043", "0052",
-           "0080", "00d0", "0081", "1020", "ffff"]
+UNKNOWN = ["0007", "000f", "0018", "001f", "0024", "003c", "0043", "0055",
+           "0062", "0080", "00d0", "0081", "1020", "ffff"]
 
 
 class Gen:
@@ -26,12 +29,17 @@ class Gen:
         self.rng = rng
         self.words = []  # (name, inputs, outputs, data excursion, return use)
         self.uses_waits = False
+        self.uses_new = False  # memory or the serial port
 
     def number(self):
         r = self.rng.random()
         if r < 0.3:
             return str(self.rng.choice([0, 1, 2, 0x7fff, 0x8000, 0xffff, 0xfffe]))
         return str(self.rng.randrange(0, 65536))
+
+    def address(self):
+        """An address of the data memory, its ends often."""
+        return self.rng.choice([0, 1, MEMORY - 1, self.rng.randrange(MEMORY)])
 
     def block(self, d, r, budget, level, floor=0):
         """A stack-neutral piece of code at data depth d and return depth r
@@ -77,7 +85,13 @@ class Gen:
         if r >= 1 and room >= 1:
             choices += ["rfetch"]
         if room >= 2:
-            choices += ["wait"]
+            choices += ["wait", "store"]
+        if room >= 1:
+            choices += ["fetch", "keyq"]
+            if rng.random() < 0.1:
+                choices += ["key"]
+        if d >= 1 and rng.random() < 0.3:
+            choices += ["emit"]
         calls = [w for w in self.words
                  if w[1] <= d and depth - w[1] + w[3] <= DEPTH and r + w[4] <= DEPTH]
         if calls:
@@ -108,6 +122,21 @@ class Gen:
         if kind == "wait":
             self.uses_waits = True
             return "waitB%d" % rng.randrange(4), 0, 0, 0
+        if kind == "store":
+            self.uses_new = True
+            return "%s %d !" % (self.number(), self.address()), 0, 2, 0
+        if kind == "fetch":
+            self.uses_new = True
+            return "%d @" % self.address(), 1, 1, 0
+        if kind == "keyq":
+            self.uses_new = True
+            return "KEY?", 1, 1, 0
+        if kind == "key":
+            self.uses_new = True
+            return "KEY", 1, 1, 0
+        if kind == "emit":
+            self.uses_new = True
+            return "EMIT", -1, 0, 0
         if kind == "call":
             name, ins, outs, top, ruse = rng.choice(calls)
             return name, outs - ins, top, ruse
@@ -169,7 +198,10 @@ def limits_piece(g, rng):
 def fault_piece(rng):
     """(code in main, a definition it needs, a header line) of one fault."""
     kind = rng.choice(["dunder", "dover", "runder", "rover", "unknown",
-                       "outside", "timeout", "mainret"])
+                       "outside", "timeout", "mainret", "memory"])
+    if kind == "memory":
+        address = rng.choice([MEMORY, MEMORY + 1, 0x8000, 0xffff])
+        return rng.choice(["%d @" % address, "5 %d !" % address]), None, None, kind
     if kind == "dunder":
         return "DROP DROP DROP DROP", None, None, kind
     if kind == "dover":
@@ -206,6 +238,17 @@ def stimuli(rng, until):
         lines.append("%d %s" % (cycle, format(bits, "04b")))
         cycle += rng.randint(1, 400)
         bits = rng.randrange(16)
+    return "\n".join(lines) + "\n"
+
+
+def serial_bytes(rng, until):
+    """Timed serial input: bytes at random cycles, some close together."""
+    lines, cycle = [], rng.randrange(0, 3000)
+    while cycle < until:
+        count = rng.choice([1, 1, 2, 3])
+        lines.append("%d %s" % (cycle, " ".join(
+            "%02x" % rng.randrange(256) for _ in range(count))))
+        cycle += rng.randint(1, 12000)
     return "\n".join(lines) + "\n"
 
 
@@ -251,6 +294,10 @@ def main():
     with open(out + "/prog.stim", "w") as f:
         f.write(stimuli(rng, 60000))
     args += ["--stimuli", "prog.stim"]
+    if g.uses_new:
+        with open(out + "/prog.serial", "w") as f:
+            f.write(serial_bytes(rng, 200000))
+        args += ["--serial-at", "prog.serial", "--serial-out", "-"]
     if rng.random() < 0.1:
         args.append("--trace")
     with open(out + "/args", "w") as f:

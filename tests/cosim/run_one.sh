@@ -53,7 +53,10 @@ if [ -z "$why" ] && [ "$netlist" = netlist ]; then
   for a in "${args[@]}"; do [ "$a" = --trace ] || plain+=("$a"); done
   limit "$SIMULATE" --netlist "${plain[@]}" "${prog[@]}" >net.out 2>net.err
   echo $? >net.rc
-  { grep -E '^[0-9]+$' ghdl.out || true; } | cmp -s - net.out || why="the netlist's output differs"
+  # zarn-sim again without the trace: values and sent bytes run together on
+  # standard output as they do from the netlist, so that the two compare.
+  limit "$ZARN_SIM" "${plain[@]}" "${sim_prog[@]}" >plain.out 2>/dev/null
+  cmp -s plain.out net.out || why="the netlist's output differs"
   cmp -s sim.rc net.rc || why="exit status $(cat sim.rc), the netlist's $(cat net.rc)"
   case $text in
     halted*) [ -n "$why" ] || [ "$(tail -n 1 net.err)" = "zarn-ghdl: $text" ] ||

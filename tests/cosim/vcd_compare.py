@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Compares the waveforms of two VCD files value by value: the ports of the
-testbench and pc, ir, t, n, r, rn, dsp, rsp, opnd and rom_q of the
+testbench (the serial lines rxd and txd among them) and pc, ir, t, n, r,
+rn, dsp, rsp, opnd, rom_q, mem_q, tx_busy, rx_ready and rx_byte of the
 processor must change to the same values at the same times. Dates,
 versions and scopes of their own are not compared.
 
@@ -8,8 +9,10 @@ versions and scopes of their own are not compared.
 """
 import sys
 
-PORTS = ["clk", "rst", "inputs", "out_data", "out_valid", "halted", "fault", "step"]
-INSIDE = ["pc", "ir", "t", "n", "r", "rn", "dsp", "rsp", "opnd", "rom_q"]
+PORTS = ["clk", "rst", "inputs", "out_data", "out_valid", "halted", "fault", "step",
+         "rxd", "txd"]
+INSIDE = ["pc", "ir", "t", "n", "r", "rn", "dsp", "rsp", "opnd", "rom_q",
+          "mem_q", "tx_busy", "rx_ready", "rx_byte"]
 WANTED = ["zarn_tb." + p for p in PORTS] + ["zarn_tb.cpu." + s for s in INSIDE]
 
 

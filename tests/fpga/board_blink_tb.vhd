@@ -40,7 +40,8 @@ architecture sim of board_blink_tb is
 begin
   board : entity work.zarn_board
     generic map (LEDS => 5, BLINK => BLINK)
-    port map (clk_12 => clk, pins => "0000", led => led);
+    port map (clk_12 => clk, pins => "0000", led => led, rxd => '1',
+              txd => open);
 
   clk <= not clk after 5 ns when not done;
 

@@ -403,10 +403,10 @@ class Header(Session):
         self.assertEqual(self.client.diagnostics(u), [])
         outline = self.ask("textDocument/documentSymbol", hu)["result"]
         self.assertEqual([(s["name"], s["detail"]) for s in outline][-3:],
-                         [("OUT", "OUTP"), ("IN", "INP"), ("BEEP", "BEEPX")])
+                         [("@", "FETCH"), ("!", "STORE"), ("BEEP", "BEEPX")])
         d = self.ask("textDocument/definition", u, 0, 8)["result"]
-        self.assertEqual(d, {"uri": hu, "range": {"start": {"line": 5, "character": 0},
-                                                  "end": {"line": 5, "character": 4}}})
+        self.assertEqual(d, {"uri": hu, "range": {"start": {"line": 8, "character": 0},
+                                                  "end": {"line": 8, "character": 4}}})
         # The header's own diagnostics, on the header, from it alone.
         self.client.change(hu, [{"text": "DUP DUP\nLIT"}], 2)
         got = self.client.diagnostics(hu)
@@ -456,7 +456,7 @@ class Features(Session):
                                                       "end": {"line": 1, "character": 7}}})
         d = self.ask("textDocument/definition", self.u, 1, 20)["result"]
         self.assertEqual(d["uri"], uri(os.path.join(self.root, "ZARN.HED")))
-        self.assertEqual(d["range"]["start"], {"line": 4, "character": 0})
+        self.assertEqual(d["range"]["start"], {"line": 5, "character": 0})
         self.assertIsNone(self.ask("textDocument/definition", self.u, 1, 30)["result"])
         refs = self.ask("textDocument/references", self.u, 1, 3,
                         context={"includeDeclaration": True})["result"]
@@ -473,7 +473,7 @@ class Features(Session):
                      'called by `cycle`'),
             ((3, 10), '`cycle`: colon definition, cells 9 to 21 (X"0009" to X"0015"), '
                       '13 cells; called by `main`'),
-            ((1, 20), "`OUT`: header primitive, compiles the cell `OUTP` (ZARN.HED line 5)"),
+            ((1, 20), "`OUT`: header primitive, compiles the cell `OUTP` (ZARN.HED line 6)"),
             ((1, 30), "`FOR`: keyword, compiles the cell of `>R`, which moves the count to "
                       "the return stack, and opens a loop that NEXT closes"),
             ((1, 25), '`200`: number 200, hex c8; compiles the cells `LIT` `X"00c8"`'),
@@ -492,6 +492,10 @@ class Features(Session):
         self.assertEqual(labels["light"], 3)
         self.assertNotIn("cycle", labels)  # defined after the cursor
         self.assertEqual(labels["DUP"], 24)
+        # Every word of the header, those of the memory and the serial port
+        # too: the server has no list of its own.
+        for word in ("=", "U<", "EMIT", "KEY", "KEY?", "@", "!"):
+            self.assertEqual(labels[word], 24, word)
         self.assertEqual(labels["waitB1"], 14)
         self.assertEqual(labels["BEGIN"], 14)
         self.assertEqual(len(items), len(labels))

@@ -72,13 +72,18 @@ EOF
 echo "-- programs on the reference processor"
 # Runs one program, with the stacks in RAM and in flip-flops; its output
 # must equal expected/<name>.out and it must halt. A stimuli file of the
-# same name drives the inputs.
+# same name drives the inputs, stimuli/<name>.serial gives the bytes that
+# the serial port receives, and the bytes it sends must equal
+# expected/<name>.serial (none when there is no such file).
 run_program() {
   local src=$1 name stacks
   name=$(basename "$src" .zsf)
   local expected=$hw/expected/$name.out stim=$hw/stimuli/$name.stim
-  local args=()
-  [ -e "$stim" ] && args=(--stimuli "$stim")
+  local serial_in=$hw/stimuli/$name.serial serial_want=$hw/expected/$name.serial
+  local args=(--serial-out "$tmp/sent")
+  [ -e "$stim" ] && args+=(--stimuli "$stim")
+  [ -e "$serial_in" ] && args+=(--serial-in "$serial_in")
+  [ -e "$serial_want" ] || serial_want=/dev/null
   if [ ! -e "$expected" ]; then
     fail "$src has no expected output $expected"
     return
@@ -91,6 +96,8 @@ run_program() {
     elif ! diff "$expected" "$tmp/out" >"$tmp/diff"; then
       cat "$tmp/diff" >&2
       fail "$src wrote other values than $expected (stacks in $stacks)"
+    elif ! cmp "$serial_want" "$tmp/sent" >&2; then
+      fail "$src sent other bytes than $serial_want (stacks in $stacks)"
     else
       echo "ok: $src, stacks in $stacks ($(tr '\n' ' ' <"$tmp/out"))"
     fi
@@ -351,19 +358,21 @@ wait "$long" 2>/dev/null || true
 echo "-- synthesis"
 # GHDL synthesizes the processor with the demo's ROM, with the stacks in
 # RAM and in flip-flops, without a warning; yosys maps the result for an
-# iCE40 with the ROM in block RAM, and the stacks too when they are RAM.
+# iCE40 with the ROM and the data memory in block RAM, and the stacks too
+# when they are RAM.
 synth=$tmp/synth
 mkdir "$synth"
 "$hw/rom-package" "$good" >"$synth/zarn_rom.vhd"
 ghdl -a --std=08 --workdir="$synth" "$hw/zarn_isa.vhd" "$synth/zarn_rom.vhd" \
-  "$hw/zarn_stack.vhd" "$hw/zarn_trace.vhd" "$hw/zarn_cpu.vhd"
+  "$hw/zarn_stack.vhd" "$hw/zarn_memory.vhd" "$hw/zarn_serial.vhd" "$hw/zarn_trace.vhd" \
+  "$hw/zarn_cpu.vhd"
 have_yosys=true
 if ! command -v yosys >/dev/null; then
   have_yosys=false
   if [ "${CI:-}" = true ]; then fail "yosys is not installed"
   else echo "skipped: yosys is not installed"; fi
 fi
-for stacks in true:3 false:1; do
+for stacks in true:4 false:2; do
   ram=${stacks%:*} brams=${stacks#*:}
   if ! ghdl --synth --std=08 --workdir="$synth" --out=verilog \
          -gSTACK_RAM="$ram" zarn_cpu >"$synth/cpu.v" 2>"$synth/log"; then

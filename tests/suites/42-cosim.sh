@@ -58,6 +58,12 @@ if [ -z "${ZARN_COSIM_SEED:-}" ]; then
       cp "$hw/stimuli/$name.stim" "$tmp/$name.stim"
       args+=" --stimuli $tmp/$name.stim"
     fi
+    if [ -e "$hw/stimuli/$name.serial" ]; then
+      cp "$hw/stimuli/$name.serial" "$tmp/$name.serial"
+      args+=" --serial-in $tmp/$name.serial"
+    fi
+    # The bytes sent among the values on standard output.
+    args+=" --serial-out -"
     case $src in $hw/board/*) args+=" --max-cycles 100000" ;; esac
     example "$name" "$src" $args
   done

@@ -80,7 +80,7 @@ plus-carry|step-regs-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsi
 # A shift that loses the sign bit.
 shr-sign|step-regs-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 downto 1)/
 # A depth off by one: a push onto a full stack that does not fault.
-depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push when dsp = STACK_DEPTH/d_over  <= d_push when dsp = STACK_DEPTH + 1/
+depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push or d_room when dsp = STACK_DEPTH/d_over  <= d_push or d_room when dsp = STACK_DEPTH + 1/
 # A fault not raised: RET with an empty return stack.
 ret-empty|step-regs-RET|RET at|s/r_under <= r_need1 when rsp = 0 else '0'/r_under <= '0'/
 # A fault with halted: a word that shares only the low bits of HALT.

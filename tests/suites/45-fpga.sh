@@ -6,7 +6,10 @@
 # the same values in the same cycles and clocks as the VHDL simulation. Two
 # programs put into one cached placed design give bitstreams that, turned
 # back into netlists by icebox_vlog, show on their LEDs the low bits of the
-# values of the VHDL simulation; a fault lights them all. ROMs in lower
+# values of the VHDL simulation; a fault lights them all; a program with
+# the data memory and the serial port sends on the transmit pin what the
+# VHDL simulation sends. The data memory of 16 words in flip-flops runs in
+# its netlist as in the VHDL. ROMs in lower
 # case and one that fills its class go into the cached design as they
 # are. The size check comes before any tool, the stage lines, the names
 # per board, --program with a stand-in iceprog, a failed stage, damaged
@@ -55,13 +58,15 @@ while read -r board program cells brams mhz; do
 done <"$hw/ice40/thresholds"
 
 # The VHDL simulation and the netlist, of each program with an expected
-# output; the full ROM also with its stacks in flip-flops, as on the HX8K.
+# output, with its inputs and the bytes its serial port receives; the full
+# ROM also with its stacks in flip-flops, as on the HX8K.
 runs=()
 for src in examples/*.zsf "$hw"/programs/*.zsf; do
   name=$(basename "$src" .zsf)
   [ -e "$hw/expected/$name.out" ] || continue
   args=(--clocks)
   [ -e "$hw/stimuli/$name.stim" ] && args+=(--stimuli "$hw/stimuli/$name.stim")
+  [ -e "$hw/stimuli/$name.serial" ] && args+=(--serial-in "$hw/stimuli/$name.serial")
   stacks=ram
   [ "$name" = full ] && stacks="ram regs"
   for kind in $stacks; do
@@ -117,7 +122,7 @@ another_bram() {
 cached() {
   local dir=$tmp/cached entry n=0 row reason command d status
   mkdir "$dir"
-  cp examples/demo.zsf "$hw/programs/nested.zsf" "$dir/"
+  cp examples/demo.zsf "$hw/programs/nested.zsf" tests/fpga/memory.zsf "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
   # A ROM of three cells whose jump goes past its end, into the padding of
   # its class of 256 words.
@@ -138,7 +143,8 @@ cached() {
   fpga "$dir/past.rom" icestick >"$dir/past.out" 2>"$dir/past.err" &&
   fpga "$dir/lower.rom" icestick >"$dir/lower.out" 2>"$dir/lower.err" &&
   fpga "$dir/filled.rom" icestick >"$dir/filled.out" 2>"$dir/filled.err" &&
-  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" || return 1
+  fpga "$dir/demo" hx8k >"$dir/hx8k.out" 2>"$dir/hx8k.err" &&
+  fpga "$dir/memory" icestick >"$dir/memory.out" 2>"$dir/memory.err" || return 1
   entry=$(echo "$ZARN_CACHE"/icestick-256-*)
   icepack "$entry/design.asc" "$dir/design.bin"
   # A TMPDIR without room for the design: the run fails and says why, and
@@ -198,6 +204,30 @@ exec %s "$@"
 }
 start cached cached
 
+# The data memory of 16 words in flip-flops, with the stacks in flip-flops,
+# as beside a full ROM on the HX8K: the netlist that yosys makes of it and
+# the VHDL simulation write the same values and stop on the same fault.
+flip_flop_memory() {
+  local dir=$tmp/memory16 repo=$PWD
+  mkdir "$dir"
+  limited "$hw/compile" tests/fpga/memory16.zsf "$dir/prog.rom" 2>/dev/null &&
+    "$hw/rom-package" "$dir/prog.rom" >"$dir/zarn_rom.vhd" || return 1
+  (cd "$dir" &&
+     ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
+       "$repo/$hw/zarn_memory.vhd" "$repo/$hw/zarn_serial.vhd" "$repo/$hw/zarn_trace.vhd" \
+       "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/zarn_tb.vhd" &&
+     ghdl -e --std=08 zarn_tb &&
+     { limited ghdl -r --std=08 zarn_tb -gmem_size=16 -gmem_ram=false -gstack_ram=false \
+         --ieee-asserts=disable-at-0 >vhdl.out 2>&1 || true; }) || return 1
+  limited "$hw/ice40/synthesize" --netlist "$dir/prog.rom" zarn_cpu "$dir/synth" \
+    -gSTACK_RAM=false -gMEM_SIZE=16 -gMEM_RAM=false >/dev/null &&
+    limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/sim" \
+      "$hw/ice40/netlist_tb.v" "$dir/synth/zarn_cpu_netlist.v" \
+      "$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v" || return 1
+  limited vvp -n "$dir/sim" >"$dir/netlist.out" 2>&1 || true
+}
+start memory16 flip_flop_memory
+
 # Two runs side by side on an empty cache: each places the design, one of
 # them is kept whole.
 mkdir "$tmp/overlap"
@@ -219,6 +249,20 @@ printf '#!/bin/sh\necho "ERROR: the stand-in nextpnr-ice40 fails"\nexit 1\n' \
 chmod +x "$tmp/failing-pnr/nextpnr-ice40"
 start failed env PATH="$tmp/failing-pnr:$PATH" "$hw/zarn-fpga" --no-cache \
   "$tmp/failed/demo" icestick
+# A placement that misses 48 MHz with seed 1 (a stand-in nextpnr-ice40 says
+# so of the real one's) is placed again with seed 2.
+mkdir "$tmp/slow" "$tmp/slow-pnr"
+cp examples/demo.zsf "$tmp/slow/"
+cat >"$tmp/slow-pnr/nextpnr-ice40" <<EOF
+#!/bin/sh
+case " \$* " in
+  *" --seed 1 "*) $(command -v nextpnr-ice40) "\$@" 2>&1 |
+    sed "s/^Info: Max frequency for clock 'clk': .*/Info: Max frequency for clock 'clk': 40.00 MHz (FAIL at 48.00 MHz)/" ;;
+  *) exec $(command -v nextpnr-ice40) "\$@" ;;
+esac
+EOF
+chmod +x "$tmp/slow-pnr/nextpnr-ice40"
+start slow env PATH="$tmp/slow-pnr:$PATH" "$hw/zarn-fpga" --no-cache "$tmp/slow/demo" icestick
 wait
 
 echo "-- bitstreams and their figures"
@@ -258,8 +302,10 @@ for design in "${designs[@]}"; do
   awk -v got="$mhz" -v want="$min_mhz" 'BEGIN { exit !(got >= want) }' ||
     fail "$board $program: $mhz MHz, below $min_mhz"
 done
-grep -q 'stacks in flip-flops' "$tmp/fpga-hx8k-full.out" ||
-  fail "the full ROM on the HX8K does not have its stacks in flip-flops"
+grep -q 'stacks in flip-flops, data memory of 16 words in flip-flops' "$tmp/fpga-hx8k-full.out" ||
+  fail "the full ROM on the HX8K does not have its stacks and 16 words of data memory in flip-flops"
+grep -q 'stacks in block RAM, data memory of 256 words in block RAM' "$tmp/fpga-icestick-demo.out" ||
+  fail "the demo on the iCEstick does not have its stacks and data memory in block RAM"
 
 echo "-- the synthesized netlist runs the programs"
 for run in "${runs[@]}"; do
@@ -296,6 +342,26 @@ elif ! grep -q 'no halt within 56 cycles' "$tmp/err"; then
   fail "the netlist fails the demo within 56 cycles without 'no halt within 56 cycles'"
 fi
 
+echo "-- 16 words of data memory in flip-flops"
+dir=$tmp/memory16
+values='21 10 11 8 9 14 15 12 13 2 3 0 1 6 7 4'
+if ! ok memory16; then
+  cat "$tmp/memory16.err" >&2
+  fail "the memory of 16 words in flip-flops could not be simulated"
+elif [ "$(grep -E '^[0-9]+$' "$dir/vhdl.out" | tr '\n' ' ')" != "$values " ] ||
+     ! grep -q 'address X"0010" is outside the data memory' "$dir/vhdl.out"; then
+  cat "$dir/vhdl.out" >&2
+  fail "the VHDL simulation of 16 words of memory does not write $values and fault at address 16"
+elif [ "$(grep -E '^[0-9]+$' "$dir/netlist.out" | tr '\n' ' ')" != "$values " ] ||
+     ! grep -q 'stopped on a fault' "$dir/netlist.out"; then
+  cat "$dir/netlist.out" >&2
+  fail "the netlist of 16 words of memory in flip-flops does not write $values and fault"
+elif grep -q 'SB_RAM40_4K *[2-9]' "$dir/synth/zarn_cpu.stat"; then
+  fail "the memory of 16 words in flip-flops took a block RAM"
+else
+  echo "ok: 16 words of data memory in flip-flops, in the netlist as in the VHDL"
+fi
+
 echo "-- the cache: programs put into a placed design"
 dir=$tmp/cached
 if ! ok cached; then
@@ -305,13 +371,18 @@ else
   # The LEDs of a bitstream, turned back into a netlist, each time they change.
   sed 's/^module SB_PLL40_CORE\b/module yosys_SB_PLL40_CORE/' \
     "$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v" >"$tmp/cells.v"
-  leds() {
-    iceunpack "$dir/$1-icestick.bin" "$dir/$1.asc" 2>/dev/null &&
-      icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$1.asc" >"$dir/$1.v" &&
-      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$1.sim" \
-        tests/fpga/board_tb.v "$dir/$1.v" "$tmp/cells.v" &&
-      limited vvp -n "$dir/$1.sim" +clocks=20000
+  # The lines of the board's testbench: the LEDs each time they change,
+  # the bytes read from the transmit pin.
+  board() {
+    local name=$1
+    shift
+    iceunpack "$dir/$name-icestick.bin" "$dir/$name.asc" 2>/dev/null &&
+      icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$name.asc" >"$dir/$name.v" &&
+      limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$name.sim" \
+        tests/fpga/board_tb.v "$dir/$name.v" "$tmp/cells.v" &&
+      limited vvp -n "$dir/$name.sim" "$@"
   }
+  leds() { board "$1" +clocks=20000; }
   # The low five bits of the values that the VHDL simulation writes, as
   # the LEDs show them: a line for each change.
   low_bits() {
@@ -328,6 +399,24 @@ else
   done
   [ "$(leds fault)" = "$(printf '5\n31')" ] ||
     fail "a fault after the output 5 does not light every LED: $(leds fault | tr '\n' ' ')"
+  # The serial port and the data memory on the board, from the cache: the
+  # bytes read from the transmit pin are those that the VHDL simulation
+  # sends, for a key given to the receive pin. The first, '0', is the
+  # word 0 of the memory at start: a swap that wrote into the memory's
+  # block RAM would change it.
+  printf a >"$dir/key"
+  limited "$hw/zarn-ghdl" --serial-in "$dir/key" --serial-out "$dir/memory.sent" \
+    "$dir/memory" >/dev/null 2>&1 || true
+  od -An -v -tu1 "$dir/memory.sent" | awk '{ for (i = 1; i <= NF; i++) print "serial", $i }' \
+    >"$dir/memory.want"
+  if [ "$(cat "$dir/memory.sent")" != 0HGFEDCBAb ]; then
+    fail "the VHDL simulation of the memory program sent '$(cat "$dir/memory.sent")', not 0HGFEDCBAb"
+  elif ! diff "$dir/memory.want" <(board memory +clocks=60000 +serial_in="$dir/key") >"$tmp/diff"; then
+    cat "$tmp/diff" >&2
+    fail "the bytes on the transmit pin of the memory program from the cache are not the VHDL simulation's"
+  else
+    echo "ok: memory from the cache, $(tr -d '\n' <"$dir/memory.sent") on the transmit pin as simulated"
+  fi
   # Past its own end a ROM faults on the board as in simulation.
   limited "$hw/zarn-ghdl" "$dir/past.rom" >"$dir/past.sim" 2>&1 || true
   grep -q 'cell 10 is outside the ROM' "$dir/past.sim" ||
@@ -336,7 +425,7 @@ else
     fail "a jump past the end of the ROM does not light every LED: $(leds past | tr '\n' ' ')"
   grep -q 'placing a design for the icestick with 256 words of ROM once' "$dir/demo.err" ||
     fail "the first program did not place a design for the cache"
-  for run in nested fault lower filled; do
+  for run in nested fault lower filled memory; do
     grep -q '^zarn-fpga: putting the ROM into the placed design done in [0-9]*\.[0-9] s$' "$dir/$run.err" ||
       fail "$run did not come from the cache"
     ! grep -q 'yosys\|nextpnr' "$dir/$run.err" || fail "$run from the cache ran yosys or nextpnr"
@@ -444,6 +533,13 @@ elif [ -e "$tmp/failed/demo-icestick.bin" ]; then
   fail "a failed flow wrote a bitstream"
 fi
 
+if ! ok slow || [ ! -s "$tmp/slow/demo-icestick.bin" ] ||
+   ! grep -qxF 'zarn-fpga: with seed 1 the design reaches 40.00 MHz: placing again with seed 2' "$tmp/slow.err" ||
+   grep -q 'FAIL' "$tmp/slow.out"; then
+  cat "$tmp/slow.err" "$tmp/slow.out" >&2
+  fail "a placement that misses 48 MHz with seed 1 is not placed again with seed 2"
+fi
+
 echo "-- a fault on the board"
 # The board design in GHDL with a stand-in PLL and a blink of 20 clocks: after
 # the output 5 and the fault, every LED goes on and off each 20 clocks.
@@ -454,6 +550,7 @@ limited "$hw/compile" "$blink/fault.zsf" "$blink/fault.rom" 2>/dev/null
 "$hw/rom-package" "$blink/fault.rom" >"$blink/zarn_rom.vhd"
 if ! (cd "$blink" &&
       ghdl -a --std=08 "$repo/$hw/zarn_isa.vhd" zarn_rom.vhd "$repo/$hw/zarn_stack.vhd" \
+        "$repo/$hw/zarn_memory.vhd" "$repo/$hw/zarn_serial.vhd" \
         "$repo/$hw/zarn_trace.vhd" "$repo/$hw/zarn_cpu.vhd" "$repo/$hw/ice40/zarn_board.vhd" \
         "$repo/tests/fpga/board_blink_tb.vhd" &&
       ghdl -e --std=08 board_blink_tb &&

@@ -206,7 +206,10 @@ cp "$b.log" "$work/noend.log"
 
 echo "-- zarn_add_rom_test"
 # A test passes when zarn-sim halts with the expected output: one that
-# does, one with other values, one with stimuli, one that never halts.
+# does, one with other values, one with stimuli, one that never halts; and
+# with the bytes expected on the serial port: one that echoes the bytes it
+# receives, one that sends other bytes, one that sends bytes where none are
+# expected.
 for generator in "Unix Makefiles" Ninja; do
   project=$work/romtest-${generator// /-}
   mkdir -p "$project/data"
@@ -214,6 +217,11 @@ for generator in "Unix Makefiles" Ninja; do
   printf '%s\n' ': main  1 OUT 2 OUT ;' >"$project/two.zsf"
   printf '%s\n' ': main  IN OUT ;' >"$project/inputs.zsf"
   printf '%s\n' ': main  BEGIN AGAIN ;' >"$project/loop.zsf"
+  printf '%s\n' ': main  KEY EMIT KEY 1 + EMIT 7 OUT ;' >"$project/echo.zsf"
+  printf 'ab' >"$project/data/ab.in"
+  printf 'ac' >"$project/data/ac.sent"
+  printf 'ad' >"$project/data/ad.sent"
+  printf '7\n' >"$project/data/seven.out"
   printf '1\n2\n' >"$project/data/two.out"
   printf '1\n3\n' >"$project/data/wrong.out"
   printf '5\n' >"$project/data/five.out"
@@ -231,16 +239,23 @@ zarn_add_rom_test(NAME two-wrong ROM_TARGET two EXPECTED data/wrong.out)
 zarn_add_rom_test(NAME inputs-ok ROM_TARGET inputs EXPECTED data/five.out
                   STIMULI data/five.stim)
 zarn_add_rom_test(NAME loop-stops ROM_TARGET loop EXPECTED data/two.out MAX_CYCLES 100)
+zarn_add_rom(TARGET echo SOURCE echo.zsf HEADER ZARN.HED)
+zarn_add_rom_test(NAME echo-ok ROM_TARGET echo EXPECTED data/seven.out
+                  SERIAL_IN data/ab.in SERIAL_EXPECTED data/ac.sent)
+zarn_add_rom_test(NAME echo-wrong ROM_TARGET echo EXPECTED data/seven.out
+                  SERIAL_IN data/ab.in SERIAL_EXPECTED data/ad.sent)
+zarn_add_rom_test(NAME echo-unexpected ROM_TARGET echo EXPECTED data/seven.out
+                  SERIAL_IN data/ab.in)
 CMAKE
   b=$project/build
   PATH="$work/impostors:$PATH" \
     cmake -S "$project" -B "$b" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
     >"$work/configure.log" 2>&1 || fail_log "$work/configure.log" "$generator: cmake fails on the ROM tests"
   cmake_build "$b" || fail_log "$b.log" "$generator: the project of the ROM tests does not build"
-  for t in two-ok inputs-ok; do
+  for t in two-ok inputs-ok echo-ok; do
     ctest --test-dir "$b" -R "^$t\$" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: $t fails"
   done
-  for t in two-wrong loop-stops; do
+  for t in two-wrong loop-stops echo-wrong echo-unexpected; do
     ! ctest --test-dir "$b" -R "^$t\$" >"$b.log" 2>&1 || fail_log "$b.log" "$generator: $t passes"
   done
   grep -q "no halt within 100 cycles" <(ctest --test-dir "$b" -R '^loop-stops$' -V 2>&1) ||
@@ -257,6 +272,13 @@ CMAKE
 --- first difference at line 2: expected '3', actual '2'"
   [[ $shown == *"$want"* ]] ||
     fail_log "$b.log" "$generator: the failing test does not show both outputs and the difference"
+  ctest --test-dir "$b" -R '^echo-wrong$' -V >"$b.log" 2>&1 || true
+  shown=$(sed 's/^[0-9]*: //' "$b.log")
+  want="--- expected serial bytes ($project/data/ad.sent): 61 64
+--- sent (zarn-sim): 61 63
+--- first difference at byte 1"
+  [[ $shown == *"$want"* ]] ||
+    fail_log "$b.log" "$generator: the test of other bytes sent does not show both and the difference"
 
   # The docs' project with the docs' test.
   project=$work/doctest-${generator// /-}

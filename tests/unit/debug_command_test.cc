@@ -28,7 +28,8 @@ TEST(DebugCommands, EveryRowWhole) {
     }
     EXPECT_EQ(c.move != nullptr, movesRun(c)) << "a move for the rows that move the run";
     EXPECT_EQ(c.act != nullptr, c.effect == Effect::Stays) << "an act for the rows that stay";
-    EXPECT_EQ(!c.wants.empty(), c.takes == Takes::One) << "a reply for a needed argument left out";
+    bool needs = c.takes == Takes::One || c.takes == Takes::OneOrTwo;
+    EXPECT_EQ(!c.wants.empty(), needs) << "a reply for a needed argument left out";
   }
 }
 

@@ -19,7 +19,10 @@ namespace {
 TEST(InstructionSet, EachRowIsFoundByItsNameAndCode) {
   for (const InstructionInfo& i : instructionSet()) {
     SCOPED_TRACE(i.name);
-    EXPECT_EQ(i.clocks, i.operand == Operand::None ? 1 : 2);
+    // Two clocks with an operand, and at the data memory, whose word comes
+    // in the second.
+    bool memory = i.result == Result::Fetch || i.result == Result::ToMemory;
+    EXPECT_EQ(i.clocks, i.operand == Operand::None && !memory ? 1 : 2);
     EXPECT_EQ(findInstruction(i.name), &i);
     EXPECT_EQ(instructionOf(i.word()), &i);
     EXPECT_EQ(&infoOf(i.code), &i);
@@ -80,6 +83,31 @@ TEST(InstructionSet, NeedsComeFromTheShapes) {
 // "/" with at most two entries taken; each entry left is one taken from
 // either stack, or "*", which appears exactly where there is a result for
 // a stack; the flows that read a taken entry have one.
+// The manual's table of the bundled header: a row for each of its words,
+// in its order, with the instruction of its text and that instruction's
+// effect and clocks from the table.
+TEST(InstructionSet, TheManualListsEveryWordOfTheHeader) {
+  std::ifstream header(ZARN_SOURCE_DIR "/examples/ZARN.HED");
+  std::vector<std::string> expected;
+  std::string name, text;
+  while (header >> name >> text && name != "END") {
+    const InstructionInfo* i = findInstruction(text);
+    ASSERT_NE(i, nullptr) << text;
+    expected.push_back("| `" + name + "` | `" + text + "` | `" + std::string(i->effect) +
+                       "` | 1 | " + std::to_string(i->clocks) + " |");
+  }
+  std::ifstream manual(ZARN_SOURCE_DIR "/docs/header.md");
+  std::vector<std::string> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(manual, line)) {
+    if (line.starts_with("| source word |")) inTable = true;
+    if (inTable && line.starts_with("| `")) rows.push_back(line);
+    if (inTable && line.empty()) inTable = false;
+  }
+  EXPECT_EQ(rows, expected);
+}
+
 TEST(InstructionSet, ShapesAreWellFormed) {
   for (const InstructionInfo& i : instructionSet()) {
     SCOPED_TRACE(i.name);
@@ -95,10 +123,17 @@ TEST(InstructionSet, ShapesAreWellFormed) {
     for (char c : left) {
       EXPECT_TRUE(c == '*' || taken.find(c) != std::string::npos) << c;
     }
-    bool stacked = i.result != Result::None && i.result != Result::ToPort;
+    // Results that go to a port, the transmitter or the memory, not a stack.
+    bool away = i.result == Result::ToPort || i.result == Result::ToSerial ||
+                i.result == Result::ToMemory;
+    bool stacked = i.result != Result::None && !away;
     EXPECT_EQ(left.find('*') != std::string::npos, stacked);
     bool readsR = i.flow == Flow::Return || i.flow == Flow::Loop;
-    bool readsT = i.flow == Flow::IfZero || i.result == Result::ToPort;
+    bool readsT = i.flow == Flow::IfZero || away || i.result == Result::Fetch;
+    // STORE's x and address.
+    if (i.result == Result::ToMemory) {
+      EXPECT_EQ(i.dataTaken(), 2u);
+    }
     EXPECT_TRUE(!readsR || i.returnTaken() > 0);
     EXPECT_TRUE(!readsT || i.dataTaken() > 0);
   }
@@ -110,7 +145,7 @@ TEST(InstructionSet, NamesAreFoundInAnyLetterCaseAndOthersNot) {
   EXPECT_EQ(findInstruction("DRJNE")->code, Instruction::Drjne);
   EXPECT_EQ(findInstruction("DUPX"), nullptr);
   EXPECT_EQ(findInstruction(""), nullptr);
-  for (uint16_t word : {0x0007, 0x0018, 0x0039, 0x0080, 0x0100, 0xffff}) {
+  for (uint16_t word : {0x0007, 0x0018, 0x003c, 0x0080, 0x0100, 0xffff}) {
     EXPECT_EQ(instructionOf(word), nullptr) << word;
   }
 }

@@ -26,7 +26,10 @@ constexpr uint16_t HALT = wordOf(Halt), JMP = wordOf(Jmp), CALL = wordOf(Call), 
                    PLUS = wordOf(Plus), MINUS = wordOf(Minus), ANDD = wordOf(Andd),
                    ORR = wordOf(Orr), XORR = wordOf(Xorr), INV = wordOf(Inv), SHL = wordOf(Shl),
                    SHR = wordOf(Shr), ZEQ = wordOf(Zeq), TOR = wordOf(ToR), FROMR = wordOf(FromR),
-                   RFETCH = wordOf(RFetch), OUTP = wordOf(Outp), INP = wordOf(Inp);
+                   RFETCH = wordOf(RFetch), OUTP = wordOf(Outp), INP = wordOf(Inp),
+                   EQ = wordOf(Eq), LT = wordOf(Lt), ULT = wordOf(Ult), EMIT = wordOf(Emit),
+                   KEY = wordOf(Key), KEYQ = wordOf(KeyQ), FETCH = wordOf(Fetch),
+                   STORE = wordOf(Store);
 
 // main: 300 rounds of R@ DUP + OUTP, then HALT.
 std::vector<uint16_t> loop() {
@@ -92,7 +95,7 @@ constexpr FaultKind kNone = FaultKind::Unknown;  // not read when it halts
 constexpr Stop kHalted = Stop::Halted, kFaulted = Stop::Faulted;
 constexpr FaultKind kUnder = FaultKind::DataUnderflow, kOver = FaultKind::DataOverflow,
                     kRUnder = FaultKind::ReturnUnderflow, kROver = FaultKind::ReturnOverflow,
-                    kOutside = FaultKind::Outside;
+                    kOutside = FaultKind::Outside, kMemory = FaultKind::Memory;
 
 std::vector<Edge> edgeRoms() {
   std::vector<Edge> edges = {
@@ -157,13 +160,28 @@ std::vector<Edge> edgeRoms() {
       {"a wait not taken, its target outside", {JB0HI, 0x9000, HALT}, 0, kHalted, kNone, 0, 0,
        {}, 2},
       {"a wait for ever", {JB0LO, 0, HALT}, 0xe, Stop::Ran, kNone, 0, 0, {}, kEdgeLimit},
+      {"the comparisons", {LIT, 1, LIT, 2, LT, OUTP, LIT, 0xffff, LIT, 1, LT, OUTP, LIT, 0xffff,
+                           LIT, 1, ULT, OUTP, LIT, 3, LIT, 3, EQ, OUTP, LIT, 3, LIT, 4, EQ, OUTP,
+                           HALT},
+       0, kHalted, kNone, 0, 0, {0xffff, 0xffff, 0, 0xffff, 0}, 21},
+      {"STORE then FETCH, the memory zero at start",
+       {LIT, 5, LIT, 255, STORE, LIT, 255, FETCH, OUTP, LIT, 0, FETCH, OUTP, HALT}, 0, kHalted,
+       kNone, 0, 0, {5, 0}, 10},
+      {"FETCH just past the memory", {LIT, 256, FETCH, HALT}, 0, kFaulted, kMemory, 1, 0, {}, 2},
+      {"STORE far past the memory", {LIT, 1, LIT, 0xffff, STORE, HALT}, 0, kFaulted, kMemory, 2,
+       0, {}, 3},
+      {"a second EMIT waits for the first frame",
+       {LIT, 65, EMIT, LIT, 66, EMIT, HALT}, 0, kHalted, kNone, 0, 0, {}, 4 + 4168 + 1},
+      {"KEY?, then KEY waits for ever", {KEYQ, OUTP, KEY, HALT}, 0, Stop::Ran, kNone, 0, 0, {0},
+       kEdgeLimit},
+      {"KEY at depth 32", cat({pushes(32), {KEY, HALT}}), 0, kFaulted, kOver, 32, 0, {}, 33},
   };
   // The instructions of two entries on one, those of one on none.
-  for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR}) {
+  for (uint16_t op : {SWAP, OVER, PLUS, MINUS, ANDD, ORR, XORR, EQ, LT, ULT, STORE}) {
     edges.push_back({code(op) + " on one entry", {LIT, 1, op, HALT}, 0, kFaulted, kUnder, 1, 0,
                      {}, 2});
   }
-  for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR}) {
+  for (uint16_t op : {INV, SHL, SHR, ZEQ, TOR, FETCH, EMIT}) {
     edges.push_back({code(op) + " on nothing", {op, HALT}, 0, kFaulted, kUnder, 0, 0, {}, 1});
   }
   // Each wait branch under each input: taken, it outputs 1.

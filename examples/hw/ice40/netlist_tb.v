@@ -4,7 +4,11 @@
 // stimuli, and writes the same lines: every value sent to the output port in
 // decimal, one per line, then "halted after N cycles, M clocks"; a fault or
 // no halt within max_cycles instructions ends the run with exit status 1.
-//   vvp sim +max_cycles=N [+stimuli=FILE]
+// The serial port as in zarn_tb: the bytes of serial_in (lines "<cycle>
+// <byte>") go to the receive line, the bytes read from the transmit line
+// are written as lines "serial <byte>", and a halt ends the run once no
+// frame is being read.
+//   vvp sim +max_cycles=N [+stimuli=FILE] [+serial_in=FILE]
 `timescale 1ns / 1ps
 module zarn_netlist_tb;
   reg clk = 1'b0;
@@ -12,10 +16,14 @@ module zarn_netlist_tb;
   reg [3:0] inputs = 4'b0000;
   wire [15:0] out_data;
   wire out_valid, halted, fault, step;
+  reg rxd = 1'b1;
+  wire txd;
 
   zarn_cpu cpu (.clk(clk), .rst(rst), .inputs(inputs), .out_data(out_data),
                 .out_valid(out_valid), .halted(halted), .fault(fault),
-                .step(step));
+                .step(step), .rxd(rxd), .txd(txd));
+
+  localparam BIT_CLOCKS = 417;
 
   // The clock rises at 5 ns and then every 10 ns; the first rising edge
   // resets the processor. Everything is looked at and driven in the middle
@@ -105,7 +113,40 @@ module zarn_netlist_tb;
     end
   endtask
 
+  // The serial bytes whose cycle has come, waiting for the line; the frame
+  // on it; the frame read from the transmit line.
+  integer sfd = 0, s_at = 0, s_byte = 0;
+  reg s_ahead = 1'b0;
+  reg [8*1024:1] serial_in;
+  reg [7:0] queue [0:1023];
+  integer head = 0, count = 0;
+  reg [9:0] frame;
+  integer rx_bits = 0, rx_clocks = 0;
+  integer tx_at = 0, tx_wait = 0;
+  reg [7:0] tx_bits;
+  reg halt_seen = 1'b0;
+  integer halt_cycles, halt_clocks;
+
+  task serial_ahead;
+    begin
+      if (!s_ahead && sfd != 0) begin
+        if ($fscanf(sfd, "%d %d\n", s_at, s_byte) == 2) s_ahead = 1'b1;
+        else begin
+          $fclose(sfd);
+          sfd = 0;
+        end
+      end
+    end
+  endtask
+
   initial begin
+    if ($value$plusargs("serial_in=%s", serial_in)) begin
+      sfd = $fopen(serial_in, "r");
+      if (sfd == 0) begin
+        $display("cannot open the serial input %0s", serial_in);
+        $finish_and_return(1);
+      end
+    end
     if (!$value$plusargs("max_cycles=%d", max_cycles))
       max_cycles = 1000000;
     if ($value$plusargs("stimuli=%s", stimuli)) begin
@@ -139,17 +180,69 @@ module zarn_netlist_tb;
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
+    if (tx_at == 0) begin
+      if (!txd) begin
+        tx_at = 1;
+        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
+      end
+    end else begin
+      tx_wait = tx_wait - 1;
+      if (tx_wait == 0) begin
+        if (tx_at <= 8) begin
+          tx_bits = {txd, tx_bits[7:1]};
+          tx_at = tx_at + 1;
+          tx_wait = BIT_CLOCKS;
+        end else begin
+          if (!txd) begin
+            $display("the serial frame of %0d has no stop bit", tx_bits);
+            $finish_and_return(1);
+          end
+          $display("serial %0d", tx_bits);
+          tx_at = 0;
+        end
+      end
+    end
     // Each value leaves at once, so that a long run shows its values as
     // they come, also through a pipe.
     if (out_valid) begin
       $display("%0d", out_data);
       $fflush;
     end
-    if (halted) begin
-      $display("halted after %0d cycles, %0d clocks", cycles, clocks);
+    if (halted && !halt_seen) begin
+      halt_seen = 1'b1;
+      halt_cycles = cycles;
+      halt_clocks = clocks;
+    end
+    if (halt_seen && tx_at == 0) begin
+      $display("halted after %0d cycles, %0d clocks", halt_cycles, halt_clocks);
       $finish;
     end
-    if (step) begin
+    if (step && !halt_seen) begin
+      serial_ahead;
+      while (s_ahead && s_at <= cycles) begin
+        queue[(head + count) % 1024] = s_byte;
+        count = count + 1;
+        s_ahead = 1'b0;
+        serial_ahead;
+      end
+    end
+    if (rx_bits > 0) begin
+      rx_clocks = rx_clocks - 1;
+      if (rx_clocks == 0) begin
+        frame = {1'b1, frame[9:1]};
+        rx_bits = rx_bits - 1;
+        rx_clocks = BIT_CLOCKS;
+      end
+    end
+    if (rx_bits == 0 && count > 0) begin
+      frame = {1'b1, queue[head], 1'b0};
+      head = (head + 1) % 1024;
+      count = count - 1;
+      rx_bits = 10;
+      rx_clocks = BIT_CLOCKS;
+    end
+    rxd = rx_bits > 0 ? frame[0] : 1'b1;
+    if (step && !halt_seen) begin
       if (cycles == max_cycles) begin
         $display("no halt within %0d cycles", max_cycles);
         $finish_and_return(1);

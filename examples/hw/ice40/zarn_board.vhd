@@ -1,8 +1,9 @@
 -- The reference processor on an iCE40 board: the board's 12 MHz oscillator
 -- through the PLL, a reset that waits for the PLL to lock, two-flop
--- synchronisers on the four inputs, and the low bits of the output port on
--- the LEDs. After a fault all the LEDs blink at 4 Hz; after a halt they keep
--- the last output.
+-- synchronisers on the four inputs, the low bits of the output port on
+-- the LEDs, and the serial port on the UART of the board's USB chip (its
+-- second channel; the first loads the FPGA). After a fault all the LEDs
+-- blink at 4 Hz; after a halt they keep the last output.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -12,6 +13,8 @@ entity zarn_board is
   generic (
     LEDS      : positive range 1 to 16 := 5;
     STACK_RAM : boolean := true;
+    MEM_SIZE  : positive range 1 to 65536 := 256;
+    MEM_RAM   : boolean := true;
     -- The PLL multiplies the 12 MHz by (DIVF + 1) / 2**DIVQ: 48 MHz.
     DIVF      : natural range 0 to 127 := 63;
     DIVQ      : natural range 1 to 6   := 4;
@@ -20,7 +23,11 @@ entity zarn_board is
   port (
     clk_12 : in  std_logic;
     pins   : in  std_logic_vector(3 downto 0);  -- active high
-    led    : out std_logic_vector(LEDS - 1 downto 0));
+    led    : out std_logic_vector(LEDS - 1 downto 0);
+    -- The serial line from the USB chip (high while idle; the processor's
+    -- serial port has its own synchronisers) and the one to it.
+    rxd    : in  std_logic;
+    txd    : out std_logic);
 end entity zarn_board;
 
 architecture rtl of zarn_board is
@@ -82,9 +89,11 @@ begin
   end process synchronise;
 
   cpu : entity work.zarn_cpu
-    generic map (STACK_RAM => STACK_RAM)
+    generic map (STACK_RAM => STACK_RAM, MEM_SIZE => MEM_SIZE,
+                 MEM_RAM => MEM_RAM)
     port map (clk => clk, rst => rst, inputs => sync, out_data => out_data,
-              out_valid => open, halted => open, fault => fault, step => open);
+              out_valid => open, halted => open, fault => fault, step => open,
+              rxd => rxd, txd => txd);
 
   blinker : process (clk)
   begin

@@ -8,6 +8,8 @@
 // A fault (a word that is no instruction, too few entries on a stack, a
 // push onto a full one, a next cell or an operand outside the ROM) only
 // raises fault: the state that follows it is not the table's to say.
+// The instructions of the data memory and the serial port are known here
+// and have no semantics: their state is not in the model, nor proven.
 module zarn_reference #(
   parameter DEPTH = 32,     // words in each stack, its top included
   parameter ROM_HIGH = 255  // the last cell of the ROM
@@ -235,6 +237,27 @@ module zarn_reference #(
         next_d = ((d >> 16) << 16) | {((d0 == 16'd0) ? 16'hFFFF : 16'h0000)};
         target = pc + 17'd1;
       end
+      16'h0039: begin  // EQ
+        clocks = 2'd1;
+        d_taken = 2; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = ((d >> 32) << 16) | {((d1 == d0) ? 16'hFFFF : 16'h0000)};
+        target = pc + 17'd1;
+      end
+      16'h003a: begin  // LT
+        clocks = 2'd1;
+        d_taken = 2; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = ((d >> 32) << 16) | {(($signed(d1) < $signed(d0)) ? 16'hFFFF : 16'h0000)};
+        target = pc + 17'd1;
+      end
+      16'h003b: begin  // ULT
+        clocks = 2'd1;
+        d_taken = 2; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = ((d >> 32) << 16) | {((d1 < d0) ? 16'hFFFF : 16'h0000)};
+        target = pc + 17'd1;
+      end
       16'h0040: begin  // TOR
         clocks = 2'd1;
         d_taken = 1; d_left = 0;
@@ -273,6 +296,21 @@ module zarn_reference #(
         r_taken = 0; r_left = 0;
         next_d = (d << 16) | {({12'd0, inputs1})};
         target = pc + 17'd1;
+      end
+      16'h0052: begin  /* EMIT: the data memory and the serial port are not in this model */
+        clocks = 2'd1;
+      end
+      16'h0053: begin  /* KEY: the data memory and the serial port are not in this model */
+        clocks = 2'd1;
+      end
+      16'h0054: begin  /* KEYQ: the data memory and the serial port are not in this model */
+        clocks = 2'd1;
+      end
+      16'h0060: begin  /* FETCH: the data memory and the serial port are not in this model */
+        clocks = 2'd2;
+      end
+      16'h0061: begin  /* STORE: the data memory and the serial port are not in this model */
+        clocks = 2'd2;
       end
       default: known = 1'b0;
     endcase
