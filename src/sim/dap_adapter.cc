@@ -9,6 +9,7 @@
 #include "common/file_names.h"
 #include "sim/board_time.h"
 #include "sim/placed_files.h"
+#include "sim/serial_input.h"
 
 namespace zarn {
 
@@ -223,6 +224,23 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
     if (!parseStimuli(*text, &settings_.changes, &bad)) {
       return {"bad line " + std::to_string(bad) + " in " + *stimuli +
               ": want a cycle, not below the one before, and four bits"};
+    }
+  }
+  // The serial port's bytes, as zarn-sim's --serial-in and --serial-at
+  // give them: inputs of the run, replayed alike when it goes back.
+  for (const char* key : {"serialIn", "serialAt"}) {
+    const std::string* name = stringMember(args, key);
+    if (!name) continue;
+    std::string reason;
+    bool atOpen = false;
+    std::optional<std::string> text = readWholeFile(*placedFiles_, *name, &reason, &atOpen);
+    if (!text) return {"cannot read the serial input " + *name};
+    uint32_t bad = 0;
+    if (key == std::string_view("serialIn")) {
+      appendRawBytes(*text, &settings_.serial);
+    } else if (!appendTimedBytes(*text, &settings_.serial, &bad)) {
+      return {"bad line " + std::to_string(bad) + " in " + *name +
+              ": want a cycle, not below the one before, and bytes of two hex digits"};
     }
   }
   stopOnEntry_ = boolMember(args, "stopOnEntry");

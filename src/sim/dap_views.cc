@@ -10,13 +10,14 @@
 #include "sim/board_time.h"
 #include "sim/dap_adapter.h"
 #include "sim/debug_command.h"
+#include "sim/serial_port.h"
 #include "sim/sim_text.h"
 
 namespace zarn {
 
 namespace {
 
-enum : int64_t { kData = 1, kReturn, kPorts, kRegisters };
+enum : int64_t { kData = 1, kReturn, kPorts, kRegisters, kMemory, kSerial };
 
 std::string reference(uint32_t cell) { return "0x" + hex(cell); }
 
@@ -206,6 +207,16 @@ DebugAdapter::Reply DebugAdapter::scopes(const Json&) {
                            {{"name", "Ports"}, {"variablesReference", kPorts}, {"expensive", false}},
                            {{"name", "Processor"}, {"variablesReference", kRegisters}, {"expensive", false}},
                        })}};
+  // The data memory's words go by the client's pages of them, not as one
+  // reply of every word.
+  size_t words = session_->processor().memory().size();
+  if (words > 0) {
+    r.body["scopes"].push_back({{"name", "Data memory"},
+                                {"variablesReference", kMemory},
+                                {"indexedVariables", words},
+                                {"expensive", false}});
+  }
+  r.body["scopes"].push_back({{"name", "Serial port"}, {"variablesReference", kSerial}, {"expensive", false}});
   return r;
 }
 
@@ -237,6 +248,32 @@ DebugAdapter::Reply DebugAdapter::variables(const Json& args) {
     list.push_back(variable("cycle", std::to_string(p.cycle())));
     list.push_back(variable("clocks", std::to_string(p.clock())));
     if (settings_.clockHz) list.push_back(variable("board time", boardTime(p.clock(), *settings_.clockHz)));
+  } else if (ref == kMemory) {
+    std::span<const uint16_t> memory = p.memory();
+    int64_t start = std::clamp<int64_t>(intMember(args, "start").value_or(0), 0,
+                                        static_cast<int64_t>(memory.size()));
+    int64_t count = intMember(args, "count").value_or(0);
+    int64_t end = static_cast<int64_t>(memory.size());
+    if (count > 0) end = std::min(end, start + count);
+    for (int64_t at = start; at < end; ++at) {
+      list.push_back(variable("0x" + hex4(static_cast<uint16_t>(at)),
+                              value(memory[static_cast<size_t>(at)])));
+    }
+  } else if (ref == kSerial) {
+    // The port as the next instruction finds it: the bytes come by this
+    // clock settled into the buffer.
+    SerialPort port = p.serial();
+    port.ready(p.clock());
+    size_t fed = session_->history().serialFed();
+    list.push_back(variable("received", std::to_string(fed - port.coming()) + " of " +
+                                            std::to_string(settings_.serial.size()) + " bytes"));
+    list.push_back(variable("on the line", std::to_string(port.coming())));
+    list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
+    list.push_back(variable("lost", std::to_string(port.lost())));
+    list.push_back(variable("sent", std::to_string(port.sentCount())));
+    list.push_back(variable("transmitter", port.transmitterFree() > p.clock()
+                                               ? "busy to clock " + std::to_string(port.transmitterFree())
+                                               : std::string("free")));
   } else {
     return {"no variables " + std::to_string(ref)};
   }

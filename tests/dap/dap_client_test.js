@@ -97,7 +97,8 @@ test('breakpoints by line, word and cell; frames, scopes and variables', async (
                    [['put', 4, 18, 'buttons.zsf'], ['main', 7, 6, 'buttons.zsf']]);
   assert.equal(frames[0].source.path, file('buttons.zsf'));
   const scopes = (await dc.scopesRequest({ frameId: 1 })).body.scopes;
-  assert.deepEqual(scopes.map((s) => s.name), ['Data stack', 'Return stack', 'Ports', 'Processor']);
+  assert.deepEqual(scopes.map((s) => s.name),
+                   ['Data stack', 'Return stack', 'Ports', 'Processor', 'Data memory', 'Serial port']);
   const at = await where(dc);
   assert.deepEqual(at.data, { 0: '0001 (1)' });
   assert.deepEqual(at.ret, { 0: '000c (12)' });
@@ -233,6 +234,8 @@ test('requests out of order and wrong arguments get error responses', async () =
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), maxCycles: 0 }), 'maxCycles wants');
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), clock: 'fast' }), 'clock wants');
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), stimuli: 'bad.stim' }), 'bad line 1 in bad.stim');
+  await expectError(dc.launchRequest({ program: file('mem.zsf'), serialAt: 'bad.stim' }), 'bad line 1 in bad.stim');
+  await expectError(dc.launchRequest({ program: file('mem.zsf'), serialIn: 'nothere.bin' }), 'cannot read the serial input nothere.bin');
   await expectError(dc.launchRequest({ program: file('buttons.zsf'), header: file('nothere.hed') }), 'cannot open the header ' + file('nothere.hed'));
   await expectError(dc.customRequest('frobnicate'), 'unknown request frobnicate');
   await dc.launchRequest({ program: file('buttons.zsf'), header: file('ZARN.HED') });
@@ -270,6 +273,35 @@ test('malformed messages', async () => {
   ]);
 });
 
+// The data memory, a page of it at a time, and the serial port: KEY takes
+// a byte of the launch's serialIn, ! puts it in a word, and going back
+// replays the same byte into the same word.
+test('the data memory and the serial port', async () => {
+  const { dc } = await open({ program: file('mem.zsf'), serialIn: 'mem.bin', stopOnEntry: false },
+                            { cells: ['4'] });
+  const scopes = (await dc.scopesRequest({ frameId: 1 })).body.scopes;
+  assert.deepEqual(scopes.slice(4).map((s) => [s.name, s.variablesReference, s.indexedVariables]),
+                   [['Data memory', 5, 256], ['Serial port', 6, undefined]]);
+  const page = async () =>
+    (await dc.variablesRequest({ variablesReference: 5, filter: 'indexed', start: 15, count: 3 }))
+      .body.variables.map((v) => v.name + ' ' + v.value);
+  const before = { data: await variables(dc, 1), serial: await variables(dc, 6), page: await page() };
+  assert.deepEqual(before.data, { 0: '0041 (65)', 1: '0041 (65)' });
+  assert.equal(before.serial.received, '1 of 2 bytes');
+  assert.equal(before.serial.sent, '0');
+  assert.deepEqual(before.page, ['0x000f 0000 (0)', '0x0010 0000 (0)', '0x0011 0000 (0)']);
+  assert.equal((await dc.variablesRequest({ variablesReference: 5 })).body.variables.length, 256);
+  assert.equal((await move(dc, 'continue')).reason, 'halt');
+  assert.deepEqual(await page(), ['0x000f 0000 (0)', '0x0010 0041 (65)', '0x0011 0007 (7)']);
+  const after = await variables(dc, 6);
+  assert.equal(after.sent, '1');
+  assert.match(after.transmitter, /^busy to clock \d+$/);
+  assert.equal((await move(dc, 'reverseContinue')).reason, 'breakpoint');
+  assert.deepEqual({ data: await variables(dc, 1), serial: await variables(dc, 6), page: await page() },
+                   before);
+  await dc.stop();
+});
+
 // The table: a session of --debug's commands, and the same through the
 // adapter (break WORD a function breakpoint, break *X an instruction one,
 // c continue, s stepIn, n next, finish stepOut, rn stepBack, rs stepBack by
@@ -284,6 +316,7 @@ const table = [
   [{ program: 'buttons.zsf', maxCycles: 2100000 }, 'break *c\nc\nc\nrc\nrn'],
   [{ program: 'buttons.zsf', maxCycles: 524289 }, 'c\nrs\nrs'],
   [{ rom: 'bare.rom', stimuli: 'press.stim' }, 'break *e\nc\nrn\nrn\nc\nc\nrc'],
+  [{ program: 'mem.zsf', serialAt: 'mem.ser' }, 'break *4\nc\nc\nrc\nrs\nrs\nc'],
 ];
 const requestOf = { c: ['continue'], s: ['stepIn'], n: ['next'], finish: ['stepOut'], rn: ['stepBack'],
                     rs: ['stepBack', { granularity: 'instruction' }], rc: ['reverseContinue'] };
@@ -291,6 +324,7 @@ const requestOf = { c: ['continue'], s: ['stepIn'], n: ['next'], finish: ['stepO
 function debugStops(launch, commands) {
   const args = ['--debug'];
   if (launch.stimuli) args.push('--stimuli', launch.stimuli);
+  if (launch.serialAt) args.push('--serial-at', launch.serialAt);
   if (launch.maxCycles) args.push('--max-cycles', String(launch.maxCycles));
   args.push(...(launch.program ? [launch.program] : ['--rom', launch.rom]));
   const out = cp.spawnSync(sim, args, { cwd: work, input: commands + '\n', encoding: 'utf8' }).stdout;

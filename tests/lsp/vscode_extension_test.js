@@ -76,6 +76,7 @@ assert.deepStrictEqual(manifest.contributes.breakpoints, [{ language: 'zsf' }]);
 const debuggers = manifest.contributes.debuggers;
 assert.deepStrictEqual(debuggers.map((d) => d.type), ['zarn']);
 assert.deepStrictEqual(Object.keys(debuggers[0].configurationAttributes.launch.properties),
-                       ['program', 'rom', 'header', 'stimuli', 'maxCycles', 'clock', 'stopOnEntry', 'stopAtEnd']);
+                       ['program', 'rom', 'header', 'stimuli', 'serialIn', 'serialAt',
+                        'maxCycles', 'clock', 'stopOnEntry', 'stopAtEnd']);
 assert.ok(manifest.activationEvents.includes('onDebugResolve:zarn'));
 console.log('the extension starts zarn-lsp and zarn-sim --dap as its settings say');

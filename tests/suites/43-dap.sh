@@ -24,6 +24,10 @@ trap 'rm -rf "$work"' EXIT
 cp examples/ZARN.HED tests/debug/buttons.zsf tests/debug/buttons.stim tests/debug/nested.zsf "$work/"
 printf '0 0001\n30 0010\n' >"$work/press.stim"
 printf 'zero 0001\n' >"$work/bad.stim"
+# KEY takes the bytes of the serial port, ! puts them in the data memory.
+printf ': main\n  KEY DUP 1 + EMIT 16 !\n  7 17 ! ;\n' >"$work/mem.zsf"
+printf 'AB' >"$work/mem.bin"
+printf '5 41 42\n' >"$work/mem.ser"
 # The quick start's board program: a second a light.
 cat >"$work/lights.zsf" <<'ZSF'
 \ lights.zsf: a traffic light on the output port: 1 red, 2 amber, 4 green
