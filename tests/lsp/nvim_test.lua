@@ -47,7 +47,7 @@ local params = vim.lsp.util.make_position_params()
 params.position = { line = 1, character = 19 }
 local replies = vim.lsp.buf_request_sync(buf, 'textDocument/hover', params, 5000)
 local value = replies and replies[id] and replies[id].result and replies[id].result.contents.value
-check(value == '`OUT`: header primitive, compiles the cell `OUTP` (ZARN.HED line 5)',
+check(value == '`OUT`: header primitive, compiles the cell `OUTP` (ZARN.HED line 6)',
       'the hover says: ' .. tostring(value))
 
 -- The fix in the buffer: the diagnostic goes.
