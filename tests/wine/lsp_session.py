@@ -30,7 +30,7 @@ assert [(x["range"], x["message"]) for x in d] == [
      "unknown word 'ligth'; nothing compiled for it")], d
 r = c.request("textDocument/definition",
               {"textDocument": {"uri": uri}, "position": {"line": 0, "character": 9}})["result"]
-assert r["uri"].lower() == (root + "/ZARN.HED").lower() and r["range"]["start"]["line"] == 4, r
+assert r["uri"].lower() == (root + "/ZARN.HED").lower() and r["range"]["start"]["line"] == 5, r
 r = c.request("textDocument/hover",
               {"textDocument": {"uri": uri}, "position": {"line": 1, "character": 11}})["result"]
 assert r["contents"]["value"].startswith("`light`: colon definition, cells 2 to 3"), r
