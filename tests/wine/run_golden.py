@@ -126,10 +126,12 @@ def run_once(exe, case, mode, scratch):
 
 def not_started(proc):
     """True when zarn.exe cannot have run: Wine gave no output at all, or
-    cmd reports that it could not start the program."""
+    cmd reports that it could not start the program (both of its texts for
+    that have been seen under heavy load)."""
     if not proc.stdout and not proc.stderr:
         return True
-    return b"ShellExecuteEx failed" in proc.stdout + proc.stderr
+    said = proc.stdout + proc.stderr
+    return b"ShellExecuteEx failed" in said or b"Can't recognize" in said
 
 
 def run_case(exe, case, mode, scratch):
