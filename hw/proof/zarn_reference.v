@@ -8,11 +8,13 @@
 // A fault (a word that is no instruction, too few entries on a stack, a
 // push onto a full one, a next cell or an operand outside the ROM) only
 // raises fault: the state that follows it is not the table's to say.
-// The instructions of the data memory and the serial port are known here
-// and have no semantics: their state is not in the model, nor proven.
+// An instruction that waits (EMIT while the transmitter is busy, KEY while
+// no byte has been received) stays at its cell for a round of its clocks
+// and changes nothing else; it faults as it would when it does not wait.
 module zarn_reference #(
   parameter DEPTH = 32,     // words in each stack, its top included
-  parameter ROM_HIGH = 255  // the last cell of the ROM
+  parameter ROM_HIGH = 255, // the last cell of the ROM
+  parameter MEM_SIZE = 256  // words of the data memory
 ) (
   input      [15:0]         word,      // the instruction, at pc
   input      [15:0]         operand,   // the cell after it
@@ -23,6 +25,10 @@ module zarn_reference #(
   input      [15:0]         rsp,
   input      [16*DEPTH-1:0] d,         // the entries, the top in bits 15..0
   input      [16*DEPTH-1:0] r,
+  input      [16*MEM_SIZE-1:0] mem,    // the data memory, word 0 in 15..0
+  input                     tx_busy,   // the transmitter sends a byte
+  input                     rx_ready,  // a received byte is there
+  input      [7:0]          rx_byte,   // and this is it
   output reg                known,     // word is an instruction
   output reg [1:0]          clocks,    // that it takes, or takes to fault
   output reg                fault,
@@ -33,11 +39,18 @@ module zarn_reference #(
   output reg [16*DEPTH-1:0] next_d,    // valid up to next_dsp entries
   output reg [16*DEPTH-1:0] next_r,
   output reg                out_valid, // a value goes out at the port
-  output reg [15:0]         out_data
+  output reg [15:0]         out_data,
+  output reg [16*MEM_SIZE-1:0] next_mem,
+  output reg                send,      // a byte goes to the transmitter
+  output reg [7:0]          send_byte,
+  output reg                take       // the received byte is taken
 );
   reg [16:0] target;                   // the next cell, before the checks
+  reg stay;                            // it waits
+  reg at_memory;                       // its address is T
   integer d_taken, d_left, r_taken, r_left;
   wire [15:0] d0 = d[15:0], d1 = d[31:16], r0 = r[15:0], r1 = r[31:16];
+  wire [16*MEM_SIZE-1:0] mem_y = mem >> (16 * d0);  // the word at T first
 
   always @* begin
     known = 1'b1;
@@ -45,10 +58,16 @@ module zarn_reference #(
     halt = 1'b0;
     out_valid = 1'b0;
     out_data = 16'd0;
+    send = 1'b0;
+    send_byte = 8'd0;
+    take = 1'b0;
+    stay = 1'b0;
+    at_memory = 1'b0;
     target = pc + 17'd1;
     d_taken = 0; d_left = 0; r_taken = 0; r_left = 0;
     next_d = d;
     next_r = r;
+    next_mem = mem;
     case (word)
       16'h0000: begin  // HALT
         clocks = 2'd1;
@@ -297,36 +316,72 @@ module zarn_reference #(
         next_d = (d << 16) | {({12'd0, inputs1})};
         target = pc + 17'd1;
       end
-      16'h0052: begin  /* EMIT: the data memory and the serial port are not in this model */
+      16'h0052: begin  // EMIT
         clocks = 2'd1;
+        d_taken = 1; d_left = 0;
+        r_taken = 0; r_left = 0;
+        next_d = d >> 16;
+        target = pc + 17'd1; stay = tx_busy;
+        send = 1'b1; send_byte = d0[7:0];
       end
-      16'h0053: begin  /* KEY: the data memory and the serial port are not in this model */
+      16'h0053: begin  // KEY
         clocks = 2'd1;
+        d_taken = 0; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = (d << 16) | {({8'd0, rx_byte})};
+        target = pc + 17'd1; stay = !rx_ready;
+        take = 1'b1;
       end
-      16'h0054: begin  /* KEYQ: the data memory and the serial port are not in this model */
+      16'h0054: begin  // KEYQ
         clocks = 2'd1;
+        d_taken = 0; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = (d << 16) | {(rx_ready ? 16'hFFFF : 16'h0000)};
+        target = pc + 17'd1;
       end
-      16'h0060: begin  /* FETCH: the data memory and the serial port are not in this model */
+      16'h0060: begin  // FETCH
         clocks = 2'd2;
+        d_taken = 1; d_left = 1;
+        r_taken = 0; r_left = 0;
+        next_d = ((d >> 16) << 16) | {(mem_y[15:0])};
+        target = pc + 17'd1;
+        at_memory = 1'b1;
       end
-      16'h0061: begin  /* STORE: the data memory and the serial port are not in this model */
+      16'h0061: begin  // STORE
         clocks = 2'd2;
+        d_taken = 2; d_left = 0;
+        r_taken = 0; r_left = 0;
+        next_d = d >> 32;
+        target = pc + 17'd1;
+        at_memory = 1'b1;
+        next_mem = (mem & ~(16'hFFFF << (16 * d0))) | (d1 << (16 * d0));
       end
       default: known = 1'b0;
     endcase
-    next_dsp = dsp - d_taken + d_left;
-    next_rsp = rsp - r_taken + r_left;
+    if (stay) begin
+      target = pc;
+      next_d = d;
+      next_r = r;
+      send = 1'b0;
+      take = 1'b0;
+    end
+    next_dsp = stay ? dsp : dsp - d_taken + d_left;
+    next_rsp = stay ? rsp : rsp - r_taken + r_left;
     next_pc = target[15:0];
     if (!known) begin
       fault = 1'b1;
     end else if (clocks == 2'd2 && pc + 17'd1 > ROM_HIGH) begin
-      // The operand lies outside: the fault comes in the first clock.
+      // The operand, or the next cell of FETCH and STORE, lies outside:
+      // the fault comes in the first clock.
       fault = 1'b1;
       clocks = 2'd1;
     end else begin
       fault = dsp < d_taken || rsp < r_taken ||
               dsp + d_left > DEPTH + d_taken || rsp + r_left > DEPTH + r_taken ||
-              target > ROM_HIGH;
+              target > ROM_HIGH || (at_memory && d0 >= MEM_SIZE);
+      // The data memory's instructions find every fault in their first
+      // clock; the second only takes the word read, or N.
+      if (fault && at_memory) clocks = 2'd1;
     end
     if (fault) begin
       halt = 1'b0;

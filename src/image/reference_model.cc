@@ -1,6 +1,7 @@
 #include "image/reference_model.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/hex.h"
 #include "image/instruction_set.h"
@@ -57,11 +58,11 @@ std::string resultOf(const InstructionInfo& i, const Shape& data) {
     case Result::Inputs: return i.clocks == 2 ? "{12'd0, inputs2}" : "{12'd0, inputs1}";
     case Result::ReturnAddress: return "pc + 16'd2";
     case Result::Decrement: return entry("r", 0) + " - 16'd1";
+    case Result::Received: return "{8'd0, rx_byte}";
+    case Result::ByteThere: return "rx_ready ? 16'hFFFF : 16'h0000";
+    case Result::Fetch: return "mem_y[15:0]";
     case Result::ToPort:
     case Result::ToSerial:
-    case Result::Received:
-    case Result::ByteThere:
-    case Result::Fetch:
     case Result::ToMemory:
     case Result::None: break;
   }
@@ -94,20 +95,27 @@ std::string nextStack(std::string_view s, const Shape& shape, const std::string&
          ";";
 }
 
-// The cell after the instruction when it does not branch.
+// The cell after the instruction when it does not branch: after its
+// operand, if it has one (the second clock of FETCH and STORE is the data
+// memory's, not an operand's).
 std::string nextCell(const InstructionInfo& i) {
-  return i.clocks == 2 ? "pc + 17'd2" : "pc + 17'd1";
+  return i.operand == Operand::None ? "pc + 17'd1" : "pc + 17'd2";
 }
 
-// Whether instruction i reads or writes state that this model does not
-// hold: the data memory or the serial port.
-bool outsideModel(const InstructionInfo& i) {
+// What the instruction does besides its stacks and pc: to the output
+// port, the serial port and the data memory.
+std::vector<std::string> effects(const InstructionInfo& i, const Shape& data) {
+  std::string x = entry("d", data.taken.size() > 1 ? data.taken.size() - 1 : 0);
+  std::string y = entry("d", 0);
   switch (i.result) {
-    case Result::ToSerial:
-    case Result::Received:
-    case Result::ByteThere:
-    case Result::Fetch:
-    case Result::ToMemory: return true;
+    case Result::ToPort: return {"out_valid = 1'b1; out_data = " + y + ";"};
+    case Result::ToSerial: return {"send = 1'b1; send_byte = " + y + "[7:0];"};
+    case Result::Received: return {"take = 1'b1;"};
+    case Result::Fetch: return {"at_memory = 1'b1;"};
+    case Result::ToMemory:
+      // The operands widen to the memory's width before the shifts.
+      return {"at_memory = 1'b1;", "next_mem = (mem & ~(16'hFFFF << (16 * " + y + "))) | (" + x +
+                                       " << (16 * " + y + "));"};
     case Result::None:
     case Result::Sum:
     case Result::Difference:
@@ -125,25 +133,13 @@ bool outsideModel(const InstructionInfo& i) {
     case Result::Inputs:
     case Result::ReturnAddress:
     case Result::Decrement:
-    case Result::ToPort: break;
+    case Result::ByteThere: break;
   }
-  return false;
-}
-
-// The case of an instruction outside the model: known, so that the proof
-// of the words that are none leaves it out, and with no proof of its own
-// (its comment is not the "// NAME" that hw/prove lists).
-std::string unmodelledCase(const InstructionInfo& i) {
-  char digits[4];
-  std::string code(digits, putHex4(digits, i.word()));
-  return "      16'h" + code + ": begin  /* " + std::string(i.name) +
-         ": the data memory and the serial port are not in this model */\n" +
-         "        clocks = 2'd" + std::to_string(i.clocks) + ";\n      end\n";
+  return {};
 }
 
 // The case of one instruction.
 std::string caseOf(const InstructionInfo& i) {
-  if (outsideModel(i)) return unmodelledCase(i);
   Shape data = shapeOf(i.data), ret = shapeOf(i.ret);
   std::string result = resultOf(i, data);
   std::string dataWords = leftWords(data, data, ret, result);
@@ -176,9 +172,13 @@ std::string caseOf(const InstructionInfo& i) {
       line("target = inputs2[word[2:1]] ^ word[0] ? operand : " + nextCell(i) + ";");
       break;
     case Flow::Send:
-    case Flow::Receive: break;  // outside the model: unmodelledCase
+      line("target = " + nextCell(i) + "; stay = tx_busy;");
+      break;
+    case Flow::Receive:
+      line("target = " + nextCell(i) + "; stay = !rx_ready;");
+      break;
   }
-  if (i.result == Result::ToPort) line("out_valid = 1'b1; out_data = " + entry("d", 0) + ";");
+  for (const std::string& text : effects(i, data)) line(text);
   return c + "      end\n";
 }
 
@@ -192,11 +192,13 @@ constexpr std::string_view kHead = R"(// What one instruction of the zarn refere
 // A fault (a word that is no instruction, too few entries on a stack, a
 // push onto a full one, a next cell or an operand outside the ROM) only
 // raises fault: the state that follows it is not the table's to say.
-// The instructions of the data memory and the serial port are known here
-// and have no semantics: their state is not in the model, nor proven.
+// An instruction that waits (EMIT while the transmitter is busy, KEY while
+// no byte has been received) stays at its cell for a round of its clocks
+// and changes nothing else; it faults as it would when it does not wait.
 module zarn_reference #(
   parameter DEPTH = 32,     // words in each stack, its top included
-  parameter ROM_HIGH = 255  // the last cell of the ROM
+  parameter ROM_HIGH = 255, // the last cell of the ROM
+  parameter MEM_SIZE = 256  // words of the data memory
 ) (
   input      [15:0]         word,      // the instruction, at pc
   input      [15:0]         operand,   // the cell after it
@@ -207,6 +209,10 @@ module zarn_reference #(
   input      [15:0]         rsp,
   input      [16*DEPTH-1:0] d,         // the entries, the top in bits 15..0
   input      [16*DEPTH-1:0] r,
+  input      [16*MEM_SIZE-1:0] mem,    // the data memory, word 0 in 15..0
+  input                     tx_busy,   // the transmitter sends a byte
+  input                     rx_ready,  // a received byte is there
+  input      [7:0]          rx_byte,   // and this is it
   output reg                known,     // word is an instruction
   output reg [1:0]          clocks,    // that it takes, or takes to fault
   output reg                fault,
@@ -217,11 +223,18 @@ module zarn_reference #(
   output reg [16*DEPTH-1:0] next_d,    // valid up to next_dsp entries
   output reg [16*DEPTH-1:0] next_r,
   output reg                out_valid, // a value goes out at the port
-  output reg [15:0]         out_data
+  output reg [15:0]         out_data,
+  output reg [16*MEM_SIZE-1:0] next_mem,
+  output reg                send,      // a byte goes to the transmitter
+  output reg [7:0]          send_byte,
+  output reg                take       // the received byte is taken
 );
   reg [16:0] target;                   // the next cell, before the checks
+  reg stay;                            // it waits
+  reg at_memory;                       // its address is T
   integer d_taken, d_left, r_taken, r_left;
   wire [15:0] d0 = d[15:0], d1 = d[31:16], r0 = r[15:0], r1 = r[31:16];
+  wire [16*MEM_SIZE-1:0] mem_y = mem >> (16 * d0);  // the word at T first
 
   always @* begin
     known = 1'b1;
@@ -229,28 +242,45 @@ module zarn_reference #(
     halt = 1'b0;
     out_valid = 1'b0;
     out_data = 16'd0;
+    send = 1'b0;
+    send_byte = 8'd0;
+    take = 1'b0;
+    stay = 1'b0;
+    at_memory = 1'b0;
     target = pc + 17'd1;
     d_taken = 0; d_left = 0; r_taken = 0; r_left = 0;
     next_d = d;
     next_r = r;
+    next_mem = mem;
     case (word)
 )";
 
 constexpr std::string_view kTail = R"(      default: known = 1'b0;
     endcase
-    next_dsp = dsp - d_taken + d_left;
-    next_rsp = rsp - r_taken + r_left;
+    if (stay) begin
+      target = pc;
+      next_d = d;
+      next_r = r;
+      send = 1'b0;
+      take = 1'b0;
+    end
+    next_dsp = stay ? dsp : dsp - d_taken + d_left;
+    next_rsp = stay ? rsp : rsp - r_taken + r_left;
     next_pc = target[15:0];
     if (!known) begin
       fault = 1'b1;
     end else if (clocks == 2'd2 && pc + 17'd1 > ROM_HIGH) begin
-      // The operand lies outside: the fault comes in the first clock.
+      // The operand, or the next cell of FETCH and STORE, lies outside:
+      // the fault comes in the first clock.
       fault = 1'b1;
       clocks = 2'd1;
     end else begin
       fault = dsp < d_taken || rsp < r_taken ||
               dsp + d_left > DEPTH + d_taken || rsp + r_left > DEPTH + r_taken ||
-              target > ROM_HIGH;
+              target > ROM_HIGH || (at_memory && d0 >= MEM_SIZE);
+      // The data memory's instructions find every fault in their first
+      // clock; the second only takes the word read, or N.
+      if (fault && at_memory) clocks = 2'd1;
     end
     if (fault) begin
       halt = 1'b0;

@@ -91,6 +91,16 @@ outp-fault-valid|invariants-regs|a fault comes without halted and out_valid|s/if
 stopped-t|invariants|a stopped processor keeps its state|/^  tops : process/,/end process tops/ s/elsif run = '1' then/else/
 # A wait branch that takes the wrong input bit.
 wait-bit|step-regs-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/inputs(to_integer(unsigned(o(1 downto 0))))/
+# STORE that writes its address in place of the word under it.
+store-word|step-regs-STORE|the data memory word|s/d => n, q => mem_q/d => t, q => mem_q/
+# FETCH that reads the first word past the end of the data memory.
+fetch-outside|step-regs-FETCH|FETCH at|s/above(t, MEM_SIZE - 1, MW)/above(t, MEM_SIZE, MW)/
+# EMIT that goes on while the transmitter is busy, its byte lost.
+emit-no-wait|step-regs-EMIT|EMIT at|/elsif c = low(EMIT) then/,/end if;/ s/wait_now <= '1'/wait_now <= '0'/
+# KEY that leaves the byte in the receive buffer.
+key-keeps|step-regs-KEY|the received byte taken|s/take_en   <= take_now and run;/take_en   <= '0';/
+# KEYQ that answers whether the transmitter is busy.
+keyq-flag|step-regs-KEYQ|KEYQ at|s/t_next <= (others => rx_ready);/t_next <= (others => tx_busy);/
 # A stack in RAM that pops two words.
 ram-pop|step-ram-DROP|DROP at|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
 # A mapping that drops a case: the data stack's overflow.
