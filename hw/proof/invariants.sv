@@ -10,10 +10,16 @@
 //   alone:  a fault comes alone: halted and out_valid stay low with it;
 //   shown:  (with RAM defined, for the stacks in RAM) from the first clock
 //           on, N and the entry under R are the words at the addresses of
-//           their RAMs, as the proof of each instruction assumes.
+//           their RAMs, as the proof of each instruction assumes;
+//   serial: the serial port's counters stay within their limits, the bits
+//           left of a frame at most 10 and each timer below BIT_CLOCKS, as
+//           the proof of each instruction assumes;
+//   one_op: each stack is given one of push, pop and put a clock at most,
+//           as the proof of the stack in RAM (stacks.sv) assumes.
 module zarn_invariants #(
   parameter DEPTH = 32,
-  parameter ROM_HIGH = 299
+  parameter ROM_HIGH = 299,
+  parameter BIT_CLOCKS = 417
 ) (
   input        clk,
   input        rst,
@@ -23,6 +29,7 @@ module zarn_invariants #(
   localparam AW = ROM_HIGH < 1 ? 1 : $clog2(ROM_HIGH + 1);
   localparam DW = $clog2(DEPTH + 1);
   localparam SW = $clog2(DEPTH);
+  localparam TW = $clog2(BIT_CLOCKS);
 
   wire [15:0] out_data, t, r, n, rn, op;
   wire out_valid, halted, fault, step, run, opnd;
@@ -32,7 +39,13 @@ module zarn_invariants #(
   wire [16*2**SW-1:0] data_m, ret_m;
   wire [SW-1:0] data_p, ret_p;
 `endif
+  wire [3:0] tx_left, rx_left;
+  wire [TW-1:0] tx_timer, rx_timer;
+  wire d_push_en, d_pop_en, d_put_en, r_push_en, r_pop_en;
   zarn_core cpu (
+    .d_push_en(d_push_en), .d_pop_en(d_pop_en), .d_put_en(d_put_en),
+    .r_push_en(r_push_en), .r_pop_en(r_pop_en),
+    .tx_left(tx_left), .rx_left(rx_left), .tx_timer(tx_timer), .rx_timer(rx_timer),
 `ifdef RAM
     .data_m(data_m), .ret_m(ret_m), .data_p(data_p), .ret_p(ret_p),
 `endif
@@ -73,7 +86,13 @@ module zarn_invariants #(
 `else
   wire ok_shown = 1'b1;
 `endif
+  wire ok_serial = tx_left <= 4'd10 && rx_left <= 4'd10 &&
+                   tx_timer < BIT_CLOCKS && rx_timer < BIT_CLOCKS;
+  wire ok_one_op = {1'b0, d_push_en} + d_pop_en + d_put_en <= 2'd1 &&
+                   !(r_push_en && r_pop_en);
   always @* begin
+    assert(ok_one_op);
+    assert(ok_serial);
     assert(ok_shown);
     assert(ok_depths);
     assert(ok_stopped);

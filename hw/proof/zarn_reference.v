@@ -50,7 +50,11 @@ module zarn_reference #(
   reg at_memory;                       // its address is T
   integer d_taken, d_left, r_taken, r_left;
   wire [15:0] d0 = d[15:0], d1 = d[31:16], r0 = r[15:0], r1 = r[31:16];
-  wire [16*MEM_SIZE-1:0] mem_y = mem >> (16 * d0);  // the word at T first
+  // The data memory shifted by the address in T: its word first. Only the
+  // address bits of a word of the memory count: T above it faults.
+  localparam MB = MEM_SIZE < 2 ? 1 : $clog2(MEM_SIZE);
+  wire [MB+3:0] y_bit = {d0[MB-1:0], 4'd0};
+  wire [16*MEM_SIZE-1:0] mem_y = mem >> y_bit;
 
   always @* begin
     known = 1'b1;
@@ -354,7 +358,7 @@ module zarn_reference #(
         next_d = d >> 32;
         target = pc + 17'd1;
         at_memory = 1'b1;
-        next_mem = (mem & ~(16'hFFFF << (16 * d0))) | (d1 << (16 * d0));
+        next_mem = (mem & ~(16'hFFFF << y_bit)) | (d1 << y_bit);
       end
       default: known = 1'b0;
     endcase

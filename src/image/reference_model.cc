@@ -114,8 +114,8 @@ std::vector<std::string> effects(const InstructionInfo& i, const Shape& data) {
     case Result::Fetch: return {"at_memory = 1'b1;"};
     case Result::ToMemory:
       // The operands widen to the memory's width before the shifts.
-      return {"at_memory = 1'b1;", "next_mem = (mem & ~(16'hFFFF << (16 * " + y + "))) | (" + x +
-                                       " << (16 * " + y + "));"};
+      return {"at_memory = 1'b1;",
+              "next_mem = (mem & ~(16'hFFFF << y_bit)) | (" + x + " << y_bit);"};
     case Result::None:
     case Result::Sum:
     case Result::Difference:
@@ -234,7 +234,11 @@ module zarn_reference #(
   reg at_memory;                       // its address is T
   integer d_taken, d_left, r_taken, r_left;
   wire [15:0] d0 = d[15:0], d1 = d[31:16], r0 = r[15:0], r1 = r[31:16];
-  wire [16*MEM_SIZE-1:0] mem_y = mem >> (16 * d0);  // the word at T first
+  // The data memory shifted by the address in T: its word first. Only the
+  // address bits of a word of the memory count: T above it faults.
+  localparam MB = MEM_SIZE < 2 ? 1 : $clog2(MEM_SIZE);
+  wire [MB+3:0] y_bit = {d0[MB-1:0], 4'd0};
+  wire [16*MEM_SIZE-1:0] mem_y = mem >> y_bit;
 
   always @* begin
     known = 1'b1;
