@@ -15,11 +15,15 @@
 //           left of a frame at most 10 and each timer below BIT_CLOCKS, as
 //           the proof of each instruction assumes;
 //   one_op: each stack is given one of push, pop and put a clock at most,
-//           as the proof of the stack in RAM (stacks.sv) assumes.
+//           as the proof of the stack in RAM (stacks.sv) assumes;
+//   mem_we: the data memory is written only at an address below MEM_SIZE
+//           (T's low bits), as the proof of the memory in RAM
+//           (memories.sv) assumes.
 module zarn_invariants #(
   parameter DEPTH = 32,
   parameter ROM_HIGH = 299,
-  parameter BIT_CLOCKS = 417
+  parameter BIT_CLOCKS = 417,
+  parameter MEM_SIZE = 4
 ) (
   input        clk,
   input        rst,
@@ -41,8 +45,9 @@ module zarn_invariants #(
 `endif
   wire [3:0] tx_left, rx_left;
   wire [TW-1:0] tx_timer, rx_timer;
-  wire d_push_en, d_pop_en, d_put_en, r_push_en, r_pop_en;
+  wire d_push_en, d_pop_en, d_put_en, r_push_en, r_pop_en, mem_we;
   zarn_core cpu (
+    .mem_we(mem_we),
     .d_push_en(d_push_en), .d_pop_en(d_pop_en), .d_put_en(d_put_en),
     .r_push_en(r_push_en), .r_pop_en(r_pop_en),
     .tx_left(tx_left), .rx_left(rx_left), .tx_timer(tx_timer), .rx_timer(rx_timer),
@@ -90,7 +95,9 @@ module zarn_invariants #(
                    tx_timer < BIT_CLOCKS && rx_timer < BIT_CLOCKS;
   wire ok_one_op = {1'b0, d_push_en} + d_pop_en + d_put_en <= 2'd1 &&
                    !(r_push_en && r_pop_en);
+  wire ok_mem_we = !mem_we || t < MEM_SIZE;
   always @* begin
+    assert(ok_mem_we);
     assert(ok_one_op);
     assert(ok_serial);
     assert(ok_shown);

@@ -102,9 +102,11 @@ key-keeps|step-regs-KEY|the received byte taken|s/take_en   <= take_now and run;
 # KEYQ that answers whether the transmitter is busy.
 keyq-flag|step-regs-KEYQ|KEYQ at|s/t_next <= (others => rx_ready);/t_next <= (others => tx_busy);/
 # A stack in RAM that pops two words.
-ram-pop|step-ram-DROP|DROP at|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
+ram-pop|stacks|holds each entry at its place|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
 # A stack in RAM of 32 words that shows the word before the one it writes.
 ram-write-through|stacks|N is the word at its RAM's address|zarn_stack.vhd: s/          q <= d;/          q <= mem(to_integer(addr));/
+# A data memory in RAM that writes the word after the one addressed.
+ram-write-next|memories|the word at its address|zarn_memory.vhd: s/          mem(to_integer(addr)) <= d;/          mem(to_integer(addr + 1)) <= d;/
 # A mapping that drops a case: the data stack's overflow.
 drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
 EOF
