@@ -190,8 +190,9 @@ constexpr std::string_view kHead = R"(// What one instruction of the zarn refere
 // The state is the one in which the instruction begins; the outputs are
 // the state after it, when it does not fault, in the clocks that it takes.
 // A fault (a word that is no instruction, too few entries on a stack, a
-// push onto a full one, a next cell or an operand outside the ROM) only
-// raises fault: the state that follows it is not the table's to say.
+// push onto a full one, a next cell or an operand outside the ROM, an
+// address outside the data memory) only raises fault: the state that
+// follows it is not the table's to say.
 // An instruction that waits (EMIT while the transmitter is busy, KEY while
 // no byte has been received) stays at its cell for a round of its clocks
 // and changes nothing else; it faults as it would when it does not wait.
