@@ -52,6 +52,14 @@ class RtlModel {
   };
   struct Decode;
   Decode decode() const;
+  void decodeOperand(Decode& d) const;
+  void decodeInstruction(Decode& d) const;
+  void decodeMemory(uint32_t c, Decode& d) const;
+  void decodeDataStack(uint32_t c, Decode& d) const;
+  void decodeArithmetic(uint32_t c, Decode& d) const;
+  void decodeReturnStack(uint32_t c, Decode& d) const;
+  void decodePorts(uint32_t c, Decode& d) const;
+  void findErrors(Decode& d) const;
   void rising();
   bool falling();
   static void clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d);
