@@ -56,7 +56,7 @@ struct RtlModel::Decode {
 
 RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
                    uint64_t maxCycles, std::vector<SerialInput> serial)
-    : romHigh_(static_cast<uint32_t>(rom.size() - 1)),
+    : lastCell_(static_cast<uint32_t>(rom.size() - 1)),
       aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
       ram_(stackRam),
       changes_(std::move(changes)),
@@ -268,7 +268,7 @@ void RtlModel::decodePorts(uint32_t c, Decode& d) const {
 // finds.
 void RtlModel::findErrors(Decode& d) const {
   bool unknown = !opnd_ && instructionOf(romQ_) == nullptr;
-  bool outside = d.nextCell > romHigh_;
+  bool outside = d.nextCell > lastCell_;
   bool dUnder = (d.dNeed1 && dsp_ == 0) || (d.dNeed2 && dsp_ < 2);
   bool dOver = (d.dPush || d.dRoom) && dsp_ == kDepth;
   d.memBad = d.memCheck && t_ >= kMemoryWords;

@@ -69,7 +69,7 @@ class RtlModel {
   void driveReceiveLine(bool step);
 
   std::vector<uint16_t> rom_;  // padded with HALT to 2^aw_
-  uint32_t romHigh_;
+  uint32_t lastCell_;
   uint32_t aw_;
   bool ram_;
   std::vector<Stimulus> changes_;
