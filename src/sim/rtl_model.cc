@@ -352,8 +352,22 @@ void RtlModel::clockSerial(bool send, bool take, uint8_t byte) {
 
 void RtlModel::rising() {
   Decode d = decode();
-  // zarn_memory: the word at T's address comes out, except while STORE
-  // writes N there: then q keeps its word, as the block RAM's port is used.
+  clockMemory(d);
+  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
+  uint32_t romAddr = rst_ ? 0 : d.nextCell & ((1u << aw_) - 1);
+  clockOutputPort(d);
+  // the stacks, with the enables of this clock
+  bool wasRun = run_;
+  clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, t_);
+  clockStack(return_, ram_, d.rPush && wasRun, d.rPop && wasRun, false, r_);
+  clockRegisters(d);
+  romQ_ = rom_[romAddr];
+  romQDefined_ = true;
+}
+
+// zarn_memory: the word at T's address comes out, except while STORE
+// writes N there: then q keeps its word, as the block RAM's port is used.
+void RtlModel::clockMemory(const Decode& d) {
   uint32_t memMask = static_cast<uint32_t>(memory_.size() - 1);
   uint32_t memAddr = t_ & memMask;
   if (d.memWrite && run_ && !d.memBad) {
@@ -362,27 +376,25 @@ void RtlModel::rising() {
     memQ_ = memory_[memAddr];
     memQDefined_ = true;
   }
-  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
-  uint32_t mask = (1u << aw_) - 1;
-  uint32_t romAddr = rst_ ? 0 : d.nextCell & mask;
-  uint16_t oldT = t_, oldR = r_;
-  bool wasRun = run_;
-  bool oldOpnd = opnd_;
-  uint16_t oldRomQ = romQ_;
-  // output_port, read before the registers change
+}
+
+// output_port, read before the registers change.
+void RtlModel::clockOutputPort(const Decode& d) {
   outValid_ = false;
   outValidDefined_ = true;
   if (rst_) {
     outData_ = 0;
     outDataDefined_ = true;
-  } else if (wasRun && d.outpNow) {
-    outData_ = oldT;
+  } else if (run_ && d.outpNow) {
+    outData_ = t_;
     outDataDefined_ = true;
     outValid_ = !d.error;  // none when OUTP faults
   }
-  // the stacks, with the enables of this clock
-  clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, oldT);
-  clockStack(return_, ram_, d.rPush && wasRun, d.rPop && wasRun, false, oldR);
+}
+
+// The processes control, tops and depths of zarn_cpu; the ROM's output
+// still holds the word of this clock.
+void RtlModel::clockRegisters(const Decode& d) {
   if (rst_) {
     run_ = true;
     opnd_ = false;
@@ -391,34 +403,34 @@ void RtlModel::rising() {
     t_ = r_ = 0;
     dsp_ = rsp_ = 0;
     cycles_ = 0;
-  } else if (wasRun) {
-    if (!oldOpnd) ++cycles_;
-    opnd_ = d.opndNext;
-    if (!oldOpnd) op_ = oldRomQ;
-    pc_ = d.nextCell & mask;
-    if (d.haltNow) {
-      halted_ = true;
-      run_ = false;
-    }
-    if (d.error) {
-      fault_ = true;
-      run_ = false;
-    }
-    if (d.tWe) t_ = d.tNext;
-    if (d.rWe) r_ = d.rNext;
-    if (d.dPush) {
-      dsp_ = (dsp_ + 1) & ((1u << kDepthBits) - 1);
-    } else if (d.dPop) {
-      dsp_ = (dsp_ - 1) & ((1u << kDepthBits) - 1);
-    }
-    if (d.rPush) {
-      rsp_ = (rsp_ + 1) & ((1u << kDepthBits) - 1);
-    } else if (d.rPop) {
-      rsp_ = (rsp_ - 1) & ((1u << kDepthBits) - 1);
-    }
+    return;
   }
-  romQ_ = rom_[romAddr];
-  romQDefined_ = true;
+  if (!run_) return;
+  bool oldOpnd = opnd_;
+  if (!oldOpnd) ++cycles_;
+  opnd_ = d.opndNext;
+  if (!oldOpnd) op_ = romQ_;
+  pc_ = d.nextCell & ((1u << aw_) - 1);
+  if (d.haltNow) {
+    halted_ = true;
+    run_ = false;
+  }
+  if (d.error) {
+    fault_ = true;
+    run_ = false;
+  }
+  if (d.tWe) t_ = d.tNext;
+  if (d.rWe) r_ = d.rNext;
+  if (d.dPush) {
+    dsp_ = (dsp_ + 1) & ((1u << kDepthBits) - 1);
+  } else if (d.dPop) {
+    dsp_ = (dsp_ - 1) & ((1u << kDepthBits) - 1);
+  }
+  if (d.rPush) {
+    rsp_ = (rsp_ + 1) & ((1u << kDepthBits) - 1);
+  } else if (d.rPop) {
+    rsp_ = (rsp_ - 1) & ((1u << kDepthBits) - 1);
+  }
 }
 
 // The testbench and the processor's checks at a falling edge; false when

@@ -61,6 +61,9 @@ class RtlModel {
   void decodePorts(uint32_t c, Decode& d) const;
   void findErrors(Decode& d) const;
   void rising();
+  void clockMemory(const Decode& d);
+  void clockOutputPort(const Decode& d);
+  void clockRegisters(const Decode& d);
   bool falling();
   static void clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d);
   uint16_t top(const Stack& s) const;
