@@ -64,6 +64,9 @@ class DebugAdapter {
 
   Reply initialize(const Json& args);
   Reply launch(const Json& args);
+  Reply readRunInputs(const Json& args);
+  Reply readSerialInputs(const Json& args);
+  Reply startSession(const std::string& source, const std::string& rom);
   Reply configurationDone(const Json& args);
   Reply disconnect(const Json& args);
   Reply terminate(const Json& args);
