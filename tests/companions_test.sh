@@ -9,7 +9,7 @@
 set -uo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd -P)
 source "$src/tests/lib.sh"
-hw=$src/examples/hw
+hw=$src/hw
 export ZARN=$build/zarn
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
