@@ -174,34 +174,96 @@ module zarn_netlist_tb;
 
   always @(posedge clk) reset_done <= 1'b1;
 
+  // The transmit line read as a terminal reads it, each bit in its middle;
+  // each byte is written once its stop bit has been read.
+  task read_transmit_line;
+    begin
+      if (tx_at == 0) begin
+        if (!txd) begin
+          tx_at = 1;
+          tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
+        end
+      end else begin
+        tx_wait = tx_wait - 1;
+        if (tx_wait == 0) begin
+          if (tx_at <= 8) begin
+            tx_bits = {txd, tx_bits[7:1]};
+            tx_at = tx_at + 1;
+            tx_wait = BIT_CLOCKS;
+          end else begin
+            if (!txd) begin
+              $display("the serial frame of %0d has no stop bit", tx_bits);
+              $finish_and_return(1);
+            end
+            $display("serial %0d", tx_bits);
+            tx_at = 0;
+          end
+        end
+      end
+    end
+  endtask
+
+  // The serial bytes whose cycle has come join those waiting for the line.
+  task queue_serial_bytes;
+    begin
+      serial_ahead;
+      while (s_ahead && s_at <= cycles) begin
+        queue[(head + count) % 1024] = s_byte;
+        count = count + 1;
+        s_ahead = 1'b0;
+        serial_ahead;
+      end
+    end
+  endtask
+
+  // The receive line: the waiting bytes go out one frame after another, a
+  // bit each BIT_CLOCKS clocks.
+  task drive_receive_line;
+    begin
+      if (rx_bits > 0) begin
+        rx_clocks = rx_clocks - 1;
+        if (rx_clocks == 0) begin
+          frame = {1'b1, frame[9:1]};
+          rx_bits = rx_bits - 1;
+          rx_clocks = BIT_CLOCKS;
+        end
+      end
+      if (rx_bits == 0 && count > 0) begin
+        frame = {1'b1, queue[head], 1'b0};
+        head = (head + 1) % 1024;
+        count = count - 1;
+        rx_bits = 10;
+        rx_clocks = BIT_CLOCKS;
+      end
+      rxd = rx_bits > 0 ? frame[0] : 1'b1;
+    end
+  endtask
+
+  // The first clock of an instruction: the limit of cycles, and the inputs
+  // of the stimuli whose cycle has come.
+  task begin_instruction;
+    begin
+      if (cycles == max_cycles) begin
+        $display("no halt within %0d cycles", max_cycles);
+        $finish_and_return(1);
+      end
+      read_ahead;
+      while (ahead && at <= cycles) begin
+        inputs = bits;
+        ahead = 1'b0;
+        read_ahead;
+      end
+      cycles = cycles + 1;
+    end
+  endtask
+
   always @(negedge clk) if (reset_done) begin
     // A faulting instruction writes no value: the run fails first.
     if (fault) begin
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
-    if (tx_at == 0) begin
-      if (!txd) begin
-        tx_at = 1;
-        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
-      end
-    end else begin
-      tx_wait = tx_wait - 1;
-      if (tx_wait == 0) begin
-        if (tx_at <= 8) begin
-          tx_bits = {txd, tx_bits[7:1]};
-          tx_at = tx_at + 1;
-          tx_wait = BIT_CLOCKS;
-        end else begin
-          if (!txd) begin
-            $display("the serial frame of %0d has no stop bit", tx_bits);
-            $finish_and_return(1);
-          end
-          $display("serial %0d", tx_bits);
-          tx_at = 0;
-        end
-      end
-    end
+    read_transmit_line;
     // Each value leaves at once, so that a long run shows its values as
     // they come, also through a pipe.
     if (out_valid) begin
@@ -217,44 +279,9 @@ module zarn_netlist_tb;
       $display("halted after %0d cycles, %0d clocks", halt_cycles, halt_clocks);
       $finish;
     end
-    if (step && !halt_seen) begin
-      serial_ahead;
-      while (s_ahead && s_at <= cycles) begin
-        queue[(head + count) % 1024] = s_byte;
-        count = count + 1;
-        s_ahead = 1'b0;
-        serial_ahead;
-      end
-    end
-    if (rx_bits > 0) begin
-      rx_clocks = rx_clocks - 1;
-      if (rx_clocks == 0) begin
-        frame = {1'b1, frame[9:1]};
-        rx_bits = rx_bits - 1;
-        rx_clocks = BIT_CLOCKS;
-      end
-    end
-    if (rx_bits == 0 && count > 0) begin
-      frame = {1'b1, queue[head], 1'b0};
-      head = (head + 1) % 1024;
-      count = count - 1;
-      rx_bits = 10;
-      rx_clocks = BIT_CLOCKS;
-    end
-    rxd = rx_bits > 0 ? frame[0] : 1'b1;
-    if (step && !halt_seen) begin
-      if (cycles == max_cycles) begin
-        $display("no halt within %0d cycles", max_cycles);
-        $finish_and_return(1);
-      end
-      read_ahead;
-      while (ahead && at <= cycles) begin
-        inputs = bits;
-        ahead = 1'b0;
-        read_ahead;
-      end
-      cycles = cycles + 1;
-    end
+    if (step && !halt_seen) queue_serial_bytes;
+    drive_receive_line;
+    if (step && !halt_seen) begin_instruction;
     clocks = clocks + 1;
   end
 endmodule
