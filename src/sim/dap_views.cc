@@ -220,60 +220,89 @@ DebugAdapter::Reply DebugAdapter::scopes(const Json&) {
   return r;
 }
 
-// Stack entries from the top as four hexadecimal digits and in decimal.
+namespace {
+
+// A word as four hexadecimal digits and in decimal.
+std::string wordValue(uint16_t w) { return hex4(w) + " (" + std::to_string(w) + ")"; }
+
+// The registers, the depths and the time; pc with its place in the
+// source, T, N and R as "-" where their stack is not deep enough.
+Json registerVariables(const Processor& p, const std::string& place,
+                       std::optional<double> clockHz) {
+  Stacks s = p.stacks();
+  auto entry = [](bool there, uint16_t w) { return there ? wordValue(w) : std::string("-"); };
+  Json list = Json::array();
+  list.push_back(variable("pc", hex(p.pc()) + (place.empty() ? "" : " (" + place + ")")));
+  list.push_back(variable("T", entry(s.dataDepth >= 1, s.t)));
+  list.push_back(variable("N", entry(s.dataDepth >= 2, s.n)));
+  list.push_back(variable("R", entry(s.returnDepth >= 1, s.r)));
+  list.push_back(variable("data depth", std::to_string(s.dataDepth)));
+  list.push_back(variable("return depth", std::to_string(s.returnDepth)));
+  list.push_back(variable("cycle", std::to_string(p.cycle())));
+  list.push_back(variable("clocks", std::to_string(p.clock())));
+  if (clockHz) list.push_back(variable("board time", boardTime(p.clock(), *clockHz)));
+  return list;
+}
+
+// The words of the data memory that the request's start and count ask
+// for: all from start when count is none.
+Json memoryVariables(std::span<const uint16_t> memory, const Json& args) {
+  int64_t start = std::clamp<int64_t>(intMember(args, "start").value_or(0), 0,
+                                      static_cast<int64_t>(memory.size()));
+  int64_t count = intMember(args, "count").value_or(0);
+  int64_t end = static_cast<int64_t>(memory.size());
+  if (count > 0) end = std::min(end, start + count);
+  Json list = Json::array();
+  for (int64_t at = start; at < end; ++at) {
+    list.push_back(variable("0x" + hex4(static_cast<uint16_t>(at)),
+                            wordValue(memory[static_cast<size_t>(at)])));
+  }
+  return list;
+}
+
+// The port as the next instruction finds it: the bytes come by this
+// clock settled into the buffer. fed of the run's given bytes have gone
+// to the receive line.
+Json serialVariables(const Processor& p, size_t fed, size_t given) {
+  SerialPort port = p.serial();
+  port.ready(p.clock());
+  Json list = Json::array();
+  list.push_back(variable("received", std::to_string(fed - port.coming()) + " of " +
+                                          std::to_string(given) + " bytes"));
+  list.push_back(variable("on the line", std::to_string(port.coming())));
+  list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
+  list.push_back(variable("lost", std::to_string(port.lost())));
+  list.push_back(variable("sent", std::to_string(port.sentCount())));
+  list.push_back(variable("transmitter", port.transmitterFree() > p.clock()
+                                             ? "busy to clock " + std::to_string(port.transmitterFree())
+                                             : std::string("free")));
+  return list;
+}
+
+}  // namespace
+
+// The variables of a scope: the stacks' entries from the top, the ports,
+// the registers, the data memory, the serial port.
 DebugAdapter::Reply DebugAdapter::variables(const Json& args) {
   const Processor& p = session_->processor();
   Stacks s = p.stacks();
   int64_t ref = intMember(args, "variablesReference").value_or(0);
-  auto value = [](uint16_t w) { return hex4(w) + " (" + std::to_string(w) + ")"; };
-  auto entry = [&](bool there, uint16_t w) { return there ? value(w) : std::string("-"); };
   Json list = Json::array();
   if (ref == kData) {
-    for (uint32_t i = 0; i < s.dataDepth; ++i) list.push_back(variable(std::to_string(i), value(p.dataEntry(i))));
+    for (uint32_t i = 0; i < s.dataDepth; ++i) list.push_back(variable(std::to_string(i), wordValue(p.dataEntry(i))));
   } else if (ref == kReturn) {
-    for (uint32_t i = 0; i < s.returnDepth; ++i) list.push_back(variable(std::to_string(i), value(p.returnEntry(i))));
+    for (uint32_t i = 0; i < s.returnDepth; ++i) list.push_back(variable(std::to_string(i), wordValue(p.returnEntry(i))));
   } else if (ref == kPorts) {
     std::string bits;
     for (int b = 3; b >= 0; --b) bits += (p.inputs() >> b & 1) ? '1' : '0';
     list.push_back(variable("in", bits));
-    list.push_back(variable("out", lastOutput_ ? value(*lastOutput_) : "nothing written yet"));
+    list.push_back(variable("out", lastOutput_ ? wordValue(*lastOutput_) : "nothing written yet"));
   } else if (ref == kRegisters) {
-    std::string place = session_->place(p.pc());
-    list.push_back(variable("pc", hex(p.pc()) + (place.empty() ? "" : " (" + place + ")")));
-    list.push_back(variable("T", entry(s.dataDepth >= 1, s.t)));
-    list.push_back(variable("N", entry(s.dataDepth >= 2, s.n)));
-    list.push_back(variable("R", entry(s.returnDepth >= 1, s.r)));
-    list.push_back(variable("data depth", std::to_string(s.dataDepth)));
-    list.push_back(variable("return depth", std::to_string(s.returnDepth)));
-    list.push_back(variable("cycle", std::to_string(p.cycle())));
-    list.push_back(variable("clocks", std::to_string(p.clock())));
-    if (settings_.clockHz) list.push_back(variable("board time", boardTime(p.clock(), *settings_.clockHz)));
+    list = registerVariables(p, session_->place(p.pc()), settings_.clockHz);
   } else if (ref == kMemory) {
-    std::span<const uint16_t> memory = p.memory();
-    int64_t start = std::clamp<int64_t>(intMember(args, "start").value_or(0), 0,
-                                        static_cast<int64_t>(memory.size()));
-    int64_t count = intMember(args, "count").value_or(0);
-    int64_t end = static_cast<int64_t>(memory.size());
-    if (count > 0) end = std::min(end, start + count);
-    for (int64_t at = start; at < end; ++at) {
-      list.push_back(variable("0x" + hex4(static_cast<uint16_t>(at)),
-                              value(memory[static_cast<size_t>(at)])));
-    }
+    list = memoryVariables(p.memory(), args);
   } else if (ref == kSerial) {
-    // The port as the next instruction finds it: the bytes come by this
-    // clock settled into the buffer.
-    SerialPort port = p.serial();
-    port.ready(p.clock());
-    size_t fed = session_->history().serialFed();
-    list.push_back(variable("received", std::to_string(fed - port.coming()) + " of " +
-                                            std::to_string(settings_.serial.size()) + " bytes"));
-    list.push_back(variable("on the line", std::to_string(port.coming())));
-    list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
-    list.push_back(variable("lost", std::to_string(port.lost())));
-    list.push_back(variable("sent", std::to_string(port.sentCount())));
-    list.push_back(variable("transmitter", port.transmitterFree() > p.clock()
-                                               ? "busy to clock " + std::to_string(port.transmitterFree())
-                                               : std::string("free")));
+    list = serialVariables(p, session_->history().serialFed(), settings_.serial.size());
   } else {
     return {"no variables " + std::to_string(ref)};
   }
