@@ -230,35 +230,34 @@ begin
     variable frame   : std_logic_vector(9 downto 0);
     variable bit_n   : natural := 0;     -- bits of the frame left
     variable clocks  : natural := 0;     -- of the current bit left
-  begin
-    if more then
-      file_open(st, f, serial_in, read_mode);
-      assert st = open_ok
-        report "cannot open the serial input " & serial_in severity failure;
-    end if;
-    loop
-      wait until falling_edge(clk);
-      if step = '1' then
-        loop
-          if more and not ahead then
-            if endfile(f) then
-              more := false;
-            else
-              readline(f, l);
-              read(l, at);
-              read(l, b);
-              ahead := true;
-            end if;
+
+    -- The bytes whose cycle has come join those waiting for the line.
+    procedure queue_serial_bytes is
+    begin
+      loop
+        if more and not ahead then
+          if endfile(f) then
+            more := false;
+          else
+            readline(f, l);
+            read(l, at);
+            read(l, b);
+            ahead := true;
           end if;
-          exit when not ahead or at > cycle;
-          assert count <= queue'high
-            report "too many serial bytes waiting for the line" severity failure;
-          queue((head + count) mod queue'length) := b;
-          count := count + 1;
-          ahead := false;
-        end loop;
-        cycle := cycle + 1;
-      end if;
+        end if;
+        exit when not ahead or at > cycle;
+        assert count <= queue'high
+          report "too many serial bytes waiting for the line" severity failure;
+        queue((head + count) mod queue'length) := b;
+        count := count + 1;
+        ahead := false;
+      end loop;
+    end procedure;
+
+    -- The frame on the line: its next bit once a bit has lasted bit_clocks
+    -- clocks, and the next waiting byte once it has ended.
+    procedure shift_frame is
+    begin
       if bit_n > 0 then
         clocks := clocks - 1;
         if clocks = 0 then
@@ -274,6 +273,20 @@ begin
         bit_n  := 10;
         clocks := bit_clocks;
       end if;
+    end procedure;
+  begin
+    if more then
+      file_open(st, f, serial_in, read_mode);
+      assert st = open_ok
+        report "cannot open the serial input " & serial_in severity failure;
+    end if;
+    loop
+      wait until falling_edge(clk);
+      if step = '1' then
+        queue_serial_bytes;
+        cycle := cycle + 1;
+      end if;
+      shift_frame;
       if bit_n > 0 then
         rxd <= frame(0);
       else
