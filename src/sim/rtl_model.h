@@ -51,6 +51,8 @@ class RtlModel {
     bool qDefined;
   };
   struct Decode;
+  // zarn_cpu's process decode: the operand clock, or the first clock by
+  // the group of c, the code's low seven bits; then the error signals.
   Decode decode() const;
   void decodeOperand(Decode& d) const;
   void decodeInstruction(Decode& d) const;
@@ -60,6 +62,7 @@ class RtlModel {
   void decodeReturnStack(uint32_t c, Decode& d) const;
   void decodePorts(uint32_t c, Decode& d) const;
   void findErrors(Decode& d) const;
+  // A rising edge: the clocked processes of the design, in their parts.
   void rising();
   void clockMemory(const Decode& d);
   void clockOutputPort(const Decode& d);
