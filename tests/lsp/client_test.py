@@ -487,6 +487,8 @@ class Header(Session):
         self.assertEqual([d["message"] for d in got], ["unknown word 'OUT'; nothing compiled for it"])
         d = self.ask("textDocument/definition", u, 0, 8)["result"]
         self.assertEqual(d["uri"], uri(os.path.join(self.root, "hw/other.hed")))
+        self.assertEqual(self.ask("textDocument/hover", u, 0, 8)["result"]["contents"]["value"],
+                         "`DUP`: header primitive, compiles the cell `DUPX` (hw/other.hed line 1)")
 
     def test_the_header_buffer_unsaved(self):
         self.start()
