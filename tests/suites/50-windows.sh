@@ -3,8 +3,8 @@
 # every golden case, at a console in a tmux pane, on links and runs that
 # share a ROM, and on the demo, whose ROM must be byte for byte the Linux
 # build's, which is built in build-mingw-linux; zarn.exe and zarn-check.exe
-# when memory runs out; zarn-sim.exe on the examples, with the Linux
-# zarn-sim's output.
+# when memory runs out; Ctrl-C while zarn-check.exe writes its listing;
+# zarn-sim.exe on the examples, with the Linux zarn-sim's output.
 # Needs x86_64-w64-mingw32-g++, -gcc and -objdump (g++-mingw-w64-x86-64), wine
 # and wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
@@ -211,3 +211,6 @@ bash tests/wine/memory_test.sh "$exe" "$check" "$scratch"
 
 echo "-- the keystroke pause at a console"
 bash tests/wine/pause_test.sh "$exe" "$linux" "$scratch"
+
+echo "-- Ctrl-C at a console while the listing is written"
+bash tests/wine/ctrl_c_test.sh "$check" "$scratch"
