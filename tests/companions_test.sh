@@ -10,7 +10,7 @@
 set -uo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd -P)
 source "$src/tests/lib.sh"
-hw=$src/examples/hw
+hw=$src/hw
 export ZARN=$build/zarn
 # Without links in its path: zarn-lsp names the folder it runs in as the
 # host gives it.

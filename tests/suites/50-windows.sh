@@ -128,16 +128,17 @@ echo "demo.rom identical"
 echo "-- zarn-sim.exe runs the examples as the Linux zarn-sim does"
 # Each run: a folder, the program, its options; the same lines (CR LF at
 # the Windows console aside) and the same exit status on both.
-hw=examples/hw
+hw=hw
+ex=examples/hw
 sim_runs=(
   "demo examples/demo.zsf --clocks"
   "demo-trace examples/demo.zsf --trace --clock 48MHz"
-  "leds examples/leds.zsf --stimuli $root/$hw/stimuli/leds.stim"
-  "nested $hw/programs/nested.zsf --clocks"
-  "primitives $hw/programs/primitives.zsf"
-  "waits $hw/programs/waits.zsf --trace --stimuli $root/$hw/stimuli/waits.stim"
-  "full $hw/programs/full.zsf --clocks"
-  "blink $hw/board/blink.zsf --max-cycles 100000"
+  "leds examples/leds.zsf --stimuli $root/$ex/stimuli/leds.stim"
+  "nested $ex/programs/nested.zsf --clocks"
+  "primitives $ex/programs/primitives.zsf"
+  "waits $ex/programs/waits.zsf --trace --stimuli $root/$ex/stimuli/waits.stim"
+  "full $ex/programs/full.zsf --clocks"
+  "blink $ex/board/blink.zsf --max-cycles 100000"
 )
 for run in "${sim_runs[@]}"; do
   read -r folder source options <<<"$run"
