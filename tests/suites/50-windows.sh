@@ -112,7 +112,7 @@ for run in "${fact_runs[@]}"; do
 done
 echo "zarn-check.exe refuses a device and a listing that is the source"
 
-echo "-- a session of zarn-lsp.exe"
+echo "-- sessions of zarn-lsp.exe"
 python3 tests/wine/lsp_session.py "$lsp" examples/ZARN.HED "$scratch"
 
 echo "-- the demo's ROM is the Linux build's"
