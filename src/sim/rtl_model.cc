@@ -58,7 +58,7 @@ RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Sti
                    uint64_t maxCycles, std::vector<SerialInput> serial)
     : lastCell_(static_cast<uint32_t>(rom.size() - 1)),
       aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
-      ram_(stackRam),
+      stackRam_(stackRam),
       changes_(std::move(changes)),
       maxCycles_(maxCycles),
       memory_(size_t{1} << bitsFor(kMemoryWords), 0),
@@ -67,12 +67,12 @@ RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Sti
   if (narrow(rom)) rom_.push_back(0x0004);
   rom_.resize(size_t{1} << aw_, 0);
   for (Stack* s : {&data_, &return_}) {
-    s->mem.assign(ram_ ? (1u << kRamBits) : kDepth - 1, 0);
-    s->qDefined = !ram_;  // the RAM's registered output is undefined at first
+    s->mem.assign(stackRam_ ? (1u << kRamBits) : kDepth - 1, 0);
+    s->qDefined = !stackRam_;  // the RAM's registered output is undefined at first
   }
 }
 
-uint16_t RtlModel::top(const Stack& s) const { return ram_ ? s.q : s.mem[0]; }
+uint16_t RtlModel::top(const Stack& s) const { return stackRam_ ? s.q : s.mem[0]; }
 
 RtlModel::Decode RtlModel::decode() const {
   Decode d;
@@ -358,8 +358,8 @@ void RtlModel::rising() {
   clockOutputPort(d);
   // the stacks, with the enables of this clock
   bool wasRun = run_;
-  clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, t_);
-  clockStack(return_, ram_, d.rPush && wasRun, d.rPop && wasRun, false, r_);
+  clockStack(data_, stackRam_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, t_);
+  clockStack(return_, stackRam_, d.rPush && wasRun, d.rPop && wasRun, false, r_);
   clockRegisters(d);
   romQ_ = rom_[romAddr];
   romQDefined_ = true;

@@ -77,7 +77,7 @@ class RtlModel {
   std::vector<uint16_t> rom_;  // padded with HALT to 2^aw_
   uint32_t lastCell_;
   uint32_t aw_;
-  bool ram_;
+  bool stackRam_;  // the stacks in RAM, else in flip-flops
   std::vector<Stimulus> changes_;
   size_t nextChange_ = 0;
   uint64_t maxCycles_;
