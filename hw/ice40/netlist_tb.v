@@ -172,37 +172,6 @@ module zarn_netlist_tb;
     end
   end
 
-  always @(posedge clk) reset_done <= 1'b1;
-
-  // The transmit line read as a terminal reads it, each bit in its middle;
-  // each byte is written once its stop bit has been read.
-  task read_transmit_line;
-    begin
-      if (tx_at == 0) begin
-        if (!txd) begin
-          tx_at = 1;
-          tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
-        end
-      end else begin
-        tx_wait = tx_wait - 1;
-        if (tx_wait == 0) begin
-          if (tx_at <= 8) begin
-            tx_bits = {txd, tx_bits[7:1]};
-            tx_at = tx_at + 1;
-            tx_wait = BIT_CLOCKS;
-          end else begin
-            if (!txd) begin
-              $display("the serial frame of %0d has no stop bit", tx_bits);
-              $finish_and_return(1);
-            end
-            $display("serial %0d", tx_bits);
-            tx_at = 0;
-          end
-        end
-      end
-    end
-  endtask
-
   // The serial bytes whose cycle has come join those waiting for the line.
   task queue_serial_bytes;
     begin
@@ -257,13 +226,36 @@ module zarn_netlist_tb;
     end
   endtask
 
+  always @(posedge clk) reset_done <= 1'b1;
+
   always @(negedge clk) if (reset_done) begin
     // A faulting instruction writes no value: the run fails first.
     if (fault) begin
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
-    read_transmit_line;
+    if (tx_at == 0) begin
+      if (!txd) begin
+        tx_at = 1;
+        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
+      end
+    end else begin
+      tx_wait = tx_wait - 1;
+      if (tx_wait == 0) begin
+        if (tx_at <= 8) begin
+          tx_bits = {txd, tx_bits[7:1]};
+          tx_at = tx_at + 1;
+          tx_wait = BIT_CLOCKS;
+        end else begin
+          if (!txd) begin
+            $display("the serial frame of %0d has no stop bit", tx_bits);
+            $finish_and_return(1);
+          end
+          $display("serial %0d", tx_bits);
+          tx_at = 0;
+        end
+      end
+    end
     // Each value leaves at once, so that a long run shows its values as
     // they come, also through a pipe.
     if (out_valid) begin
