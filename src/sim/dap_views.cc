@@ -273,9 +273,10 @@ Json serialVariables(const Processor& p, size_t fed, size_t given) {
   list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
   list.push_back(variable("lost", std::to_string(port.lost())));
   list.push_back(variable("sent", std::to_string(port.sentCount())));
-  list.push_back(variable("transmitter", port.transmitterFree() > p.clock()
-                                             ? "busy to clock " + std::to_string(port.transmitterFree())
-                                             : std::string("free")));
+  std::string transmitter = port.transmitterFree() > p.clock()
+                                ? "busy to clock " + std::to_string(port.transmitterFree())
+                                : std::string("free");
+  list.push_back(variable("transmitter", transmitter));
   return list;
 }
 
@@ -289,9 +290,13 @@ DebugAdapter::Reply DebugAdapter::variables(const Json& args) {
   int64_t ref = intMember(args, "variablesReference").value_or(0);
   Json list = Json::array();
   if (ref == kData) {
-    for (uint32_t i = 0; i < s.dataDepth; ++i) list.push_back(variable(std::to_string(i), wordValue(p.dataEntry(i))));
+    for (uint32_t i = 0; i < s.dataDepth; ++i) {
+      list.push_back(variable(std::to_string(i), wordValue(p.dataEntry(i))));
+    }
   } else if (ref == kReturn) {
-    for (uint32_t i = 0; i < s.returnDepth; ++i) list.push_back(variable(std::to_string(i), wordValue(p.returnEntry(i))));
+    for (uint32_t i = 0; i < s.returnDepth; ++i) {
+      list.push_back(variable(std::to_string(i), wordValue(p.returnEntry(i))));
+    }
   } else if (ref == kPorts) {
     std::string bits;
     for (int b = 3; b >= 0; --b) bits += (p.inputs() >> b & 1) ? '1' : '0';

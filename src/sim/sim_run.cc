@@ -261,7 +261,8 @@ constexpr uint64_t kStretch = 1 << 16;
 // its way, rather than run the wait at full speed; false once the terminal
 // has gone.
 bool awaitKey(Processor& p, const SimTerminal& terminal) {
-  while (p.rom()[p.pc()] == wordOf(Instruction::Key) && p.serial().coming() == 0 && !p.serial().full()) {
+  constexpr uint16_t kKey = wordOf(Instruction::Key);
+  while (p.rom()[p.pc()] == kKey && p.serial().coming() == 0 && !p.serial().full()) {
     if (terminal.ended()) return false;
     std::optional<uint8_t> key = terminal.key(100);
     if (key) p.receive(*key);
