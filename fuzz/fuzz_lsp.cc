@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "client_bytes.h"
 #include "lsp/analysis.h"
 #include "lsp/check_adapter.h"
-#include "common/message_reader.h"
 #include "lsp/server.h"
 
 namespace {
@@ -80,17 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkWords(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
   }
-  size_t step = (data[0] & 15) + 1;
-  std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  size_t pos = 0;
-  zarn::MessageReader reader(
-      [&](char* out, size_t n) {
-        size_t k = std::min({n, step, input.size() - pos});
-        input.copy(out, k, pos);
-        pos += k;
-        return k;
-      },
-      1 << 16, "zarn-lsp");
+  zarn::ClientBytes client(data, size, "zarn-lsp");
   zarn::lsp::Server server(checkOutput, [](const std::string& path, std::string* reason)
                                             -> std::optional<std::string> {
     if (path == "/w/ZARN.HED") return std::string("DUP DUP LIT LIT >R TOR OUT OUTP END\n");
@@ -98,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::nullopt;
   });
   while (!server.exited()) {
-    std::optional<zarn::Frame> frame = reader.next();
+    std::optional<zarn::Frame> frame = client.reader().next();
     if (!frame) break;
     if (frame->problem.empty()) {
       server.handle(frame->body);
