@@ -87,14 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     *reason = "No such file or directory";
     return std::nullopt;
   });
-  while (!server.exited()) {
-    std::optional<zarn::Frame> frame = client.reader().next();
-    if (!frame) break;
-    if (frame->problem.empty()) {
-      server.handle(frame->body);
-    } else {
-      server.refused(frame->problem);
-    }
-  }
+  server.serve(client.reader());
   return 0;
 }
