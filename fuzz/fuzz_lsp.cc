@@ -15,13 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "client_bytes.h"
-#include "lsp/analysis.h"
-#include "lsp/check_adapter.h"
+#include "lsp/reading_check.h"
 #include "lsp/server.h"
 
 namespace {
@@ -37,39 +35,16 @@ void checkOutput(const std::string& body) {
   }
 }
 
-void fail(const char* what) {
-  std::fprintf(stderr, "zarn-lsp's reading of the words: %s\n", what);
-  std::abort();
-}
-
 void checkWords(std::string_view input) {
   size_t cut = input.find('\xff');
   bool whole = cut == std::string_view::npos;
   std::string_view header = whole ? "DUP DUP LIT LIT END" : input.substr(0, cut);
   std::string_view source = whole ? input : input.substr(cut + 1);
-  zarn::lsp::Analysis a = zarn::lsp::analyse(header, source);
-  std::set<size_t> unknown;
-  size_t end = 0;
-  for (const zarn::lsp::Word& w : a.words) {
-    if (size_t{w.offset} + w.length > source.size()) fail("a word past the source's end");
-    if (w.offset < end) fail("a word before the end of the word before it");
-    if (!zarn::lsp::targetHolds(a, w)) fail("a word bound to nothing there");
-    end = size_t{w.offset} + w.length;
-    if (w.kind == zarn::lsp::WordKind::Unknown) unknown.insert(w.offset);
-    if (w.kind == zarn::lsp::WordKind::DefinitionName &&
-        source.substr(w.offset, w.length) != a.definitions[w.target].name) {
-      fail("a definition's name is not where the source spells it");
-    }
+  std::string fault = zarn::lsp::readingFault(header, source);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "zarn-lsp's reading of the words: %s\n", fault.c_str());
+    std::abort();
   }
-  std::set<size_t> reported;
-  for (const zarn::lsp::CheckDiagnostic& d :
-       zarn::lsp::checkDocument(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
-    if (d.offset + d.length > source.size()) fail("a diagnostic's word past the source's end");
-    if (d.text.rfind("unknown word '", 0) == 0) {
-      reported.insert(d.offset);
-    }
-  }
-  if (unknown != reported) fail("its unknown words are not zarn-check's");
 }
 
 }  // namespace
