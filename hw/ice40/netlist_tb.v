@@ -114,7 +114,7 @@ module zarn_netlist_tb;
   endtask
 
   // The serial bytes whose cycle has come, waiting for the line; the frame
-  // on it; the frame read from the transmit line.
+  // on it; the reader of the transmit line.
   integer sfd = 0, s_at = 0, s_byte = 0;
   reg s_ahead = 1'b0;
   reg [8*1024:1] serial_in;
@@ -122,8 +122,8 @@ module zarn_netlist_tb;
   integer head = 0, count = 0;
   reg [9:0] frame;
   integer rx_bits = 0, rx_clocks = 0;
-  integer tx_at = 0, tx_wait = 0;
-  reg [7:0] tx_bits;
+  serial_reader #(.BIT_CLOCKS(BIT_CLOCKS)) tx ();
+  reg tx_done, tx_stop;
   reg halt_seen = 1'b0;
   integer halt_cycles, halt_clocks;
 
@@ -234,27 +234,13 @@ module zarn_netlist_tb;
       $display("the processor stopped on a fault");
       $finish_and_return(1);
     end
-    if (tx_at == 0) begin
-      if (!txd) begin
-        tx_at = 1;
-        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
+    tx.look(txd, tx_done, tx_stop);
+    if (tx_done) begin
+      if (!tx_stop) begin
+        $display("the serial frame of %0d has no stop bit", tx.data);
+        $finish_and_return(1);
       end
-    end else begin
-      tx_wait = tx_wait - 1;
-      if (tx_wait == 0) begin
-        if (tx_at <= 8) begin
-          tx_bits = {txd, tx_bits[7:1]};
-          tx_at = tx_at + 1;
-          tx_wait = BIT_CLOCKS;
-        end else begin
-          if (!txd) begin
-            $display("the serial frame of %0d has no stop bit", tx_bits);
-            $finish_and_return(1);
-          end
-          $display("serial %0d", tx_bits);
-          tx_at = 0;
-        end
-      end
+      $display("serial %0d", tx.data);
     end
     // Each value leaves at once, so that a long run shows its values as
     // they come, also through a pipe.
@@ -267,7 +253,7 @@ module zarn_netlist_tb;
       halt_cycles = cycles;
       halt_clocks = clocks;
     end
-    if (halt_seen && tx_at == 0) begin
+    if (halt_seen && !tx.busy) begin
       $display("halted after %0d cycles, %0d clocks", halt_cycles, halt_clocks);
       $finish;
     end

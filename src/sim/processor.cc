@@ -25,18 +25,37 @@ bool waitTaken(uint16_t code, uint8_t inputs) {
   return (((inputs >> ((code >> 1) & 3)) ^ code) & 1) != 0;
 }
 
-// The stacks, dsp and rsp entries deep, hold what instruction I needs: its
-// entries to take, and room for those it leaves beyond them. The needs
-// are constants, so each test is the compare that it comes to.
+// What an instruction needs of the stacks: the entries that it takes from
+// each, and the room that it needs there beyond them.
+struct StackNeeds {
+  uint32_t dataTaken, returnTaken, dataGrowth, returnGrowth;
+};
+
+constexpr StackNeeds needsOf(const InstructionInfo& i) {
+  return {i.dataTaken(), i.returnTaken(), i.dataGrowth(), i.returnGrowth()};
+}
+
+// The first of the stack faults that an instruction with these needs
+// meets on stacks dsp and rsp entries deep, in their priority; none when
+// the stacks hold what it needs. A room of zero is not compared, so that
+// for the needs of one instruction, constants in run(), each test is the
+// compare that it comes to.
+constexpr std::optional<FaultKind> stackFault(StackNeeds needs, uint32_t dsp, uint32_t rsp) {
+  constexpr uint32_t kDepth = Processor::kStackDepth;
+  if (dsp < needs.dataTaken) return FaultKind::DataUnderflow;
+  if (rsp < needs.returnTaken) return FaultKind::ReturnUnderflow;
+  if (needs.dataGrowth > 0 && dsp + needs.dataGrowth > kDepth) return FaultKind::DataOverflow;
+  if (needs.returnGrowth > 0 && rsp + needs.returnGrowth > kDepth) {
+    return FaultKind::ReturnOverflow;
+  }
+  return std::nullopt;
+}
+
+// The stacks hold what instruction I needs.
 template <Instruction I>
 bool fits(uint32_t dsp, uint32_t rsp) {
-  constexpr const InstructionInfo& i = infoOf(I);
-  constexpr uint32_t kDepth = Processor::kStackDepth;
-  constexpr uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
-  constexpr uint32_t dataGrowth = i.dataGrowth(), returnGrowth = i.returnGrowth();
-  return (dataTaken == 0 || dsp >= dataTaken) && (returnTaken == 0 || rsp >= returnTaken) &&
-         (dataGrowth == 0 || dsp + dataGrowth <= kDepth) &&
-         (returnGrowth == 0 || rsp + returnGrowth <= kDepth);
+  constexpr StackNeeds kNeeds = needsOf(infoOf(I));
+  return !stackFault(kNeeds, dsp, rsp);
 }
 
 }  // namespace
@@ -100,17 +119,6 @@ bool Processor::readsOperand() const {
   return i && i->operand != Operand::None && pc_ + 1 <= lastCell_;
 }
 
-// The first of the stack faults that instruction i meets, in their
-// priority, from what its stack shapes in the table take and leave; none
-// when the stacks hold what it needs.
-std::optional<FaultKind> Processor::stackFault(const InstructionInfo& i) const {
-  if (dsp_ < i.dataTaken()) return FaultKind::DataUnderflow;
-  if (rsp_ < i.returnTaken()) return FaultKind::ReturnUnderflow;
-  if (dsp_ + i.dataGrowth() > kStackDepth) return FaultKind::DataOverflow;
-  if (rsp_ + i.returnGrowth() > kStackDepth) return FaultKind::ReturnOverflow;
-  return std::nullopt;
-}
-
 // The stacks are left as the instruction found them: the reports show them.
 Stop Processor::fail(FaultKind kind, bool operandRead, uint32_t nextCell) {
   fault_.kind = kind;
@@ -154,7 +162,7 @@ void Processor::send(uint8_t byte) {
   }
   uint16_t operand = operandRead ? rom_[pc_ + 1] : 0;
   uint32_t after = pc_ + (operandRead ? 2 : 1);
-  if (std::optional<FaultKind> f = stackFault(*i)) {
+  if (std::optional<FaultKind> f = stackFault(needsOf(*i), dsp_, rsp_)) {
     return fail(*f, operandRead, i->flow == Flow::Jump ? operand : after);
   }
   if (i->flow == Flow::Stay) {

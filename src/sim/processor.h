@@ -133,7 +133,6 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
-  std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
   // Not const: the serial port settles the bytes that have come by now.
   uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after);
   uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after);
