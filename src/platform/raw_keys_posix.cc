@@ -17,7 +17,7 @@ RawKeys::~RawKeys() = default;
 
 bool RawKeys::enter() {
   if (!standardInputIsConsole()) return false;
-  state_->mode.emplace();
+  state_->mode.emplace(true);
   return true;
 }
 
