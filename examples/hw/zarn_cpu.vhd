@@ -117,6 +117,12 @@ architecture rtl of zarn_cpu is
                  unsigned(x(bits - 1 downto 0)) > limit);
   end function;
 
+  -- A word of the bit b, to gate a source of a register's next word.
+  function fill(b : std_logic) return word is
+  begin
+    return (others => b);
+  end function;
+
   -- The low seven bits tell every instruction apart.
   subtype code is std_logic_vector(6 downto 0);
   function low(w : word) return code is
@@ -157,6 +163,9 @@ architecture rtl of zarn_cpu is
   -- ports. At most one is high; none when T keeps its word.
   signal t_n, t_mem, t_rom, t_r : std_logic;
   signal t_alu, t_io            : std_logic;
+  -- Where R's next word comes from: the entry under it, T, R - 1, the
+  -- return address; none when R keeps its word.
+  signal r_rn, r_dec, r_pc, r_t : std_logic;
   signal t_we, r_we             : std_logic;
   signal d_push, d_pop, d_put   : std_logic;
   signal r_push, r_pop          : std_logic;
@@ -186,7 +195,7 @@ architecture rtl of zarn_cpu is
 begin
   ir <= op when opnd = '1' else rom_q;
 
-  decode : process (opnd, op, rom_q, pc, t, r, rn, inputs, pc_last,
+  decode : process (opnd, op, rom_q, pc, t, r, inputs, pc_last,
                     q_beyond, r_beyond, tx_busy, rx_ready)
     variable c, o  : code;
     variable pc1   : unsigned(15 downto 0);
@@ -202,7 +211,10 @@ begin
     t_r       <= '0';
     t_alu     <= '0';
     t_io      <= '0';
-    r_next    <= r;
+    r_rn      <= '0';
+    r_dec     <= '0';
+    r_pc      <= '0';
+    r_t       <= '0';
     r_we      <= '0';
     d_push    <= '0';
     d_pop     <= '0';
@@ -230,7 +242,7 @@ begin
       elsif o = low(CALL) then
         next_base <= unsigned(rom_q);
         beyond    <= q_beyond;
-        r_next    <= std_logic_vector(pc1);
+        r_pc      <= '1';
         r_we      <= '1';
         r_push    <= '1';
       elsif o = low(JZ) then
@@ -246,10 +258,10 @@ begin
         r_need1 <= '1';
         r_we    <= '1';
         if r = X"0001" then
-          r_next <= rn;
+          r_rn   <= '1';
           r_pop  <= '1';
         else
-          r_next    <= std_logic_vector(unsigned(r) - 1);
+          r_dec     <= '1';
           next_base <= unsigned(rom_q);
         beyond    <= q_beyond;
         end if;
@@ -281,7 +293,7 @@ begin
       r_need1   <= '1';
       next_base <= unsigned(r);
       beyond    <= r_beyond;
-      r_next    <= rn;
+      r_rn      <= '1';
       r_we      <= '1';
       r_pop     <= '1';
     elsif c(6 downto 4) = "000" or c(6 downto 4) = "001" then
@@ -333,7 +345,7 @@ begin
         t_n     <= '1';
         t_we    <= '1';
         d_pop   <= '1';
-        r_next  <= t;
+        r_t     <= '1';
         r_we    <= '1';
         r_push  <= '1';
       elsif c = low(FROMR) then
@@ -341,7 +353,7 @@ begin
         t_r     <= '1';
         t_we    <= '1';
         d_push  <= '1';
-        r_next  <= rn;
+        r_rn    <= '1';
         r_we    <= '1';
         r_pop   <= '1';
       elsif c = low(RFETCH) then
@@ -394,10 +406,6 @@ begin
   -- decoding takes one for each source.
   next_t : process (rom_q, t, n, r, mem_q, inputs, rx_byte, rx_ready,
                     t_n, t_mem, t_rom, t_r, t_alu, t_io)
-    function fill(b : std_logic) return word is
-    begin
-      return (others => b);
-    end function;
     variable f     : std_logic_vector(3 downto 0);  -- the ALU's function
     variable sum   : word;
     variable diff  : unsigned(16 downto 0);
@@ -450,6 +458,11 @@ begin
               (rom_q and fill(t_rom)) or (r and fill(t_r)) or
               (alu and fill(t_alu)) or (io and fill(t_io));
   end process next_t;
+
+  -- R's next word, gated as T's.
+  r_next <= (rn and fill(r_rn)) or (t and fill(r_t)) or
+            (std_logic_vector(unsigned(r) - 1) and fill(r_dec)) or
+            (std_logic_vector(resize(pc, 16) + 1) and fill(r_pc));
 
   -- The errors feed only the fault flag, run and out_valid.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
