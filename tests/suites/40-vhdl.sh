@@ -11,7 +11,8 @@ source tests/lib.sh
 needs ghdl
 
 build_tools
-hw=examples/hw
+hw=hw
+ex=examples/hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -78,8 +79,8 @@ echo "-- programs on the reference processor"
 run_program() {
   local src=$1 name stacks
   name=$(basename "$src" .zsf)
-  local expected=$hw/expected/$name.out stim=$hw/stimuli/$name.stim
-  local serial_in=$hw/stimuli/$name.serial serial_want=$hw/expected/$name.serial
+  local expected=$ex/expected/$name.out stim=$ex/stimuli/$name.stim
+  local serial_in=$ex/stimuli/$name.serial serial_want=$ex/expected/$name.serial
   local args=(--serial-out "$tmp/sent")
   [ -e "$stim" ] && args+=(--stimuli "$stim")
   [ -e "$serial_in" ] && args+=(--serial-in "$serial_in")
@@ -103,9 +104,9 @@ run_program() {
     fi
   done
 }
-[ "$(tr '\n' ' ' <"$hw/expected/demo.out")" = "1 0 1 0 1 0 1 " ] ||
+[ "$(tr '\n' ' ' <"$ex/expected/demo.out")" = "1 0 1 0 1 0 1 " ] ||
   fail "the demo's expected output is not 1 0 1 0 1 0 1"
-for src in examples/*.zsf "$hw"/programs/*.zsf; do
+for src in examples/*.zsf "$ex"/programs/*.zsf; do
   run_program "$src"
 done
 
@@ -167,7 +168,9 @@ echo "-- one rule for stimuli and waveforms in zarn-sim, zarn-ghdl and the netli
 # folder) | --vcd's file: none, here or nowhere (in a folder that is not
 # there) | "netlist" where the netlist runs it too | the exit status, the
 # values and "vcd" when the file is written, as each of them must end. A
-# lone CR is a blank, not a line end.
+# lone CR is a blank, not a line end. Blanks and comments around a line's
+# fields, skipped lines and the largest cycle are read alike; bits too few,
+# or not ended by a blank, are a bad line.
 mkdir "$tmp/rule"
 printf ': main IN OUT IN OUT IN OUT ;\n' >"$tmp/rule/rule.zsf"
 cp examples/ZARN.HED "$tmp/rule/"
@@ -203,6 +206,10 @@ folder|none|netlist|1
 0 0001\n|here||0 1 1 1 vcd
 0 0001\n|nowhere||1 1 1 1
 x\n|here||1
+# cycle bits\n\n 0 0001\n3\t0010  # later\n5 1111\r\n|none||0 1 2 15
+0 0001\n0 0100\n2147483647 0010\n|none||0 4 4 4
+0 0000\n2 0001#\n|none||1
+0 0000\n2 001\n|none||1
 CASES
 
 echo "-- faulty runs fail"
@@ -257,7 +264,7 @@ CHECK
 chmod +x "$tmp/bin/zarn-check"
 export CHECK_LOG=$tmp/check.log
 if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2>"$tmp/err" ||
-   ! diff -q "$hw/expected/demo.out" "$tmp/out" >/dev/null; then
+   ! diff -q "$ex/expected/demo.out" "$tmp/out" >/dev/null; then
   cat "$tmp/err" >&2
   fail "the demo does not run when zarn-check passes it"
 fi
