@@ -150,7 +150,7 @@ void endIdleRun(Compiler& c) {
 
 template <bool kNotes>
 void interpretWord(Compiler& c, std::string_view word) {
-  c.wordUnknown = false;
+  c.badWord = false;
   c.report.setWord(word);
   int32_t before = c.image.here();
   bool keywordRan = false;
@@ -176,7 +176,7 @@ void interpretWord(Compiler& c, std::string_view word) {
     if (c.lookForHazards) noteIdle(c, word, false);
     if constexpr (kNotes) noteWordRole(c, word, WordRole::Unknown, -1);
     c.report.report(MessageKind::UnknownWord);
-    c.wordUnknown = true;
+    c.badWord = true;
   }
   // Outside a definition only a keyword makes cells: most idle words need
   // no look at the image.

@@ -144,7 +144,7 @@ Position readAndCompile(Compiler& c, TextReader& source) {
     while (auto word = c.cursor.nextWord()) {
       if (c.commentCut || c.parenCut) warnAfterCut(c, *word);
       interpretWord<kNotes>(c, *word);
-      if (c.wordUnknown) pauseForKey(c);
+      if (c.badWord) pauseForKey(c);
     }
     if (c.lookForHazards) notePiece(c, *piece, text, at, &cutWord, &cutAt);
     at = advanceInLine(at, *piece);

@@ -40,7 +40,7 @@ struct Compiler {
   // Set by interpretWord when the word it was given is none of a known
   // word, a keyword or a number (and reported as unknown); cleared at the
   // start of every word. The source loop pauses for a key when it is set.
-  bool wordUnknown = false;
+  bool badWord = false;
 
   // Whether the hazards are looked for (in zarn-check's compile and those
   // of the companions; zarn's looks for none), and what the warnings about
