@@ -35,31 +35,33 @@ module zarn_synthesis #(
   // The data memory of 4 words and the word it read; the serial port.
   wire [63:0] g_mem_e, n_mem_e;
   wire [15:0] g_mem_q, n_mem_q;
-  wire [9:0] g_tx_frame, n_tx_frame;
+  wire [9:0] g_tx_frame_n, n_tx_frame_n;
   wire [8:0] g_tx_timer, n_tx_timer, g_rx_timer, n_rx_timer;
   wire [3:0] g_tx_left, n_tx_left, g_rx_left, n_rx_left;
   wire [7:0] g_rx_shift, n_rx_shift, g_rx_data, n_rx_data;
-  wire g_rx_meta, n_rx_meta, g_rx_sync, n_rx_sync, g_rx_full, n_rx_full;
+  wire g_rx_meta_n, n_rx_meta_n, g_rx_sync_n, n_rx_sync_n, g_rx_full, n_rx_full;
   zarn_core g (
     .clk(clk), .rst(rst), .inputs(inputs), .rom_q(rom_q),
     .out_data(g_out_data), .out_valid(g_out_valid), .halted(g_halted),
     .fault(g_fault), .step(g_step), .run(g_run), .opnd(g_opnd), .op(g_op),
     .pc(g_pc), .t(g_t), .r(g_r), .dsp(g_dsp), .rsp(g_rsp),
     .data_e(g_data_e), .ret_e(g_ret_e), .rxd(rxd), .txd(g_txd),
-    .mem_e(g_mem_e), .mem_q(g_mem_q), .tx_frame(g_tx_frame),
+    .mem_e(g_mem_e), .mem_q(g_mem_q), .tx_frame_n(g_tx_frame_n),
     .tx_timer(g_tx_timer), .tx_left(g_tx_left),
-    .rx_meta(g_rx_meta), .rx_sync(g_rx_sync), .rx_timer(g_rx_timer), .rx_left(g_rx_left),
-    .rx_shift(g_rx_shift), .rx_data(g_rx_data), .rx_full(g_rx_full));
+    .rx_meta_n(g_rx_meta_n), .rx_sync_n(g_rx_sync_n), .rx_timer(g_rx_timer),
+    .rx_left(g_rx_left), .rx_shift(g_rx_shift), .rx_data(g_rx_data),
+    .rx_full(g_rx_full));
   zarn_gate n (
     .clk(clk), .rst(rst), .inputs(inputs), .rom_q(rom_q),
     .out_data(n_out_data), .out_valid(n_out_valid), .halted(n_halted),
     .fault(n_fault), .step(n_step), .run(n_run), .opnd(n_opnd), .op(n_op),
     .pc(n_pc), .t(n_t), .r(n_r), .dsp(n_dsp), .rsp(n_rsp),
     .data_e(n_data_e), .ret_e(n_ret_e), .rxd(rxd), .txd(n_txd),
-    .mem_e(n_mem_e), .mem_q(n_mem_q), .tx_frame(n_tx_frame),
+    .mem_e(n_mem_e), .mem_q(n_mem_q), .tx_frame_n(n_tx_frame_n),
     .tx_timer(n_tx_timer), .tx_left(n_tx_left),
-    .rx_meta(n_rx_meta), .rx_sync(n_rx_sync), .rx_timer(n_rx_timer), .rx_left(n_rx_left),
-    .rx_shift(n_rx_shift), .rx_data(n_rx_data), .rx_full(n_rx_full));
+    .rx_meta_n(n_rx_meta_n), .rx_sync_n(n_rx_sync_n), .rx_timer(n_rx_timer),
+    .rx_left(n_rx_left), .rx_shift(n_rx_shift), .rx_data(n_rx_data),
+    .rx_full(n_rx_full));
 
   reg [0:0] k = 0;
   always @(posedge clk) k <= 1'b1;
@@ -78,9 +80,9 @@ module zarn_synthesis #(
   wire [16*(DEPTH-1)-1:0] want_ret = g_ret_e, got_ret = n_ret_e;
   wire [63:0] want_mem = g_mem_e, got_mem = n_mem_e;
   wire [15:0] want_mem_q = g_mem_q, got_mem_q = n_mem_q;
-  wire [54:0] want_serial = {g_tx_frame, g_tx_timer, g_tx_left, g_rx_meta, g_rx_sync,
+  wire [54:0] want_serial = {g_tx_frame_n, g_tx_timer, g_tx_left, g_rx_meta_n, g_rx_sync_n,
                              g_rx_timer, g_rx_left, g_rx_shift, g_rx_data, g_rx_full};
-  wire [54:0] got_serial = {n_tx_frame, n_tx_timer, n_tx_left, n_rx_meta, n_rx_sync,
+  wire [54:0] got_serial = {n_tx_frame_n, n_tx_timer, n_tx_left, n_rx_meta_n, n_rx_sync_n,
                             n_rx_timer, n_rx_left, n_rx_shift, n_rx_data, n_rx_full};
 
   wire ok_t = got_t == want_t, ok_r = got_r == want_r, ok_op = got_op == want_op;

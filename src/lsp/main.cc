@@ -55,17 +55,10 @@ int main(int argc, char** argv) {
   };
   zarn::lsp::Server server(writeOutput, readFile);
   server.setReleaseMemory(zarn::giveBackFreeMemory);
+  server.setCurrentFolder(zarn::currentFolder());
   // Whatever standard input holds now: a message is handled as soon as it
   // is whole.
   zarn::MessageReader reader(zarn::readStandardInput, kMaxMessage, "zarn-lsp");
-  while (!server.exited()) {
-    std::optional<zarn::Frame> frame = reader.next();
-    if (!frame) break;
-    if (frame->problem.empty()) {
-      server.handle(frame->body);
-    } else {
-      server.refused(frame->problem);
-    }
-  }
+  server.serve(reader);
   return server.exited() ? server.exitCode() : 1;
 }

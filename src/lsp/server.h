@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.h"
 #include "lsp/documents.h"
 #include "lsp/json.h"
+
+namespace zarn {
+class MessageReader;
+}
 
 namespace zarn::lsp {
 
@@ -59,9 +64,15 @@ class Server {
   void handle(const std::string& body);
   // A frame the reader refused.
   void refused(const std::string& problem);
+  // Each frame of reader, one after another, until an exit or the end of
+  // the input.
+  void serve(MessageReader& reader);
   // Called when the server has let go of a document's memory (at a change
   // or a close), so that the process can give it back to the host.
   void setReleaseMemory(std::function<void()> release) { release_ = std::move(release); }
+  // The folder the server runs in: the workspace folder where the client
+  // names none, as zarn's current folder is where it is run.
+  void setCurrentFolder(std::string path) { currentFolder_ = std::move(path); }
 
   bool exited() const { return exited_; }
   // 0 after shutdown then exit, 1 for an exit without shutdown.
@@ -108,14 +119,22 @@ class Server {
   void publish(const Document& doc, Json diagnostics);
   void publishReport(const Document& doc, const LineIndex& lines, const CheckReport& report);
   bool publishStale(Document& doc);
-  // The header a source is compiled with: its URI and text, or none with
-  // a diagnostic's text that says why.
+  // The header a source is compiled with: its URI, path and text, or none
+  // with a diagnostic's text that says why. `name` is how a hover names
+  // it, and `note`, for a header that is not the workspace folder's own
+  // ZARN.HED, what the log says of it.
   struct HeaderFound {
     std::string uri;
+    std::string path;
     std::optional<std::string> text;
     std::string problem;
+    std::string name = kHeaderFileName;
+    std::string note;
   };
   HeaderFound findHeader(const Document& doc);
+  HeaderFound nearestHeader(const Document& doc, const std::string& root);
+  std::string rootOf(const std::string& path) const;
+  std::string shownPath(const std::string& path) const;
   std::optional<std::string> headerAt(const std::string& path, std::string* uri,
                                       std::string* reason);
   Document* document(const Json& params);
@@ -140,6 +159,7 @@ class Server {
   Encoding encoding_ = Encoding::Utf16;
   std::vector<std::string> roots_;  // the workspace folders' paths
   std::string headerOption_;        // initializationOptions.header
+  std::string currentFolder_;
   std::map<std::string, std::unique_ptr<Document>> documents_;  // by URI
 };
 
