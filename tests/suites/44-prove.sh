@@ -100,7 +100,7 @@ emit-no-wait|step-regs-EMIT|EMIT at|/elsif c = low(EMIT) then/,/end if;/ s/wait_
 # KEY that leaves the byte in the receive buffer.
 key-keeps|step-regs-KEY|the received byte taken|s/take_en   <= take_now and run;/take_en   <= '0';/
 # KEYQ that answers whether the transmitter is busy.
-keyq-flag|step-regs-KEYQ|KEYQ at|s/t_next <= (others => rx_ready);/t_next <= (others => tx_busy);/
+keyq-flag|step-regs-KEYQ|KEYQ at|s/io := fill(rx_ready);/io := fill(not rx_ready);/
 # A stack in RAM that pops two words.
 ram-pop|stacks|holds each entry at its place|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
 # A stack in RAM of 32 words that shows the word before the one it writes.
