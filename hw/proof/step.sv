@@ -46,7 +46,7 @@ module zarn_step #(
   // the registers of the transmitter and the receiver.
   wire tx_busy, rx_ready, send_en, take_en, rx_full;
   wire [7:0] rx_byte;
-  wire [9:0] tx_frame;
+  wire [9:0] tx_frame_n;                  // the frame, each bit inverted
   wire [3:0] tx_left, rx_left;
   wire [TW-1:0] tx_timer, rx_timer;
   zarn_core cpu (
@@ -55,7 +55,7 @@ module zarn_step #(
     .fault(fault), .step(step), .run(run), .opnd(opnd), .op(op), .pc(pc),
     .t(t), .r(r), .n(n), .rn(rn), .dsp(dsp), .rsp(rsp),
     .tx_busy(tx_busy), .rx_ready(rx_ready), .rx_byte(rx_byte),
-    .send_en(send_en), .take_en(take_en), .tx_frame(tx_frame),
+    .send_en(send_en), .take_en(take_en), .tx_frame_n(tx_frame_n),
     .tx_left(tx_left), .tx_timer(tx_timer), .rx_left(rx_left),
     .rx_timer(rx_timer), .rx_full(rx_full),
 `ifdef RAM
@@ -204,7 +204,7 @@ module zarn_step #(
   // Handed to the transmitter in one of the instruction's clocks, and then
   // the frame that it sends: a start bit, the byte, a stop bit.
   wire want_send = send_w, got_send = send0 || (clocks == 2'd2 && send1);
-  wire [10:0] want_frame = {1'b1, 1'b1, byte_w, 1'b0}, got_frame = {tx_busy, tx_frame};
+  wire [10:0] want_frame = {1'b1, 1'b1, byte_w, 1'b0}, got_frame = {tx_busy, ~tx_frame_n};
   // The received byte taken; the buffer is empty after it, unless the
   // receiver put the next byte into it in that same clock.
   wire want_take = take_w, got_take = take0 || (clocks == 2'd2 && take1);
