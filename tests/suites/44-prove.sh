@@ -95,6 +95,8 @@ wait-bit|step-regs-JB1HI|JB1HI at|s/inputs(to_integer(unsigned(o(2 downto 1))))/
 ram-pop|step-ram-DROP|DROP at|zarn_stack.vhd: s/            p - 1 when pop = '1' else/            p - 2 when pop = '1' else/
 # A mapping that drops a case: the data stack's overflow.
 drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
+# A mapping of the stacks' RAMs that reads the old word where one is written.
+ram-old-word|synthesis-ram|in the netlist where GHDL's Verilog has|yosys: memory_dff; setparam -set TRANSPARENCY_MASK 1'b0 t:$memrd_v2
 EOF
 
 status=0
