@@ -4,14 +4,17 @@
 # exit statuses, each status held to what the program's manual page says of
 # it. zarn-ghdl's runs need GHDL (skipped outside CI without it); zarn-fpga
 # runs with stand-ins for its tools, which fail, so that its compile stage
-# is all that it does.
+# is all that it does; zarn-lsp's are a session of tests/lsp/lsp_compile.py
+# in the folder (skipped where zarn-lsp was not built).
 # Usage: companions_test.sh <build folder> <source folder>
 set -uo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd -P)
 source "$src/tests/lib.sh"
-hw=$src/examples/hw
+hw=$src/hw
 export ZARN=$build/zarn
-work=$(mktemp -d)
+# Without links in its path: zarn-lsp names the folder it runs in as the
+# host gives it.
+work=$(cd "$(mktemp -d)" && pwd -P)
 trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(zarn VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 have_ghdl=true
@@ -34,6 +37,7 @@ run() {
     zarn-ghdl) command=("$hw/zarn-ghdl") ;;
     zarn-fpga) command=(env PATH="$work/stand-ins:$PATH" ZARN_CACHE="$work/cache"
                         "$hw/zarn-fpga") ;;
+    zarn-lsp:session) command=(python3 "$src/tests/lsp/lsp_compile.py" "$build/zarn-lsp") ;;
   esac
   status=0
   "${command[@]}" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
@@ -68,8 +72,11 @@ echo "-- which header: the current folder's, as zarn reads it"
 #   here    the current folder's header has LED, the program's folder's not
 #   beside  no header in the current folder; the program's folder's has LED
 #   plain   the current folder's header has no LED, the program's has
+#   none    no header in either folder
+# zarn-lsp takes the current folder for the workspace folder, and where it
+# has no header the nearest one at or above the program, which it names.
 sed 's/^END$/LED OUTP\nEND/' "$src/examples/ZARN.HED" >"$work/led.hed"
-for place in here beside plain; do
+for place in here beside plain none; do
   mkdir -p "$work/$place/sub"
   echo ': main 5 LED ;' >"$work/$place/sub/p.zsf"
 done
@@ -82,6 +89,7 @@ unknown="sub/p.zsf:1:10: error: unknown word 'LED'; nothing compiled for it"
 bundled="no ZARN.HED in the current folder: compiling with $src/examples/ZARN.HED"
 while IFS='|' read -r place program want stream line; do
   [ "$program" != zarn-ghdl ] || [ "$have_ghdl" = true ] || continue
+  [ "$program" != zarn-lsp:session ] || [ -x "$build/zarn-lsp" ] || continue
   cd "$work/$place" || die "no $work/$place"
   args=(sub/p)
   [ "$program" != zarn-fpga ] || args+=(icestick)
@@ -93,16 +101,21 @@ here|zarn-check|0|all|-
 here|zarn-sim|0|out|5
 here|zarn-ghdl|0|out|5
 here|zarn-fpga|1|err|zarn-fpga: compiling done in *
+here|zarn-lsp:session|0|all|-
 beside|zarn|1|all|problem opening .HED file
 beside|zarn-check|2|err|zarn-check: cannot open ZARN.HED: No such file or directory
 beside|zarn-sim|1|err|zarn-sim: cannot open ZARN.HED: No such file or directory
 beside|zarn-ghdl|1|err|zarn-ghdl: $bundled
 beside|zarn-fpga|1|err|zarn-fpga: $bundled
+beside|zarn-lsp:session|0|err|zarn-lsp: no ZARN.HED in the workspace folder $work/beside: compiling $work/beside/sub/p.zsf with $work/beside/sub/ZARN.HED
 plain|zarn|0|all|LED  <--What?*
 plain|zarn-check|1|err|@
 plain|zarn-sim|1|err|@
 plain|zarn-ghdl|1|err|@
 plain|zarn-fpga|1|err|@
+plain|zarn-lsp:session|1|err|@
+none|zarn|1|all|problem opening .HED file
+none|zarn-lsp:session|1|err|sub/p.zsf:1:1: error: no ZARN.HED in the folder of this file or above it in the workspace
 EOF
 
 echo "-- help, version, wrong calls and exit statuses, as the manual pages say"

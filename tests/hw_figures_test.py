@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Every figure of the FPGA flow in examples/hw/README.md is one of
-examples/hw/ice40/thresholds or of bench/fpga-figures.txt (what
+"""Every figure of the FPGA flow in hw/README.md is one of
+hw/ice40/thresholds or of bench/fpga-figures.txt (what
 `bench/fpga --figures` wrote), not typed by hand: each number before a unit
 of the flow (MHz, s, seconds, logic cells, flip-flops, block RAMs) and each
 "N of M" or "N/ M", and each line of the README's blocks of zarn-fpga's
@@ -24,9 +24,9 @@ NUMBER = re.compile(r"\d+(?:\.\d+)?")
 def main():
     root = sys.argv[1]
     read = lambda *path: open(os.path.join(root, *path), encoding="utf-8").read()
-    readme = read("examples", "hw", "README.md")
+    readme = read("hw", "README.md")
     figures = read("bench", "fpga-figures.txt")
-    thresholds = read("examples", "hw", "ice40", "thresholds")
+    thresholds = read("hw", "ice40", "thresholds")
 
     allowed = set(NUMBER.findall(figures)) | set(NUMBER.findall(thresholds))
     for seconds in re.findall(r"(\d+\.\d+) s\b", figures):
@@ -39,7 +39,7 @@ def main():
                 continue
             for value in filter(None, m.groups()):
                 if value not in allowed:
-                    faults.append(f"examples/hw/README.md:{number}: '{m.group(0)}': "
+                    faults.append(f"hw/README.md:{number}: '{m.group(0)}': "
                                   f"{value} is not in the thresholds or bench/fpga-figures.txt")
     # The blocks that show zarn-fpga's output: their lines, in their order.
     shown = figures.splitlines()
@@ -49,14 +49,14 @@ def main():
             try:
                 at = shown.index(line, at) + 1
             except ValueError:
-                faults.append(f"examples/hw/README.md: the line '{line}' is not, in this "
+                faults.append(f"hw/README.md: the line '{line}' is not, in this "
                               "order, one of bench/fpga-figures.txt")
                 break
     for fault in faults:
         print("FAIL:", fault, file=sys.stderr)
     if faults:
         sys.exit(1)
-    print("examples/hw/README.md: every figure of the flow is measured")
+    print("hw/README.md: every figure of the flow is measured")
 
 
 if __name__ == "__main__":

@@ -2,8 +2,8 @@
 // table of the instructions, with their named codes, that the code image,
 // the listing, zarn-sim's processor, clock model and debugger read, and
 // from which the build tools write the processor's VHDL package
-// (examples/hw/zarn_isa.vhd, by zarn-isa-vhdl) and the proof's reference
-// model (examples/hw/proof/zarn_reference.v, by zarn-reference-model).
+// (hw/zarn_isa.vhd, by zarn-isa-vhdl) and the proof's reference
+// model (hw/proof/zarn_reference.v, by zarn-reference-model).
 #pragma once
 
 #include <array>

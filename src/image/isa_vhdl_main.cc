@@ -1,5 +1,5 @@
 // zarn-isa-vhdl: writes the VHDL package of the instruction table to
-// standard output. A build tool, not installed: examples/hw/zarn_isa.vhd
+// standard output. A build tool, not installed: hw/zarn_isa.vhd
 // is its output, kept in the tree.
 #include <cstdio>
 #include <string>

@@ -132,7 +132,7 @@ bool outsideModel(const InstructionInfo& i) {
 
 // The case of an instruction outside the model: known, so that the proof
 // of the words that are none leaves it out, and with no proof of its own
-// (its comment is not the "// NAME" that examples/hw/prove lists).
+// (its comment is not the "// NAME" that hw/prove lists).
 std::string unmodelledCase(const InstructionInfo& i) {
   char digits[4];
   std::string code(digits, putHex4(digits, i.word()));

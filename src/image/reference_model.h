@@ -1,5 +1,5 @@
 // The semantics of the instruction table as a Verilog module, for the
-// formal proof of the reference processor (examples/hw/proof): what one
+// formal proof of the reference processor (hw/proof): what one
 // instruction does from any state, written from the table alone, so that
 // the processor is checked against the table and not against itself.
 #pragma once

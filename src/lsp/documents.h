@@ -24,6 +24,8 @@ struct Document {
   // A source's: its compile, and the header it was compiled with.
   Analysis analysis;
   std::string headerUri;   // empty when it had none
+  std::string headerPath;  // the file's, in normalPath's spelling
+  std::string headerName;  // as a hover names it
   std::string headerText;
   std::unique_ptr<LineIndex> headerLines;
   // A change could not be applied: the editor's text is not this one, and

@@ -80,7 +80,7 @@ std::string hoverText(const Document& doc, const Word& w) {
       const Primitive& p = a.primitives[static_cast<size_t>(w.target)];
       uint32_t line = doc.headerLines->position(p.offset, Encoding::Utf8).line + 1;
       return code(p.name) + ": header primitive, compiles the cell " + code(p.text) +
-             " (" + kHeaderFileName + " line " + std::to_string(line) + ")";
+             " (" + doc.headerName + " line " + std::to_string(line) + ")";
     }
     case WordKind::Keyword:
       return code(keywordName(w.target)) + ": keyword, " + keywordText(w.target);

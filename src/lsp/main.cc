@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   };
   zarn::lsp::Server server(writeOutput, readFile);
   server.setReleaseMemory(zarn::giveBackFreeMemory);
+  server.setCurrentFolder(zarn::currentFolder());
   // Whatever standard input holds now: a message is handled as soon as it
   // is whole.
   zarn::MessageReader reader(zarn::readStandardInput, kMaxMessage, "zarn-lsp");

@@ -13,6 +13,7 @@ namespace {
 // The protocol's MessageType.
 constexpr int kLogError = 1;
 constexpr int kLogWarning = 2;
+constexpr int kLogInfo = 3;
 
 // The protocol's TextDocumentSyncKind: changes come as ranges.
 constexpr int kSyncIncremental = 2;
@@ -227,6 +228,7 @@ Reply Server::initialize(const Json& params) {
     const std::string* uri = stringMember(params, "rootUri");
     if (auto path = uri ? pathFromUri(*uri) : std::nullopt) roots_.push_back(*path);
   }
+  if (roots_.empty() && !currentFolder_.empty()) roots_.push_back(normalPath(currentFolder_));
   if (const Json* options = member(params, "initializationOptions")) {
     if (const std::string* header = stringMember(*options, "header")) headerOption_ = *header;
   }
@@ -406,7 +408,13 @@ void Server::compileSource(Document& doc) {
     return;
   }
   HeaderFound header = findHeader(doc);
+  // Said once for each header a source takes, not at each keystroke.
+  if (header.text && !header.note.empty() && header.path != doc.headerPath) {
+    log(kLogInfo, header.note);
+  }
   doc.headerUri = header.uri;
+  doc.headerPath = header.text ? header.path : "";
+  doc.headerName = header.name;
   doc.headerText = header.text.value_or("");
   doc.headerLines = std::make_unique<LineIndex>(doc.headerText);
   // The analysis before is let go of first: two at once would double the
@@ -437,9 +445,29 @@ std::optional<std::string> Server::headerAt(const std::string& path, std::string
   return read_(p, reason);
 }
 
+// The workspace folder that holds path, the innermost where folders nest;
+// empty for none.
+std::string Server::rootOf(const std::string& path) const {
+  std::string root;
+  for (const std::string& r : roots_) {
+    if (isWithin(path, r) && r.size() > root.size()) root = normalPath(r);
+  }
+  return root;
+}
+
+// A header's path as a hover shows it: from the workspace folder that
+// holds it, else whole.
+std::string Server::shownPath(const std::string& path) const {
+  std::string root = rootOf(path);
+  if (root.empty()) return path;
+  std::string rest = path.substr(root.size());
+  return rest.empty() || rest[0] != '/' ? rest : rest.substr(1);
+}
+
 // The header named by initializationOptions.header (from the workspace's
-// first folder when relative), or the nearest ZARN.HED in the document's
-// folder or above it, up to the workspace folder that holds it.
+// first folder when relative); else the ZARN.HED of the workspace folder
+// that holds the document, as zarn reads the one of the folder it runs
+// in; else the nearest one at or above the document's folder.
 Server::HeaderFound Server::findHeader(const Document& doc) {
   HeaderFound found;
   std::string reason;
@@ -448,25 +476,44 @@ Server::HeaderFound Server::findHeader(const Document& doc) {
     bool absolute = path[0] == '/' || (path.size() > 1 && path[1] == ':');
     if (!absolute) {
       std::string base = roots_.empty() ? parentFolder(doc.path) : roots_[0];
-      path = joinPath(base, path);
+      path = normalPath(joinPath(base, path));
     }
+    found.path = path;
+    found.name = shownPath(path);
     found.text = headerAt(path, &found.uri, &reason);
     if (!found.text) found.problem = "cannot open " + path + ": " + reason;
     return found;
   }
-  std::string root;
-  for (const std::string& r : roots_) {
-    if (isWithin(doc.path, r) && r.size() > root.size()) root = normalPath(r);
-  }
-  for (std::string folder = parentFolder(doc.path); !folder.empty();
-       folder = parentFolder(folder)) {
-    found.text = headerAt(joinPath(folder, kHeaderFileName), &found.uri, &reason);
+  std::string root = rootOf(doc.path);
+  if (!root.empty()) {
+    found.path = normalPath(joinPath(root, kHeaderFileName));
+    found.text = headerAt(found.path, &found.uri, &reason);
     if (found.text) return found;
-    if (root.empty() || folder == root || !isWithin(folder, root)) break;
+  }
+  return nearestHeader(doc, root);
+}
+
+// The nearest ZARN.HED in the document's folder or above it: inside a
+// workspace folder (root), below it; outside every one, up to the top.
+Server::HeaderFound Server::nearestHeader(const Document& doc, const std::string& root) {
+  HeaderFound found;
+  std::string reason;
+  for (std::string folder = parentFolder(doc.path); !folder.empty() && folder != root;
+       folder = parentFolder(folder)) {
+    found.path = normalPath(joinPath(folder, kHeaderFileName));
+    found.text = headerAt(found.path, &found.uri, &reason);
+    if (!found.text) continue;
+    found.name = shownPath(found.path);
+    found.note = root.empty()
+                     ? doc.path + " is in no workspace folder: compiling it with " + found.path
+                     : std::string("no ") + kHeaderFileName + " in the workspace folder " + root +
+                           ": compiling " + doc.path + " with " + found.path;
+    return found;
   }
   found.uri.clear();
+  found.path.clear();
   found.problem = std::string("no ") + kHeaderFileName + " in the folder of this file" +
-                  (root.empty() ? "" : " or above it in the workspace");
+                  (root.empty() ? " or above it" : " or above it in the workspace");
   return found;
 }
 

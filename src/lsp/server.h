@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.h"
 #include "lsp/documents.h"
 #include "lsp/json.h"
 
@@ -62,6 +63,9 @@ class Server {
   // Called when the server has let go of a document's memory (at a change
   // or a close), so that the process can give it back to the host.
   void setReleaseMemory(std::function<void()> release) { release_ = std::move(release); }
+  // The folder the server runs in: the workspace folder where the client
+  // names none, as zarn's current folder is where it is run.
+  void setCurrentFolder(std::string path) { currentFolder_ = std::move(path); }
 
   bool exited() const { return exited_; }
   // 0 after shutdown then exit, 1 for an exit without shutdown.
@@ -108,14 +112,22 @@ class Server {
   void publish(const Document& doc, Json diagnostics);
   void publishReport(const Document& doc, const LineIndex& lines, const CheckReport& report);
   bool publishStale(Document& doc);
-  // The header a source is compiled with: its URI and text, or none with
-  // a diagnostic's text that says why.
+  // The header a source is compiled with: its URI, path and text, or none
+  // with a diagnostic's text that says why. `name` is how a hover names
+  // it, and `note`, for a header that is not the workspace folder's own
+  // ZARN.HED, what the log says of it.
   struct HeaderFound {
     std::string uri;
+    std::string path;
     std::optional<std::string> text;
     std::string problem;
+    std::string name = kHeaderFileName;
+    std::string note;
   };
   HeaderFound findHeader(const Document& doc);
+  HeaderFound nearestHeader(const Document& doc, const std::string& root);
+  std::string rootOf(const std::string& path) const;
+  std::string shownPath(const std::string& path) const;
   std::optional<std::string> headerAt(const std::string& path, std::string* uri,
                                       std::string* reason);
   Document* document(const Json& params);
@@ -140,6 +152,7 @@ class Server {
   Encoding encoding_ = Encoding::Utf16;
   std::vector<std::string> roots_;  // the workspace folders' paths
   std::string headerOption_;        // initializationOptions.header
+  std::string currentFolder_;
   std::map<std::string, std::unique_ptr<Document>> documents_;  // by URI
 };
 

@@ -2,6 +2,7 @@
 // the process-wide settings that the console stream relies on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/byte_stream.h"
@@ -55,5 +56,9 @@ bool standardInputIsConsole();
 // waiting. On Windows only a pipe is looked into (a file always has, a
 // console never), and a pipe that cannot be peeked into (Wine's) has none.
 bool standardInputWaiting();
+
+// The process's current folder, in the host's spelling (on Windows with
+// its drive letter and backslashes); empty when the host cannot say.
+std::string currentFolder();
 
 }  // namespace zarn

@@ -84,4 +84,16 @@ bool standardInputWaiting() {
   return ::poll(&in, 1, 0) > 0;
 }
 
+// A folder's path may be longer than any fixed buffer: the buffer grows
+// until it holds it.
+std::string currentFolder() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE || path.size() >= (size_t{1} << 20)) return {};
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
 }  // namespace zarn

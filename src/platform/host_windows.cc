@@ -109,4 +109,15 @@ bool standardInputWaiting() {
   return available > 0;
 }
 
+// In the ANSI code page, as the names of the files are opened.
+std::string currentFolder() {
+  DWORD size = GetCurrentDirectoryA(0, nullptr);
+  if (size == 0) return {};
+  std::string path(size, '\0');
+  DWORD n = GetCurrentDirectoryA(size, path.data());
+  if (n == 0 || n >= size) return {};
+  path.resize(n);
+  return path;
+}
+
 }  // namespace zarn

@@ -1,4 +1,4 @@
-// The reference processor of examples/hw (zarn_cpu.vhd) in software: the
+// The reference processor (hw/zarn_cpu.vhd) in software: the
 // same instructions with the same clocks, stacks of the same depth, and the
 // same faults with the same priority, one instruction at a time. Cycle c is
 // the c-th instruction begun after reset, counted from 0, as the testbench

@@ -1,6 +1,6 @@
 // zarn-sim: compiles a program as zarn-check does, or reads a ROM that zarn
 // wrote, and runs it on the reference processor in software, writing what
-// examples/hw/zarn-ghdl writes for the same program and options.
+// hw/zarn-ghdl writes for the same program and options.
 #pragma once
 
 #include <cstdint>

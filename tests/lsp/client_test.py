@@ -367,15 +367,110 @@ class Diagnostics(Session):
         self.assertEqual(self.client.close(), 0)
 
 
+LED_HEADER = HEADER.replace("\nEND", "\nLED OUTP\nEND")
+LED_LINE = lsp_lines(LED_HEADER).index("LED OUTP") + 1
+
+
 class Header(Session):
-    def test_nearest_header_up_to_the_root(self):
-        self.start()
-        self.write("a/b/p.zsf", ": main DUP ;\n")
-        u, got = self.open("a/b/p.zsf", ": main DUP ;\n")
-        self.assertEqual(got, [])
-        self.write("a/ZARN.HED", "DUP MYDUP LIT LIT END\n")
-        u, got = self.open("a/c.zsf", ": main DUP 1 OUT ;\n")
-        self.assertEqual([d["message"] for d in got], ["unknown word 'OUT'; nothing compiled for it"])
+    # Where the header is, which folders initialize names, and what the
+    # source that writes 5 to LED then gets: its diagnostics, the lines
+    # logged, and where a hover on LED says it stands. The folder "ws" is
+    # the workspace folder; "LED" a header that names LED, "plain" one
+    # that does not.
+    PLACES = [
+        ("the workspace folder's, not the nearer one",
+         ["ws"], {"ws": "LED", "ws/sub": "plain"}, "ws/sub/p.zsf", [], [], "ZARN.HED"),
+        ("the server's folder when the client names none",
+         None, {"ws": "LED", "ws/sub": "plain"}, "ws/sub/p.zsf", [], [], "ZARN.HED"),
+        ("the workspace folder's, though it has no LED",
+         ["ws"], {"ws": "plain", "ws/sub": "LED"}, "ws/sub/p.zsf",
+         ["unknown word 'LED'; nothing compiled for it"], [], None),
+        ("the nearest below a workspace folder without one, named",
+         ["ws"], {"ws/sub": "LED", "ws/sub/deep": None}, "ws/sub/deep/p.zsf", [],
+         ["no ZARN.HED in the workspace folder {ws}: "
+          "compiling {ws}/sub/deep/p.zsf with {ws}/sub/ZARN.HED"], "sub/ZARN.HED"),
+        ("the innermost of nested workspace folders",
+         ["ws", "ws/in"], {"ws": "plain", "ws/in": "LED"}, "ws/in/sub/p.zsf", [], [],
+         "ZARN.HED"),
+        ("outside every workspace folder, the nearest above it",
+         ["ws"], {"ws": "plain", "out": "LED"}, "out/deep/p.zsf", [],
+         ["{out}/deep/p.zsf is in no workspace folder: compiling it with {out}/ZARN.HED"],
+         "{out}/ZARN.HED"),
+    ]
+
+    def test_which_header_for_each_place(self):
+        for what, folders, headers, source, problems, logged, shown in self.PLACES:
+            with self.subTest(what):
+                case = tempfile.mkdtemp(dir=self.root)
+                at = {"ws": os.path.join(case, "ws"), "out": os.path.join(case, "out")}
+                _, got, logs, hover = self.compile_led(case, folders, headers, source)
+                self.assertEqual([d["message"] for d in got], problems)
+                self.assertEqual(logs, ["zarn-lsp: " + t.format(**at) for t in logged])
+                if shown:
+                    self.assertEqual(hover, "`LED`: header primitive, compiles the cell `OUTP` "
+                                     f"({shown.format(**at)} line {LED_LINE})")
+
+    def compile_led(self, case, folders, headers, source):
+        """A session in case/ws, with the headers of a place: the client,
+        the source's diagnostics, the lines logged, and the hover on LED."""
+        for folder, kind in headers.items():
+            os.makedirs(os.path.join(case, folder), exist_ok=True)
+            if kind:
+                self.write(os.path.join(case, folder, "ZARN.HED"),
+                           LED_HEADER if kind == "LED" else HEADER)
+        os.makedirs(os.path.join(case, "ws"), exist_ok=True)
+        c = Client(SERVER, cwd=os.path.join(case, "ws"))
+        self.addCleanup(c.wait)
+        params = {"processId": os.getpid(), "capabilities": {}, "rootUri": None}
+        if folders:
+            params["workspaceFolders"] = [
+                {"uri": uri(os.path.join(case, f)), "name": f} for f in folders]
+        c.request("initialize", params)
+        u = uri(os.path.join(case, source))
+        c.open(u, ": main 5 LED ;\n")
+        got = c.diagnostics(u)
+        hover = c.request("textDocument/hover", {"textDocument": {"uri": u},
+                                                 "position": {"line": 0, "character": 9}})
+        hover = (hover["result"] or {}).get("contents", {}).get("value")
+        return c, got, self.logs(c), hover
+
+    @staticmethod
+    def logs(c):
+        """The lines logged of those received, taken."""
+        lines = [n["params"]["message"] for n in c.notifications
+                 if n["method"] == "window/logMessage"]
+        c.notifications = [n for n in c.notifications if n["method"] != "window/logMessage"]
+        return lines
+
+    def test_the_header_named_once_and_watched(self):
+        case = tempfile.mkdtemp(dir=self.root)
+        ws = os.path.join(case, "ws")
+        c, got, logs, _ = self.compile_led(case, ["ws"], {"ws/sub": "LED"}, "ws/sub/p.zsf")
+        self.assertEqual((got, len(logs)), ([], 1))
+        u = uri(os.path.join(ws, "sub", "p.zsf"))
+        # Keystrokes: the same header, said no more.
+        for version, text in enumerate([": main 5 LED LED ;\n", ": main 5 LED ;\n"], 2):
+            c.change(u, [{"text": text}], version)
+            self.assertEqual(c.diagnostics(u), [])
+        self.assertEqual(self.logs(c), [])
+        # The workspace folder gets a header: it is the one now, and the
+        # server says nothing; gone again, the nearer one is named again.
+        self.write(os.path.join(ws, "ZARN.HED"), HEADER)
+        c.notify("workspace/didChangeWatchedFiles",
+                 {"changes": [{"uri": uri(os.path.join(ws, "ZARN.HED")), "type": 1}]})
+        self.assertEqual([d["message"] for d in c.diagnostics(u)],
+                         ["unknown word 'LED'; nothing compiled for it"])
+        os.remove(os.path.join(ws, "ZARN.HED"))
+        c.notify("workspace/didChangeWatchedFiles",
+                 {"changes": [{"uri": uri(os.path.join(ws, "ZARN.HED")), "type": 3}]})
+        self.assertEqual(c.diagnostics(u), [])
+        self.assertEqual(len(self.logs(c)), 1)
+        # The nearer header open in the editor: its text is the one used.
+        hu = uri(os.path.join(ws, "sub", "ZARN.HED"))
+        c.open(hu, HEADER, "zarn-header")
+        self.assertEqual([d["message"] for d in c.diagnostics(u)],
+                         ["unknown word 'LED'; nothing compiled for it"])
+        self.assertEqual(c.close(), 0)
 
     def test_missing_header_is_one_diagnostic_at_the_top(self):
         os.remove(os.path.join(self.root, "ZARN.HED"))
@@ -392,6 +487,8 @@ class Header(Session):
         self.assertEqual([d["message"] for d in got], ["unknown word 'OUT'; nothing compiled for it"])
         d = self.ask("textDocument/definition", u, 0, 8)["result"]
         self.assertEqual(d["uri"], uri(os.path.join(self.root, "hw/other.hed")))
+        self.assertEqual(self.ask("textDocument/hover", u, 0, 8)["result"]["contents"]["value"],
+                         "`DUP`: header primitive, compiles the cell `DUPX` (hw/other.hed line 1)")
 
     def test_the_header_buffer_unsaved(self):
         self.start()

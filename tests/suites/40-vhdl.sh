@@ -11,7 +11,8 @@ source tests/lib.sh
 needs ghdl
 
 build_tools
-hw=examples/hw
+hw=hw
+ex=examples/hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -78,8 +79,8 @@ echo "-- programs on the reference processor"
 run_program() {
   local src=$1 name stacks
   name=$(basename "$src" .zsf)
-  local expected=$hw/expected/$name.out stim=$hw/stimuli/$name.stim
-  local serial_in=$hw/stimuli/$name.serial serial_want=$hw/expected/$name.serial
+  local expected=$ex/expected/$name.out stim=$ex/stimuli/$name.stim
+  local serial_in=$ex/stimuli/$name.serial serial_want=$ex/expected/$name.serial
   local args=(--serial-out "$tmp/sent")
   [ -e "$stim" ] && args+=(--stimuli "$stim")
   [ -e "$serial_in" ] && args+=(--serial-in "$serial_in")
@@ -103,9 +104,9 @@ run_program() {
     fi
   done
 }
-[ "$(tr '\n' ' ' <"$hw/expected/demo.out")" = "1 0 1 0 1 0 1 " ] ||
+[ "$(tr '\n' ' ' <"$ex/expected/demo.out")" = "1 0 1 0 1 0 1 " ] ||
   fail "the demo's expected output is not 1 0 1 0 1 0 1"
-for src in examples/*.zsf "$hw"/programs/*.zsf; do
+for src in examples/*.zsf "$ex"/programs/*.zsf; do
   run_program "$src"
 done
 
@@ -257,7 +258,7 @@ CHECK
 chmod +x "$tmp/bin/zarn-check"
 export CHECK_LOG=$tmp/check.log
 if ! check_status=0 ZARN=$tmp/bin/zarn "$hw/zarn-ghdl" examples/demo >"$tmp/out" 2>"$tmp/err" ||
-   ! diff -q "$hw/expected/demo.out" "$tmp/out" >/dev/null; then
+   ! diff -q "$ex/expected/demo.out" "$tmp/out" >/dev/null; then
   cat "$tmp/err" >&2
   fail "the demo does not run when zarn-check passes it"
 fi

@@ -21,8 +21,9 @@ fi
 
 build_tools
 export ZARN_CHECK=$PWD/build-tools/zarn-check ZARN_SIM=$PWD/build-tools/zarn-sim
-export SIMULATE=$PWD/examples/hw/zarn-ghdl
-hw=examples/hw
+export SIMULATE=$PWD/hw/zarn-ghdl
+hw=hw
+ex=examples/hw
 tmp=$(mktemp -d)
 if [ -n "${ZARN_COSIM_SEED:-}" ]; then
   echo "the program of seed $ZARN_COSIM_SEED is kept in $tmp"
@@ -51,20 +52,20 @@ example() {  # <folder> <source> <args...>
   echo "$*" >"$dir/args"
 }
 if [ -z "${ZARN_COSIM_SEED:-}" ]; then
-  for src in examples/*.zsf $hw/programs/*.zsf $hw/board/*.zsf tests/cosim/programs/*.zsf; do
+  for src in examples/*.zsf $ex/programs/*.zsf $ex/board/*.zsf tests/cosim/programs/*.zsf; do
     name=$(basename "$src" .zsf)
     args="--clocks"
-    if [ -e "$hw/stimuli/$name.stim" ]; then
-      cp "$hw/stimuli/$name.stim" "$tmp/$name.stim"
+    if [ -e "$ex/stimuli/$name.stim" ]; then
+      cp "$ex/stimuli/$name.stim" "$tmp/$name.stim"
       args+=" --stimuli $tmp/$name.stim"
     fi
-    if [ -e "$hw/stimuli/$name.serial" ]; then
-      cp "$hw/stimuli/$name.serial" "$tmp/$name.serial"
+    if [ -e "$ex/stimuli/$name.serial" ]; then
+      cp "$ex/stimuli/$name.serial" "$tmp/$name.serial"
       args+=" --serial-in $tmp/$name.serial"
     fi
     # The bytes sent among the values on standard output.
     args+=" --serial-out -"
-    case $src in $hw/board/*) args+=" --max-cycles 100000" ;; esac
+    case $src in $ex/board/*) args+=" --max-cycles 100000" ;; esac
     example "$name" "$src" $args
   done
   example demo-trace examples/demo.zsf --trace --clocks

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The proofs of the reference processor. examples/hw/prove must prove the
+# The proofs of the reference processor. hw/prove must prove the
 # kit's processor; each deliberate fault of the table below, put into a copy
 # of its VHDL, must be caught by the proof that should catch it, with one
 # line that names the instruction or invariant, and leave a VCD and, for an
@@ -14,7 +14,7 @@ source tests/lib.sh
 needs ghdl yosys yosys-smtbmc z3 python3
 
 build_tools
-hw=examples/hw
+hw=hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The iCE40 flow. examples/hw/zarn-fpga --no-cache builds every design
-# listed in examples/hw/ice40/thresholds into a bitstream and must meet the
+# The iCE40 flow. hw/zarn-fpga --no-cache builds every design
+# listed in hw/ice40/thresholds into a bitstream and must meet the
 # figures given there; the netlist that yosys synthesizes runs every program
 # with an expected output, in Icarus Verilog with yosys's cell models, to
 # the same values in the same cycles and clocks as the VHDL simulation. Two
@@ -24,7 +24,8 @@ source tests/lib.sh
 needs ghdl yosys nextpnr-ice40 icepack iceunpack icebox_vlog python3 iverilog vvp
 
 build_tools
-hw=examples/hw
+hw=hw
+ex=examples/hw
 tmp=$(mktemp -d)
 small=$tmp/small
 trap 'mountpoint -q "$small" && umount "$small"; rm -rf "$tmp"' EXIT
@@ -61,12 +62,12 @@ done <"$hw/ice40/thresholds"
 # output, with its inputs and the bytes its serial port receives; the full
 # ROM also with its stacks in flip-flops, as on the HX8K.
 runs=()
-for src in examples/*.zsf "$hw"/programs/*.zsf; do
+for src in examples/*.zsf "$ex"/programs/*.zsf; do
   name=$(basename "$src" .zsf)
-  [ -e "$hw/expected/$name.out" ] || continue
+  [ -e "$ex/expected/$name.out" ] || continue
   args=(--clocks)
-  [ -e "$hw/stimuli/$name.stim" ] && args+=(--stimuli "$hw/stimuli/$name.stim")
-  [ -e "$hw/stimuli/$name.serial" ] && args+=(--serial-in "$hw/stimuli/$name.serial")
+  [ -e "$ex/stimuli/$name.stim" ] && args+=(--stimuli "$ex/stimuli/$name.stim")
+  [ -e "$ex/stimuli/$name.serial" ] && args+=(--serial-in "$ex/stimuli/$name.serial")
   stacks=ram
   [ "$name" = full ] && stacks="ram regs"
   for kind in $stacks; do
@@ -122,7 +123,7 @@ another_bram() {
 cached() {
   local dir=$tmp/cached entry n=0 row reason command d status
   mkdir "$dir"
-  cp examples/demo.zsf "$hw/programs/nested.zsf" tests/fpga/memory.zsf "$dir/"
+  cp examples/demo.zsf "$ex/programs/nested.zsf" tests/fpga/memory.zsf "$dir/"
   echo ': main  5 OUT DROP ;' >"$dir/fault.zsf"
   # A ROM of three cells whose jump goes past its end, into the padding of
   # its class of 256 words.
@@ -231,7 +232,7 @@ start memory16 flip_flop_memory
 # Two runs side by side on an empty cache: each places the design, one of
 # them is kept whole.
 mkdir "$tmp/overlap"
-cp examples/demo.zsf "$hw/programs/nested.zsf" "$tmp/overlap/"
+cp examples/demo.zsf "$ex/programs/nested.zsf" "$tmp/overlap/"
 for program in demo nested; do
   start "overlap-$program" env ZARN_CACHE="$tmp/overlap/cache" "$hw/zarn-fpga" \
     "$tmp/overlap/$program" icestick
@@ -316,7 +317,7 @@ for run in "${runs[@]}"; do
     fi
   done
   name=${run%-*}
-  if ! diff "$hw/expected/$name.out" "$tmp/netlist-$run.out" >"$tmp/diff"; then
+  if ! diff "$ex/expected/$name.out" "$tmp/netlist-$run.out" >"$tmp/diff"; then
     cat "$tmp/diff" >&2
     fail "the netlist of $run wrote other values than expected/$name.out"
   elif ! diff "$tmp/vhdl-$run.err" "$tmp/netlist-$run.err" >"$tmp/diff"; then

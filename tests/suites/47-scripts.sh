@@ -16,7 +16,8 @@ source tests/lib.sh
 needs ghdl yosys nextpnr-ice40 icepack iverilog vvp python3
 
 build_tools
-hw=$PWD/examples/hw
+hw=$PWD/hw
+ex=$PWD/examples/hw
 tmp=$(mktemp -d)
 full=$tmp/full mounted=$tmp/cache-mount
 trap 'for m in "$full" "$mounted"; do mountpoint -q "$m" && umount "$m"; done; rm -rf "$tmp"' EXIT
@@ -26,7 +27,7 @@ limited() { timeout -k 5 300 "$@"; }
 
 # The reference: the demo's ROM and output under its own name.
 limited "$hw/compile" examples/demo.zsf "$tmp/demo.rom"
-expected=$(cat "$hw/expected/demo.out")
+expected=$(cat "$ex/expected/demo.out")
 
 # Stand-ins for zarn-fpga's flow: GHDL and yosys do nothing but leave the
 # statistics; nextpnr writes a real placed design; icepack is the real one,

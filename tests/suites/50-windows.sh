@@ -3,8 +3,8 @@
 # every golden case, at a console in a tmux pane, on links and runs that
 # share a ROM, and on the demo, whose ROM must be byte for byte the Linux
 # build's, which is built in build-mingw-linux; zarn.exe and zarn-check.exe
-# when memory runs out; zarn-sim.exe on the examples, with the Linux
-# zarn-sim's output.
+# when memory runs out; Ctrl-C while zarn-check.exe writes its listing;
+# zarn-sim.exe on the examples, with the Linux zarn-sim's output.
 # Needs x86_64-w64-mingw32-g++, -gcc and -objdump (g++-mingw-w64-x86-64), wine
 # and wineserver (wine, wine64), python3 and tmux.
 set -euo pipefail
@@ -112,7 +112,7 @@ for run in "${fact_runs[@]}"; do
 done
 echo "zarn-check.exe refuses a device and a listing that is the source"
 
-echo "-- a session of zarn-lsp.exe"
+echo "-- sessions of zarn-lsp.exe"
 python3 tests/wine/lsp_session.py "$lsp" examples/ZARN.HED "$scratch"
 
 echo "-- the demo's ROM is the Linux build's"
@@ -128,16 +128,17 @@ echo "demo.rom identical"
 echo "-- zarn-sim.exe runs the examples as the Linux zarn-sim does"
 # Each run: a folder, the program, its options; the same lines (CR LF at
 # the Windows console aside) and the same exit status on both.
-hw=examples/hw
+hw=hw
+ex=examples/hw
 sim_runs=(
   "demo examples/demo.zsf --clocks"
   "demo-trace examples/demo.zsf --trace --clock 48MHz"
-  "leds examples/leds.zsf --stimuli $root/$hw/stimuli/leds.stim"
-  "nested $hw/programs/nested.zsf --clocks"
-  "primitives $hw/programs/primitives.zsf"
-  "waits $hw/programs/waits.zsf --trace --stimuli $root/$hw/stimuli/waits.stim"
-  "full $hw/programs/full.zsf --clocks"
-  "blink $hw/board/blink.zsf --max-cycles 100000"
+  "leds examples/leds.zsf --stimuli $root/$ex/stimuli/leds.stim"
+  "nested $ex/programs/nested.zsf --clocks"
+  "primitives $ex/programs/primitives.zsf"
+  "waits $ex/programs/waits.zsf --trace --stimuli $root/$ex/stimuli/waits.stim"
+  "full $ex/programs/full.zsf --clocks"
+  "blink $ex/board/blink.zsf --max-cycles 100000"
 )
 for run in "${sim_runs[@]}"; do
   read -r folder source options <<<"$run"
@@ -211,3 +212,6 @@ bash tests/wine/memory_test.sh "$exe" "$check" "$scratch"
 
 echo "-- the keystroke pause at a console"
 bash tests/wine/pause_test.sh "$exe" "$linux" "$scratch"
+
+echo "-- Ctrl-C at a console while the listing is written"
+bash tests/wine/ctrl_c_test.sh "$check" "$scratch"

@@ -49,16 +49,16 @@ for f in bin/zarn share/man/man1/zarn.1.gz $doc/README.md $doc/LICENSE \
   [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
 cmp -s LICENSE "$prefix/$doc/LICENSE" || die "the installed LICENSE is not ours"
-# The kit is installed whole: its README and example programs as documents,
-# the rest in share/zarn/hw, its programs as programs; zarn-ghdl and
-# zarn-fpga in bin/.
-hw_docs='^\./(README\.md|(board|programs|expected|stimuli)/.*)$'
-diff <(files examples/hw | grep -E "$hw_docs" | sed 's/ x$//') \
-     <(files "$prefix/$doc/examples/hw") ||
+# The example programs of examples/hw and the kit's README are installed as
+# documents; the rest of the kit in share/zarn/hw, its programs as programs;
+# zarn-ghdl and zarn-fpga in bin/.
+diff <(files examples/hw | sed 's/ x$//') <(files "$prefix/$doc/examples/hw") ||
   die "cmake --install did not put the documents of examples/hw (above: < tree, > installed)"
-diff <(files examples/hw | grep -vE "$hw_docs" | grep -vE '^\./zarn-(ghdl|fpga) x$') \
+cmp -s hw/README.md "$prefix/$doc/hw/README.md" ||
+  die "cmake --install did not put hw/README.md in $doc/hw"
+diff <(files hw | grep -vE '^\./(README\.md|zarn-(ghdl|fpga) x)$') \
      <(files "$prefix/share/zarn/hw") ||
-  die "cmake --install did not put the kit of examples/hw in share/zarn/hw (above: < tree, > installed)"
+  die "cmake --install did not put the kit of hw in share/zarn/hw (above: < tree, > installed)"
 for program in zarn-ghdl zarn-fpga; do
   [ -x "$prefix/bin/$program" ] || die "cmake --install did not put bin/$program"
 done

@@ -60,8 +60,8 @@ for f in bin/zarn bin/zarn-check bin/zarn-sim lib/cmake/zarn/zarnConfig.cmake \
   [ -f "$prefix/$f" ] || die "cmake --install did not put $f"
 done
 for f in rom_head.vhd rom_tail.vhd; do
-  cmp -s "examples/hw/$f" "$prefix/share/zarn/vhdl/$f" ||
-    die "share/zarn/vhdl/$f is not examples/hw/$f"
+  cmp -s "hw/$f" "$prefix/share/zarn/vhdl/$f" ||
+    die "share/zarn/vhdl/$f is not hw/$f"
 done
 
 # Programs of the same names on the PATH, at configure and build time, that
@@ -83,8 +83,8 @@ new_project() {
 new_project "$work/reference"
 (cd "$work/reference" && "$prefix/bin/zarn" src/blink </dev/null >/dev/null) ||
   die "zarn fails on the docs' program"
-cat examples/hw/rom_head.vhd "$work/reference/src/blink.rom" \
-  examples/hw/rom_tail.vhd >"$work/blink.vhd"
+cat hw/rom_head.vhd "$work/reference/src/blink.rom" \
+  hw/rom_tail.vhd >"$work/blink.vhd"
 # Appends line $2 to file $1 and makes sure that $1 is then newer than the
 # file $3: the file system may give two writes close in time the same
 # modification time, which a build takes as unchanged.
@@ -153,7 +153,7 @@ for generator in "Unix Makefiles" Ninja; do
   cmake_build "$b" || fail_log "$b.log" "$generator: the mended program does not build"
   [ -f "$b/blink.vhd" ] || die "$generator: the mended program gives no blink.vhd"
 done
-ghdl -a --std=08 --workdir="$work" examples/hw/zarn_isa.vhd "$b/blink.vhd" \
+ghdl -a --std=08 --workdir="$work" hw/zarn_isa.vhd "$b/blink.vhd" \
   >"$work/ghdl.log" 2>&1 || fail_log "$work/ghdl.log" "GHDL rejects blink.vhd"
 
 # The options, in a project of their own: each target is built alone.

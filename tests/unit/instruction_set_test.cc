@@ -1,7 +1,7 @@
 // The instruction table: each row found by its name and its code, the
 // clocks that its operand takes, and the stack shapes from which the
 // simulator's checks and the proof's reference model are made. The
-// processor's package examples/hw/zarn_isa.vhd is written from the table;
+// processor's package hw/zarn_isa.vhd is written from the table;
 // the test isa_vhdl_current keeps it current.
 #include "image/instruction_set.h"
 
@@ -32,7 +32,7 @@ TEST(InstructionSet, EachRowIsFoundByItsNameAndCode) {
 // The kit's README lists the instructions for its readers: the same names,
 // codes and operands as the table, in its order.
 TEST(InstructionSet, TheKitsReadmeListsTheTable) {
-  std::ifstream file(ZARN_SOURCE_DIR "/examples/hw/README.md");
+  std::ifstream file(ZARN_SOURCE_DIR "/hw/README.md");
   std::vector<std::string> rows;
   std::string line;
   while (std::getline(file, line)) {

@@ -1,6 +1,8 @@
-"""One session of zarn-lsp.exe under Wine: framing on binary standard
-input and output, Windows paths in file URIs, the header found on disk,
-diagnostics, definition, hover, and shutdown with exit status 0.
+"""Sessions of zarn-lsp.exe under Wine: framing on binary standard input
+and output, Windows paths in file URIs, the header found on disk (in the
+workspace folder, then in the server's current folder where the client
+names none), diagnostics, definition, hover, and shutdown with exit
+status 0.
 
 usage: lsp_session.py ZARN-LSP.EXE HEADER SCRATCH
 """
@@ -37,4 +39,17 @@ assert r["contents"]["value"].startswith("`light`: colon definition, cells 2 to 
 status = c.close()
 assert status == 0, status
 assert sorted(os.listdir(folder)) == ["ZARN.HED"], os.listdir(folder)
-print("zarn-lsp.exe: one session under Wine passed")
+# A client that names no folder: the server's current folder is the
+# workspace folder, and its header that of a source in a folder below,
+# with nothing logged.
+os.makedirs(os.path.join(folder, "sub"), exist_ok=True)
+below = root + "/sub/lights.zsf"
+c = Client(["wine", exe], cwd=folder, timeout=120)
+c.initialize(None)
+c.open(below, text)
+assert [x["message"] for x in c.diagnostics(below)] == [
+    "unknown word 'ligth'; nothing compiled for it"]
+status = c.close()
+logged = [n["params"]["message"] for n in c.notifications if n["method"] == "window/logMessage"]
+assert status == 0 and logged == [], (status, logged)
+print("zarn-lsp.exe: two sessions under Wine passed")

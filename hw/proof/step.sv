@@ -8,7 +8,7 @@
 // zarn_reference, written from the table, computes from the state before.
 //
 // Each check is a pair want_<what> and got_<what> and a bit ok_<what>, so
-// that a counterexample names what differed (examples/hw/proof/explain).
+// that a counterexample names what differed (hw/proof/explain).
 module zarn_step #(
   parameter DEPTH = 32,
   parameter ROM_HIGH = 299
