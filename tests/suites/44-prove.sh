@@ -3,12 +3,14 @@
 # processor; each deliberate fault of the table below, put into a copy of
 # its VHDL, must be caught by the proof that should catch it, with one line
 # that names the instruction or invariant, and leave a VCD and, for an
-# instruction, a ROM, with the stimuli file of the inputs where the
-# instruction reads them, that replays the counterexample: zarn-sim and
-# the kit's zarn-ghdl run it alike, instruction by instruction (to its
-# HALT, or to the fault that the table says), and the zarn-ghdl of the
-# copy with the fault runs it apart from them. The generated reference
-# model being current is a CTest test (reference_model_current).
+# instruction, a ROM that zarn-sim and the kit's zarn-ghdl run alike,
+# instruction by instruction (to its HALT, or to the fault that the table
+# says), with the received byte of the counterexample where it has one;
+# where the instruction reads the input bits, with the stimuli file of the
+# counterexample's beside it, which replays the fault: the zarn-ghdl of
+# the copy with the fault runs it apart from them. The
+# generated reference model being current is a CTest test
+# (reference_model_current).
 # Needs ghdl, yosys (with yosys-smtbmc), z3 and python3.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -71,22 +73,29 @@ while IFS='|' read -r name only want edit; do
   fi
   for rom in "$kit/failed/"*.rom; do
     [ -e "$rom" ] || continue
-    stim=()
+    stim=() serial=()
     if [ -e "${rom%.rom}.stim" ]; then
       stim=(--stimuli "${rom%.rom}.stim")
     elif [[ $line == *", inputs "* ]]; then
       fail "$name: no stimuli file beside the ROM of a counterexample that reads the inputs"
     fi
+    if [ -e "${rom%.rom}.serial" ]; then
+      serial=(--serial-in "${rom%.rom}.serial")
+    elif [[ $line == *", received byte "[0-9a-f]* ]]; then
+      fail "$name: no serial input beside the ROM of a counterexample with a received byte"
+    fi
     sim=0 ghdl=0 bad=0
-    "$PWD/build-tools/zarn-sim" --trace --rom "$rom" "${stim[@]}" >"$kit/sim.out" 2>&1 </dev/null || sim=$?
-    "$hw/zarn-ghdl" --trace "${stim[@]}" "$rom" >"$kit/ghdl.out" 2>&1 </dev/null || ghdl=$?
-    "$kit/zarn-ghdl" --trace "${stim[@]}" "$rom" >"$kit/bad.out" 2>&1 </dev/null || bad=$?
+    "$PWD/build-tools/zarn-sim" --trace --rom "$rom" "${stim[@]}" "${serial[@]}" \
+      >"$kit/sim.out" 2>&1 </dev/null || sim=$?
+    "$hw/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/ghdl.out" 2>&1 </dev/null || ghdl=$?
+    "$kit/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/bad.out" 2>&1 </dev/null || bad=$?
     if [ "$sim" != "$ghdl" ] || [ "$sim" -gt 1 ] ||
        ! cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/ghdl.out"); then
       fail "$name: zarn-sim ($sim) and zarn-ghdl ($ghdl) run the counterexample's ROM apart:" \
         "$(tail -n 1 "$kit/sim.out") / $(tail -n 1 "$kit/ghdl.out")"
-    elif [ "$bad" = "$sim" ] && cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/bad.out"); then
-      fail "$name: the processor with the fault runs the counterexample's ROM as the table says"
+    elif [ ${#stim[@]} != 0 ] && [ "$bad" = "$sim" ] &&
+         cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/bad.out"); then
+      fail "$name: with its inputs the counterexample's ROM runs on the processor with the fault as the table says"
     fi
   done
 done <<'EOF'
