@@ -88,14 +88,15 @@ while IFS='|' read -r name only want edit; do
     "$PWD/build-tools/zarn-sim" --trace --rom "$rom" "${stim[@]}" "${serial[@]}" \
       >"$kit/sim.out" 2>&1 </dev/null || sim=$?
     "$hw/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/ghdl.out" 2>&1 </dev/null || ghdl=$?
-    "$kit/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/bad.out" 2>&1 </dev/null || bad=$?
     if [ "$sim" != "$ghdl" ] || [ "$sim" -gt 1 ] ||
        ! cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/ghdl.out"); then
       fail "$name: zarn-sim ($sim) and zarn-ghdl ($ghdl) run the counterexample's ROM apart:" \
         "$(tail -n 1 "$kit/sim.out") / $(tail -n 1 "$kit/ghdl.out")"
-    elif [ ${#stim[@]} != 0 ] && [ "$bad" = "$sim" ] &&
-         cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/bad.out"); then
-      fail "$name: with its inputs the counterexample's ROM runs on the processor with the fault as the table says"
+    elif [ ${#stim[@]} != 0 ]; then
+      "$kit/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/bad.out" 2>&1 </dev/null || bad=$?
+      if [ "$bad" = "$sim" ] && cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/bad.out"); then
+        fail "$name: with its inputs the counterexample's ROM runs on the processor with the fault as the table says"
+      fi
     fi
   done
 done <<'EOF'
