@@ -25,6 +25,7 @@ import subprocess
 import sys
 import time
 
+from proc_status import status_kib
 from sim import BOARD, HEADER
 
 ROUNDS = 3
@@ -57,8 +58,7 @@ class Session:
         self.p.stdin.flush()
 
     def peak_kib(self):
-        with open("/proc/%d/status" % self.p.pid) as f:
-            return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+        return status_kib(self.p.pid, "VmHWM")
 
     def close(self):
         self.p.stdin.close()

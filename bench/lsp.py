@@ -16,14 +16,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "lsp"))
 from lsp_client import Client  # noqa: E402
-
-
-def rss_kb(pid, field):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
+from proc_status import status_kib  # noqa: E402
 
 
 def row(name, times):
@@ -91,13 +84,13 @@ def main():
     # Memory: 9 more documents opened and closed again, five times over.
     # Freed memory stays with the process, so the peak is what tells: it
     # must not grow from one round to the next.
-    one = rss_kb(c.proc.pid, "VmHWM")
+    one = status_kib(c.proc.pid, "VmHWM")
     peaks = []
     for cycle in range(5):
         for k in range(9):
             c.open(uri + ".%d.zsf" % k, text)
             c.diagnostics(uri + ".%d.zsf" % k)
-        peaks.append(rss_kb(c.proc.pid, "VmHWM"))
+        peaks.append(status_kib(c.proc.pid, "VmHWM"))
         for k in range(9):
             c.notify("textDocument/didClose", {"textDocument": {"uri": uri + ".%d.zsf" % k}})
             c.diagnostics(uri + ".%d.zsf" % k)

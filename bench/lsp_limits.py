@@ -21,14 +21,7 @@ import time
 print = functools.partial(print, flush=True)  # noqa: A001
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "lsp"))
 from lsp_client import Client  # noqa: E402
-
-
-def proc_kb(pid, field):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
+from proc_status import status_kib  # noqa: E402
 
 
 def start(server, folder):
@@ -58,7 +51,7 @@ def memory_case(server, folder, name, text, at, header=None):
     open too."""
     c = start(server, folder)
     pid = c.proc.pid
-    before = proc_kb(pid, "VmHWM")
+    before = status_kib(pid, "VmHWM")
     uri = "file://" + os.path.join(folder, name + ".zsf")
     size = len(text.encode())
     if header is not None:
@@ -71,18 +64,18 @@ def memory_case(server, folder, name, text, at, header=None):
     opened = time.perf_counter() - t
     doc = {"textDocument": {"uri": uri}}
     c.request("textDocument/hover", dict(doc, position={"line": 0, "character": 0}))
-    at_open = proc_kb(pid, "VmHWM")
+    at_open = status_kib(pid, "VmHWM")
     tokens = c.request("textDocument/semanticTokens/full", doc)["result"]["data"]
     c.request("textDocument/documentSymbol", doc)
     c.request("textDocument/completion", dict(doc, position={"line": 0, "character": 0}))
     refs = c.request("textDocument/references",
                      dict(doc, position={"line": 0, "character": at},
                           context={"includeDeclaration": True}))["result"]
-    peak = proc_kb(pid, "VmHWM")
+    peak = status_kib(pid, "VmHWM")
     c.notify("textDocument/didClose", doc)
     c.diagnostics(uri)
     c.request("textDocument/hover", dict(doc, position={"line": 0, "character": 0}))
-    kept = proc_kb(pid, "VmRSS")
+    kept = status_kib(pid, "VmRSS")
     assert c.close() == 0
     size /= 1 << 20
     beyond = (peak - before) / 1024 - size

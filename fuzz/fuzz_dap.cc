@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/json.h"
-#include "common/message_reader.h"
+#include "client_bytes.h"
 #include "sim/dap_adapter.h"
 
 namespace {
@@ -27,18 +27,8 @@ void fail(const char* what, const std::string& body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  size_t step = (data[0] & 15) + 1;
   bool looks = (data[0] & 16) != 0;
-  std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  size_t pos = 0;
-  zarn::MessageReader reader(
-      [&](char* out, size_t n) {
-        size_t k = std::min({n, step, input.size() - pos});
-        input.copy(out, k, pos);
-        pos += k;
-        return k;
-      },
-      1 << 16, "zarn-sim");
+  zarn::ClientBytes client(data, size, "zarn-sim");
   zarn::MemoryFileSystem files;
   files.files["/w/ZARN.HED"] = "DUP DUP + PLUS OUT OUTP IN INP LIT LIT >R TOR END\n";
   files.files["/w/p.zsf"] = ": double DUP + ;\n: put double\n  OUT ;\n: main IN put\n  waitB1 IN put 7 put ;\n";
@@ -54,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zarn::intMember(m, "seq") != ++seq) fail("numbered a message out of turn", body);
     if (*type == "response" && !zarn::member(m, "success")) fail("wrote a response without success", body);
   };
-  zarn::DebugAdapter adapter(files, {[&] { return looks && (reader.buffered() || pos < input.size()); },
-                                     [&] { return reader.next(); }, check});
+  zarn::DebugAdapter adapter(files, {[&] { return looks && client.unread(); },
+                                     [&] { return client.reader().next(); }, check});
   adapter.serve();
   return 0;
 }

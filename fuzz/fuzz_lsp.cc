@@ -15,13 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 
-#include "lsp/analysis.h"
-#include "lsp/check_adapter.h"
-#include "common/message_reader.h"
+#include "client_bytes.h"
+#include "lsp/reading_check.h"
 #include "lsp/server.h"
 
 namespace {
@@ -37,39 +35,16 @@ void checkOutput(const std::string& body) {
   }
 }
 
-void fail(const char* what) {
-  std::fprintf(stderr, "zarn-lsp's reading of the words: %s\n", what);
-  std::abort();
-}
-
 void checkWords(std::string_view input) {
   size_t cut = input.find('\xff');
   bool whole = cut == std::string_view::npos;
   std::string_view header = whole ? "DUP DUP LIT LIT END" : input.substr(0, cut);
   std::string_view source = whole ? input : input.substr(cut + 1);
-  zarn::lsp::Analysis a = zarn::lsp::analyse(header, source);
-  std::set<size_t> unknown;
-  size_t end = 0;
-  for (const zarn::lsp::Word& w : a.words) {
-    if (size_t{w.offset} + w.length > source.size()) fail("a word past the source's end");
-    if (w.offset < end) fail("a word before the end of the word before it");
-    if (!zarn::lsp::targetHolds(a, w)) fail("a word bound to nothing there");
-    end = size_t{w.offset} + w.length;
-    if (w.kind == zarn::lsp::WordKind::Unknown) unknown.insert(w.offset);
-    if (w.kind == zarn::lsp::WordKind::DefinitionName &&
-        source.substr(w.offset, w.length) != a.definitions[w.target].name) {
-      fail("a definition's name is not where the source spells it");
-    }
+  std::string fault = zarn::lsp::readingFault(header, source);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "zarn-lsp's reading of the words: %s\n", fault.c_str());
+    std::abort();
   }
-  std::set<size_t> reported;
-  for (const zarn::lsp::CheckDiagnostic& d :
-       zarn::lsp::checkDocument(header, source, "p", zarn::lsp::CheckFile::Source, SIZE_MAX).shown) {
-    if (d.offset + d.length > source.size()) fail("a diagnostic's word past the source's end");
-    if (d.text.rfind("unknown word '", 0) == 0) {
-      reported.insert(d.offset);
-    }
-  }
-  if (unknown != reported) fail("its unknown words are not zarn-check's");
 }
 
 }  // namespace
@@ -80,31 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkWords(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
   }
-  size_t step = (data[0] & 15) + 1;
-  std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  size_t pos = 0;
-  zarn::MessageReader reader(
-      [&](char* out, size_t n) {
-        size_t k = std::min({n, step, input.size() - pos});
-        input.copy(out, k, pos);
-        pos += k;
-        return k;
-      },
-      1 << 16, "zarn-lsp");
+  zarn::ClientBytes client(data, size, "zarn-lsp");
   zarn::lsp::Server server(checkOutput, [](const std::string& path, std::string* reason)
                                             -> std::optional<std::string> {
     if (path == "/w/ZARN.HED") return std::string("DUP DUP LIT LIT >R TOR OUT OUTP END\n");
     *reason = "No such file or directory";
     return std::nullopt;
   });
-  while (!server.exited()) {
-    std::optional<zarn::Frame> frame = reader.next();
-    if (!frame) break;
-    if (frame->problem.empty()) {
-      server.handle(frame->body);
-    } else {
-      server.refused(frame->problem);
-    }
-  }
+  server.serve(client.reader());
   return 0;
 }

@@ -117,6 +117,12 @@ architecture rtl of zarn_cpu is
                  unsigned(x(bits - 1 downto 0)) > limit);
   end function;
 
+  -- A word of the bit b, to gate a source of a register's next word.
+  function fill(b : std_logic) return word is
+  begin
+    return (others => b);
+  end function;
+
   -- The low seven bits tell every instruction apart.
   subtype code is std_logic_vector(6 downto 0);
   function low(w : word) return code is
@@ -152,6 +158,14 @@ architecture rtl of zarn_cpu is
   signal q_beyond, r_beyond     : std_logic;
   signal rom_addr               : unsigned(AW - 1 downto 0);
   signal t_next, r_next         : word;
+  -- Where T's next word comes from: N, the data memory, the operand, R,
+  -- the arithmetic and logic (by the low four bits of the code), the
+  -- ports. At most one is high; none when T keeps its word.
+  signal t_n, t_mem, t_rom, t_r : std_logic;
+  signal t_alu, t_io            : std_logic;
+  -- Where R's next word comes from: the entry under it, T, R - 1, the
+  -- return address; none when R keeps its word.
+  signal r_rn, r_dec, r_pc, r_t : std_logic;
   signal t_we, r_we             : std_logic;
   signal d_push, d_pop, d_put   : std_logic;
   signal r_push, r_pop          : std_logic;
@@ -181,21 +195,26 @@ architecture rtl of zarn_cpu is
 begin
   ir <= op when opnd = '1' else rom_q;
 
-  decode : process (opnd, op, rom_q, pc, t, n, r, rn, inputs, mem_q,
-                    pc_last, q_beyond, r_beyond,
-                    tx_busy, rx_ready, rx_byte)
+  decode : process (opnd, op, rom_q, pc, t, r, inputs, pc_last,
+                    q_beyond, r_beyond, tx_busy, rx_ready)
     variable c, o  : code;
     variable pc1   : unsigned(15 downto 0);
-    variable a     : word;
-    variable diff  : unsigned(16 downto 0);
   begin
     pc1       := resize(pc, 16) + 1;
     next_base <= pc1;
     beyond    <= pc_last;
     wait_now  <= '0';
-    t_next    <= t;
     t_we      <= '0';
-    r_next    <= r;
+    t_n       <= '0';
+    t_mem     <= '0';
+    t_rom     <= '0';
+    t_r       <= '0';
+    t_alu     <= '0';
+    t_io      <= '0';
+    r_rn      <= '0';
+    r_dec     <= '0';
+    r_pc      <= '0';
+    r_t       <= '0';
     r_we      <= '0';
     d_push    <= '0';
     d_pop     <= '0';
@@ -213,7 +232,6 @@ begin
     mem_write <= '0';
     send_now  <= '0';
     take_now  <= '0';
-    diff := resize(unsigned(n), 17) - resize(unsigned(t), 17);
     c := low(rom_q);
     o := low(op);
     if opnd = '1' then
@@ -224,12 +242,12 @@ begin
       elsif o = low(CALL) then
         next_base <= unsigned(rom_q);
         beyond    <= q_beyond;
-        r_next    <= std_logic_vector(pc1);
+        r_pc      <= '1';
         r_we      <= '1';
         r_push    <= '1';
       elsif o = low(JZ) then
         d_need1 <= '1';
-        t_next  <= n;
+        t_n     <= '1';
         t_we    <= '1';
         d_pop   <= '1';
         if t = X"0000" then
@@ -240,26 +258,26 @@ begin
         r_need1 <= '1';
         r_we    <= '1';
         if r = X"0001" then
-          r_next <= rn;
+          r_rn   <= '1';
           r_pop  <= '1';
         else
-          r_next    <= std_logic_vector(unsigned(r) - 1);
+          r_dec     <= '1';
           next_base <= unsigned(rom_q);
         beyond    <= q_beyond;
         end if;
       elsif o = low(LIT) then
-        t_next <= rom_q;
+        t_rom  <= '1';
         t_we   <= '1';
         d_push <= '1';
       elsif o(6 downto 4) = "110" then
         -- the second clock of FETCH or STORE: rom_q is the next
         -- instruction, which the ROM reads again
         wait_now  <= '1';
-        t_next    <= n;
         t_we      <= '1';
         if o = low(FETCH) then
-          t_next <= mem_q;
+          t_mem  <= '1';
         else
+          t_n    <= '1';
           d_pop  <= '1';
         end if;
       elsif (inputs(to_integer(unsigned(o(2 downto 1)))) xor o(0)) = '1' then
@@ -275,7 +293,7 @@ begin
       r_need1   <= '1';
       next_base <= unsigned(r);
       beyond    <= r_beyond;
-      r_next    <= rn;
+      r_rn      <= '1';
       r_we      <= '1';
       r_pop     <= '1';
     elsif c(6 downto 4) = "000" or c(6 downto 4) = "001" then
@@ -288,7 +306,7 @@ begin
       elsif c = low(STORE) then
         d_need2   <= '1';
         mem_write <= '1';
-        t_next    <= n;
+        t_n       <= '1';
         t_we      <= '1';
         d_pop     <= '1';
       end if;
@@ -298,17 +316,17 @@ begin
         d_push  <= '1';
       elsif c = low(DROP) then
         d_need1 <= '1';
-        t_next  <= n;
+        t_n     <= '1';
         t_we    <= '1';
         d_pop   <= '1';
       elsif c = low(SWAP) then
         d_need2 <= '1';
-        t_next  <= n;
+        t_n     <= '1';
         t_we    <= '1';
         d_put   <= '1';
       elsif c = low(OVER) then
         d_need2 <= '1';
-        t_next  <= n;
+        t_n     <= '1';
         t_we    <= '1';
         d_push  <= '1';
       end if;
@@ -319,54 +337,28 @@ begin
       else
         d_need1 <= '1';
       end if;
-      if c = low(PLUS) then
-        a := std_logic_vector(unsigned(n) + unsigned(t));
-      elsif c = low(MINUS) then
-        a := std_logic_vector(diff(15 downto 0));
-      elsif c = low(ANDD) then
-        a := n and t;
-      elsif c = low(ORR) then
-        a := n or t;
-      elsif c = low(XORR) then
-        a := n xor t;
-      elsif c = low(INV) then
-        a := not t;
-      elsif c = low(SHL) then
-        a := t(14 downto 0) & '0';
-      elsif c = low(SHR) then
-        a := t(15) & t(15 downto 1);
-      elsif c = low(EQ) then
-        a := (others => diff(15 downto 0) ?= X"0000");
-      elsif c = low(LT) then
-        -- the borrow, unless the signs differ: then the sign of N
-        a := (others => diff(16) xor n(15) xor t(15));
-      elsif c = low(ULT) then
-        a := (others => diff(16));
-      else                              -- ZEQ
-        a := (others => t ?= X"0000");
-      end if;
-      t_next <= a;
+      t_alu  <= '1';
       t_we   <= '1';
     elsif c(6 downto 4) = "100" then  -- return stack
       if c = low(TOR) then
         d_need1 <= '1';
-        t_next  <= n;
+        t_n     <= '1';
         t_we    <= '1';
         d_pop   <= '1';
-        r_next  <= t;
+        r_t     <= '1';
         r_we    <= '1';
         r_push  <= '1';
       elsif c = low(FROMR) then
         r_need1 <= '1';
-        t_next  <= r;
+        t_r     <= '1';
         t_we    <= '1';
         d_push  <= '1';
-        r_next  <= rn;
+        r_rn    <= '1';
         r_we    <= '1';
         r_pop   <= '1';
       elsif c = low(RFETCH) then
         r_need1 <= '1';
-        t_next  <= r;
+        t_r     <= '1';
         t_we    <= '1';
         d_push  <= '1';
       end if;
@@ -374,11 +366,11 @@ begin
       if c = low(OUTP) then
         d_need1  <= '1';
         outp_now <= '1';
-        t_next   <= n;
+        t_n      <= '1';
         t_we     <= '1';
         d_pop    <= '1';
       elsif c = low(INP) then
-        t_next <= X"000" & inputs;
+        t_io   <= '1';
         t_we   <= '1';
         d_push <= '1';
       elsif c = low(EMIT) then
@@ -387,7 +379,7 @@ begin
           wait_now <= '1';
         else
           send_now <= '1';
-          t_next   <= n;
+          t_n      <= '1';
           t_we     <= '1';
           d_pop    <= '1';
         end if;
@@ -397,17 +389,80 @@ begin
           wait_now <= '1';
         else
           take_now <= '1';
-          t_next   <= X"00" & rx_byte;
+          t_io     <= '1';
           t_we     <= '1';
           d_push   <= '1';
         end if;
       elsif c = low(KEYQ) then
-        t_next <= (others => rx_ready);
+        t_io   <= '1';
         t_we   <= '1';
         d_push <= '1';
       end if;
     end if;
   end process decode;
+
+  -- T's next word, an OR of its sources each gated by its select: a few
+  -- logic cells a bit, where a chain of multiplexers in the order of the
+  -- decoding takes one for each source.
+  next_t : process (rom_q, t, n, r, mem_q, inputs, rx_byte, rx_ready,
+                    t_n, t_mem, t_rom, t_r, t_alu, t_io)
+    variable f     : std_logic_vector(3 downto 0);  -- the ALU's function
+    variable sum   : word;
+    variable diff  : unsigned(16 downto 0);
+    variable flag  : std_logic;
+    variable logic : word;
+    variable io    : word;
+    variable alu   : word;
+  begin
+    f    := rom_q(3 downto 0);
+    sum  := std_logic_vector(unsigned(n) + unsigned(t));
+    diff := resize(unsigned(n), 17) - resize(unsigned(t), 17);
+    -- The comparisons give all ones or all zeros: one flag for the four.
+    if f = low(EQ)(3 downto 0) then
+      flag := diff(15 downto 0) ?= X"0000";
+    elsif f = low(LT)(3 downto 0) then
+      -- the borrow, unless the signs differ: then the sign of N
+      flag := diff(16) xor n(15) xor t(15);
+    elsif f = low(ULT)(3 downto 0) then
+      flag := diff(16);
+    else                                -- ZEQ, and the codes after ULT
+      flag := t ?= X"0000";
+    end if;
+    -- AND, OR, XOR and INV, told apart by bits 2 and 0 of the code.
+    if f(2) = '0' and f(0) = '0' then
+      logic := n and t;
+    elsif f(2) = '0' then
+      logic := n or t;
+    elsif f(0) = '0' then
+      logic := n xor t;
+    else
+      logic := not t;
+    end if;
+    -- INP, KEY and KEYQ, told apart by bits 2 and 1.
+    if f(2) = '1' then
+      io := fill(rx_ready);
+    elsif f(1) = '1' then
+      io := X"00" & rx_byte;
+    else
+      io := X"000" & inputs;
+    end if;
+    -- The ALU's result: each of its parts picked by the function.
+    alu := (sum and fill(f ?= low(PLUS)(3 downto 0))) or
+           (std_logic_vector(diff(15 downto 0)) and
+            fill(f ?= low(MINUS)(3 downto 0))) or
+           (logic and fill(not f(3) and (f(2) xor f(1)))) or  -- 2 to 5
+           ((t(14 downto 0) & '0') and fill(f ?= low(SHL)(3 downto 0))) or
+           ((t(15) & t(15 downto 1)) and fill(f ?= low(SHR)(3 downto 0))) or
+           fill(flag and f(3));
+    t_next <= (n and fill(t_n)) or (mem_q and fill(t_mem)) or
+              (rom_q and fill(t_rom)) or (r and fill(t_r)) or
+              (alu and fill(t_alu)) or (io and fill(t_io));
+  end process next_t;
+
+  -- R's next word, gated as T's.
+  r_next <= (rn and fill(r_rn)) or (t and fill(r_t)) or
+            (std_logic_vector(unsigned(r) - 1) and fill(r_dec)) or
+            (std_logic_vector(resize(pc, 16) + 1) and fill(r_pc));
 
   -- The errors feed only the fault flag, run and out_valid.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';

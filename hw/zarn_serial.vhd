@@ -44,13 +44,16 @@ architecture rtl of zarn_serial is
   constant HALF : natural := BIT_CLOCKS / 2 - 1;
 
   -- The transmitter: the frame shifted out from bit 0, the clocks left of
-  -- the current bit, the bits left.
-  signal tx_frame : std_logic_vector(9 downto 0) := (others => '1');
+  -- the current bit, the bits left. The frame and the receiver's
+  -- flip-flops on the line hold the line inverted (_n), so that the idle
+  -- line, high, is their power-up state of zeros, as an iCE40's
+  -- flip-flops have it.
+  signal tx_frame_n : std_logic_vector(9 downto 0) := (others => '0');
   signal tx_timer : unsigned(TW - 1 downto 0) := (others => '0');
   signal tx_left  : unsigned(3 downto 0) := (others => '0');
   -- The receiver: the line after two flip-flops, the clocks to the next
   -- reading, the readings left (0 while idle), the bits read, the buffer.
-  signal rx_meta, rx_sync : std_logic := '1';
+  signal rx_meta_n, rx_sync_n : std_logic := '0';
   signal rx_timer : unsigned(TW - 1 downto 0) := (others => '0');
   signal rx_left  : unsigned(3 downto 0) := (others => '0');
   signal rx_shift : std_logic_vector(7 downto 0) := (others => '0');
@@ -61,18 +64,18 @@ begin
   begin
     if rising_edge(clk) then
       if rst = '1' then
-        tx_frame <= (others => '1');
-        tx_left  <= (others => '0');
+        tx_frame_n <= (others => '0');
+        tx_left    <= (others => '0');
       elsif tx_left = 0 then
         if send = '1' then
-          tx_frame <= '1' & tx_byte & '0';
-          tx_timer <= to_unsigned(BIT_CLOCKS - 1, TW);
-          tx_left  <= to_unsigned(10, 4);
+          tx_frame_n <= not ('1' & tx_byte & '0');
+          tx_timer   <= to_unsigned(BIT_CLOCKS - 1, TW);
+          tx_left    <= to_unsigned(10, 4);
         end if;
       elsif tx_timer = 0 then
-        tx_frame <= '1' & tx_frame(9 downto 1);
-        tx_timer <= to_unsigned(BIT_CLOCKS - 1, TW);
-        tx_left  <= tx_left - 1;
+        tx_frame_n <= '0' & tx_frame_n(9 downto 1);
+        tx_timer   <= to_unsigned(BIT_CLOCKS - 1, TW);
+        tx_left    <= tx_left - 1;
       else
         tx_timer <= tx_timer - 1;
       end if;
@@ -82,8 +85,8 @@ begin
   receive : process (clk)
   begin
     if rising_edge(clk) then
-      rx_meta <= rxd;
-      rx_sync <= rx_meta;
+      rx_meta_n <= not rxd;
+      rx_sync_n <= rx_meta_n;
       if rst = '1' then
         rx_left <= (others => '0');
         rx_full <= '0';
@@ -92,14 +95,14 @@ begin
           rx_full <= '0';
         end if;
         if rx_left = 0 then
-          if rx_sync = '0' then
+          if rx_sync_n = '1' then
             rx_timer <= to_unsigned(HALF, TW);
             rx_left  <= to_unsigned(10, 4);
           end if;
         elsif rx_timer = 0 then
           rx_timer <= to_unsigned(BIT_CLOCKS - 1, TW);
           rx_left  <= rx_left - 1;
-          rx_shift <= rx_sync & rx_shift(7 downto 1);
+          rx_shift <= (not rx_sync_n) & rx_shift(7 downto 1);
           if rx_left = 1 and (rx_full = '0' or take = '1') then
             rx_data <= rx_shift;
             rx_full <= '1';
@@ -112,7 +115,7 @@ begin
   end process receive;
 
   busy    <= '0' when tx_left = 0 else '1';
-  txd     <= tx_frame(0);
+  txd     <= not tx_frame_n(0);
   ready   <= rx_full;
   rx_byte <= rx_data;
 end architecture rtl;

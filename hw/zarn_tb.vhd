@@ -54,6 +54,103 @@ architecture sim of zarn_tb is
   signal step      : std_logic;
   signal rxd       : std_logic := '1';
   signal txd       : std_logic;
+
+  -- The reading of a line of the stimuli file, from position i on.
+  function blank(c : character) return boolean is
+  begin
+    return c = ' ' or c = HT or c = CR;
+  end function;
+
+  procedure skip_blanks(s : in string; i : inout integer) is
+  begin
+    while i <= s'high and blank(s(i)) loop
+      i := i + 1;
+    end loop;
+  end procedure;
+
+  -- A cycle: decimal digits, at least one, of a number that a natural
+  -- holds; good is false when there is none.
+  procedure read_cycle(s : in string; i : inout integer; n : out natural;
+                       good : out boolean) is
+    variable v : natural := 0;
+    variable d : natural;
+  begin
+    n    := 0;
+    good := false;
+    if i > s'high or s(i) < '0' or s(i) > '9' then
+      return;
+    end if;
+    while i <= s'high and s(i) >= '0' and s(i) <= '9' loop
+      d := character'pos(s(i)) - character'pos('0');
+      if v > (natural'high - d) / 10 then
+        return;
+      end if;
+      v := v * 10 + d;
+      i := i + 1;
+    end loop;
+    n    := v;
+    good := true;
+  end procedure;
+
+  -- The four bits b3 b2 b1 b0, each 0 or 1; good is false when they are
+  -- not there.
+  procedure read_bits(s : in string; i : inout integer;
+                      b : out bit_vector(3 downto 0); good : out boolean) is
+    variable v : bit_vector(3 downto 0) := "0000";
+  begin
+    b    := "0000";
+    good := false;
+    for k in 3 downto 0 loop
+      if i > s'high or (s(i) /= '0' and s(i) /= '1') then
+        return;
+      end if;
+      if s(i) = '1' then
+        v(k) := '1';
+      end if;
+      i := i + 1;
+    end loop;
+    b    := v;
+    good := true;
+  end procedure;
+
+  -- One line of the file: it sets the inputs, or it is skipped; good is
+  -- false when it is neither. The cycle and the bits each end at a blank
+  -- or at the end of the line; a comment may follow them.
+  procedure parse(s : in string; skipped, good : out boolean;
+                  cycle_of : out natural;
+                  bits_of : out bit_vector(3 downto 0)) is
+    variable i  : integer := s'low;
+    variable n  : natural;
+    variable b  : bit_vector(3 downto 0);
+    variable ok : boolean;
+  begin
+    skipped  := false;
+    good     := false;
+    cycle_of := 0;
+    bits_of  := "0000";
+    skip_blanks(s, i);
+    if i > s'high or s(i) = '#' then
+      skipped := true;
+      good    := true;
+      return;
+    end if;
+    read_cycle(s, i, n, ok);
+    if not ok or i > s'high or not blank(s(i)) then
+      return;
+    end if;
+    skip_blanks(s, i);
+    read_bits(s, i, b, ok);
+    if not ok or (i <= s'high and not blank(s(i))) then
+      return;
+    end if;
+    skip_blanks(s, i);
+    if i <= s'high and s(i) /= '#' then
+      return;
+    end if;
+    cycle_of := n;
+    bits_of  := b;
+    good     := true;
+  end procedure;
 begin
   cpu : entity work.zarn_cpu
     generic map (STACK_RAM => stack_ram, TRACE => trace,
@@ -133,35 +230,34 @@ begin
     variable frame   : std_logic_vector(9 downto 0);
     variable bit_n   : natural := 0;     -- bits of the frame left
     variable clocks  : natural := 0;     -- of the current bit left
-  begin
-    if more then
-      file_open(st, f, serial_in, read_mode);
-      assert st = open_ok
-        report "cannot open the serial input " & serial_in severity failure;
-    end if;
-    loop
-      wait until falling_edge(clk);
-      if step = '1' then
-        loop
-          if more and not ahead then
-            if endfile(f) then
-              more := false;
-            else
-              readline(f, l);
-              read(l, at);
-              read(l, b);
-              ahead := true;
-            end if;
+
+    -- The bytes whose cycle has come join those waiting for the line.
+    procedure queue_serial_bytes is
+    begin
+      loop
+        if more and not ahead then
+          if endfile(f) then
+            more := false;
+          else
+            readline(f, l);
+            read(l, at);
+            read(l, b);
+            ahead := true;
           end if;
-          exit when not ahead or at > cycle;
-          assert count <= queue'high
-            report "too many serial bytes waiting for the line" severity failure;
-          queue((head + count) mod queue'length) := b;
-          count := count + 1;
-          ahead := false;
-        end loop;
-        cycle := cycle + 1;
-      end if;
+        end if;
+        exit when not ahead or at > cycle;
+        assert count <= queue'high
+          report "too many serial bytes waiting for the line" severity failure;
+        queue((head + count) mod queue'length) := b;
+        count := count + 1;
+        ahead := false;
+      end loop;
+    end procedure;
+
+    -- The frame on the line: its next bit once a bit has lasted bit_clocks
+    -- clocks, and the next waiting byte once it has ended.
+    procedure shift_frame is
+    begin
       if bit_n > 0 then
         clocks := clocks - 1;
         if clocks = 0 then
@@ -177,6 +273,20 @@ begin
         bit_n  := 10;
         clocks := bit_clocks;
       end if;
+    end procedure;
+  begin
+    if more then
+      file_open(st, f, serial_in, read_mode);
+      assert st = open_ok
+        report "cannot open the serial input " & serial_in severity failure;
+    end if;
+    loop
+      wait until falling_edge(clk);
+      if step = '1' then
+        queue_serial_bytes;
+        cycle := cycle + 1;
+      end if;
+      shift_frame;
       if bit_n > 0 then
         rxd <= frame(0);
       else
@@ -198,11 +308,6 @@ begin
     variable skip   : boolean;
     variable ok     : boolean;
 
-    function blank(c : character) return boolean is
-    begin
-      return c = ' ' or c = HT or c = CR;
-    end function;
-
     -- The next line of the file, without its LF.
     procedure get_line(variable text_of : inout line) is
       variable c : character;
@@ -214,68 +319,6 @@ begin
         exit when c = LF;
         write(text_of, c);
       end loop;
-    end procedure;
-
-    -- One line of the file: it sets the inputs, or it is skipped; ok is
-    -- false when it is neither.
-    procedure parse(s : in string; skipped, good : out boolean;
-                    cycle_of : out natural;
-                    bits_of : out bit_vector(3 downto 0)) is
-      variable i : integer := s'low;
-      variable n : natural := 0;
-      variable d : natural;
-      variable b : bit_vector(3 downto 0) := "0000";
-    begin
-      skipped := false;
-      good    := false;
-      cycle_of := 0;
-      bits_of := "0000";
-      while i <= s'high and blank(s(i)) loop
-        i := i + 1;
-      end loop;
-      if i > s'high or s(i) = '#' then
-        skipped := true;
-        good    := true;
-        return;
-      end if;
-      if s(i) < '0' or s(i) > '9' then
-        return;
-      end if;
-      while i <= s'high and s(i) >= '0' and s(i) <= '9' loop
-        d := character'pos(s(i)) - character'pos('0');
-        if n > (natural'high - d) / 10 then
-          return;
-        end if;
-        n := n * 10 + d;
-        i := i + 1;
-      end loop;
-      if i > s'high or not blank(s(i)) then
-        return;
-      end if;
-      while i <= s'high and blank(s(i)) loop
-        i := i + 1;
-      end loop;
-      for k in 3 downto 0 loop
-        if i > s'high or (s(i) /= '0' and s(i) /= '1') then
-          return;
-        end if;
-        if s(i) = '1' then
-          b(k) := '1';
-        end if;
-        i := i + 1;
-      end loop;
-      if i <= s'high and not blank(s(i)) then
-        return;
-      end if;
-      while i <= s'high and blank(s(i)) loop
-        i := i + 1;
-      end loop;
-      if i <= s'high and s(i) /= '#' then
-        return;
-      end if;
-      cycle_of := n;
-      bits_of := b;
-      good    := true;
     end procedure;
 
     -- Every line of the file, before the run: a bad one ends it.

@@ -112,26 +112,26 @@ begin
     -- What went wrong, and where.
     impure function error_text return string is
       constant cell : string := hex(to_unsigned(at, 16));
+      -- The cell and its instruction, for a fault of a known one.
+      impure function at_cell return string is
+      begin
+        return " at cell " & cell & " (" & instruction & ")";
+      end function;
     begin
       if unknown = '1' then
         return "unknown instruction " & number_cell(rom_q) & " at cell " &
                cell;
       elsif d_under = '1' then
-        return "data stack underflow at cell " & cell & " (" &
-               instruction & ")";
+        return "data stack underflow" & at_cell;
       elsif r_under = '1' then
-        return "return stack underflow at cell " & cell & " (" &
-               instruction & ")";
+        return "return stack underflow" & at_cell;
       elsif d_over = '1' then
-        return "data stack overflow at cell " & cell & " (" &
-               instruction & ")";
+        return "data stack overflow" & at_cell;
       elsif r_over = '1' then
-        return "return stack overflow at cell " & cell & " (" &
-               instruction & ")";
+        return "return stack overflow" & at_cell;
       elsif mem_bad = '1' then
         return "address " & number_cell(t) &
-               " is outside the data memory, at cell " & cell & " (" &
-               instruction & ")";
+               " is outside the data memory," & at_cell;
       end if;
       return "cell " & hex(next_cell) & " is outside the ROM, after cell " &
              cell & " (" & instruction & ")";

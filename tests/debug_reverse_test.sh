@@ -89,7 +89,9 @@ expect() {
   local status=$1 out=$2 commands=$3
   shift 3
   local got=0
-  printf "$commands" | $runner "$sim" "$@" >got.out 2>/dev/null || got=$?
+  # From a file: a pipe's printf can die of SIGPIPE, which pipefail reports.
+  printf "$commands" >commands.in
+  $runner "$sim" "$@" <commands.in >got.out 2>/dev/null || got=$?
   if [ "$got" != "$status" ] || [ "$(tr -d '\r' <got.out)" != "$(printf "$out")" ]; then
     fail "zarn-sim $* after '$commands': status $got"
     diff <(printf "$out") <(tr -d '\r' <got.out) >&2

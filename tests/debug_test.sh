@@ -26,7 +26,10 @@ expect() {
   shift 4
   local got=0
   [ -f "$out" ] || { printf "$out" >want.out; out=want.out; }
-  printf "$commands" | $runner "$sim" "$@" >got.out 2>got.err || got=$?
+  # From a file, not a pipe: a session that ends before it has read every
+  # command would otherwise kill printf with SIGPIPE, which pipefail reports.
+  printf "$commands" >commands.in
+  $runner "$sim" "$@" <commands.in >got.out 2>got.err || got=$?
   tr -d '\r' <got.out >got.lf
   if [ "$got" != "$status" ] || ! cmp -s got.lf "$out" ||
      [ "$(tr -d '\r' <got.err)" != "$(printf "$err")" ]; then

@@ -67,6 +67,14 @@ tail_of() {
   printf '%s' "${1: -80}" | tr '\n' '|'
 }
 
+# A run whose ROM could not be written, its status and console in status
+# and console: it ends with 255 and says so last.
+write_failed() {
+  [ "$status" = 255 ] || fail "$1: status $status"
+  [[ $console == *$'\n;\n\nCreated .rom file \n\nproblem writing .ROM file' ]] ||
+    fail "$1: console ends '$(tail_of "$console")'"
+}
+
 # The ROM that a plain run makes of prog.zsf, for comparison.
 reference_rom() {
   local dir=$top/reference-$1
@@ -129,9 +137,7 @@ fresh size-limit
 long_source 100 > prog.zsf
 console=$(ulimit -f 1; "$zarn" prog < /dev/null)
 status=$?
-[ "$status" = 255 ] || fail "size limit: status $status"
-[[ $console == *$'\n;\n\nCreated .rom file \n\nproblem writing .ROM file' ]] ||
-  fail "size limit: console ends '$(tail_of "$console")'"
+write_failed "size limit"
 [ ! -e prog.rom ] || fail "size limit: prog.rom left ($(wc -c < prog.rom) bytes)"
 
 # -- The same where the ROM cannot be removed (a folder that may not be
@@ -191,9 +197,7 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   if [ "$status" = 99 ]; then
     echo "skipped: full file system (tmpfs cannot be mounted here)"
   else
-    [ "$status" = 255 ] || fail "full file system: status $status"
-    [[ $console == *$'\n;\n\nCreated .rom file \n\nproblem writing .ROM file' ]] ||
-      fail "full file system: console ends '$(tail_of "$console")'"
+    write_failed "full file system"
     ! grep -q prog.rom listing || fail "full file system: prog.rom left"
   fi
 else
@@ -204,15 +208,7 @@ fi
 fresh two-runs
 printf ': main FOO DUP ;\n' > prog.zsf
 expected=$(reference_rom two-runs | od -c)
-mkfifo keys
-"$zarn" prog < keys > console &
-pid=$!
-exec 3> keys  # holds the pause open: no key, no end of input
-for _ in $(seq 1 200); do
-  grep -q 'Press any key to continue' console && break
-  sleep 0.05
-done
-grep -q 'Press any key to continue' console || fail "two runs: the first never paused"
+hold_at_pause 10 "$zarn" prog || fail "two runs: the first never paused"
 mkdir other
 long_source 600 > other/prog.zsf
 cp ZARN.HED other/
@@ -263,9 +259,7 @@ if have_strace "read and close errors"; then
   console=$(under_strace -P "$PWD/prog.rom" -e trace=close \
               -e inject=close:error=EIO "$zarn" prog < /dev/null 2>&1)
   status=$?
-  [ "$status" = 255 ] || fail "failed close: status $status"
-  [[ $console == *$'\n;\n\nCreated .rom file \n\nproblem writing .ROM file' ]] ||
-    fail "failed close: console ends '$(tail_of "$console")'"
+  write_failed "failed close"
   [ ! -e prog.rom ] || fail "failed close: prog.rom left"
 fi
 

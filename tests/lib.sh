@@ -52,6 +52,25 @@ needs() {
   [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
 }
 
+# hold_at_pause SECONDS COMMAND...: COMMAND in the background, its output
+# and errors in the file console, its standard input the new fifo keys,
+# held open on descriptor 3 so that a pause waits for a key that never
+# comes (exec 3>&- ends it); pid is its process. Fails when no pause has
+# shown within SECONDS.
+hold_at_pause() {
+  local seconds=$1 _
+  shift
+  mkfifo keys
+  "$@" < keys > console 2>&1 &
+  pid=$!
+  exec 3> keys
+  for _ in $(seq 1 $((seconds * 20))); do
+    grep -q 'Press any key to continue' console && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # The number of jobs of builds and test runs: ZARN_JOBS (set by
 # tests/all.sh -j N), else one per core.
 job_count() { echo "${ZARN_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

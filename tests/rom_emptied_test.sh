@@ -3,6 +3,7 @@
 # the ROM of an earlier run is already gone, so a run stopped there never
 # leaves a stale ROM that a build could take for the new one.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 zarn=$(realpath "$1")
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -10,15 +11,7 @@ cd "$work"
 printf 'DUP D END\n' > ZARN.HED
 printf ': main FOO DUP ;\n' > prog.zsf
 printf 'ROM of an earlier run\n' > prog.rom
-mkfifo keys
-"$zarn" prog < keys > console &
-pid=$!
-exec 3> keys  # holds the pause open: no key, no end of input
-for _ in $(seq 1 200); do
-  grep -q 'Press any key to continue' console && break
-  sleep 0.05
-done
-grep -q 'Press any key to continue' console || { echo "no pause"; exit 1; }
+hold_at_pause 10 "$zarn" prog || { echo "no pause"; exit 1; }
 [ ! -s prog.rom ] || { echo "ROM not emptied at the pause: $(cat prog.rom)"; exit 1; }
 exec 3>&-     # end of input ends the pause
 wait "$pid"

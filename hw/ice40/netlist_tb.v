@@ -114,7 +114,7 @@ module zarn_netlist_tb;
   endtask
 
   // The serial bytes whose cycle has come, waiting for the line; the frame
-  // on it; the frame read from the transmit line.
+  // on it; the reader of the transmit line.
   integer sfd = 0, s_at = 0, s_byte = 0;
   reg s_ahead = 1'b0;
   reg [8*1024:1] serial_in;
@@ -122,8 +122,8 @@ module zarn_netlist_tb;
   integer head = 0, count = 0;
   reg [9:0] frame;
   integer rx_bits = 0, rx_clocks = 0;
-  integer tx_at = 0, tx_wait = 0;
-  reg [7:0] tx_bits;
+  serial_reader #(.BIT_CLOCKS(BIT_CLOCKS)) tx ();
+  reg tx_done, tx_stop;
   reg halt_seen = 1'b0;
   integer halt_cycles, halt_clocks;
 
@@ -172,52 +172,9 @@ module zarn_netlist_tb;
     end
   end
 
-  always @(posedge clk) reset_done <= 1'b1;
-
-  always @(negedge clk) if (reset_done) begin
-    // A faulting instruction writes no value: the run fails first.
-    if (fault) begin
-      $display("the processor stopped on a fault");
-      $finish_and_return(1);
-    end
-    if (tx_at == 0) begin
-      if (!txd) begin
-        tx_at = 1;
-        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
-      end
-    end else begin
-      tx_wait = tx_wait - 1;
-      if (tx_wait == 0) begin
-        if (tx_at <= 8) begin
-          tx_bits = {txd, tx_bits[7:1]};
-          tx_at = tx_at + 1;
-          tx_wait = BIT_CLOCKS;
-        end else begin
-          if (!txd) begin
-            $display("the serial frame of %0d has no stop bit", tx_bits);
-            $finish_and_return(1);
-          end
-          $display("serial %0d", tx_bits);
-          tx_at = 0;
-        end
-      end
-    end
-    // Each value leaves at once, so that a long run shows its values as
-    // they come, also through a pipe.
-    if (out_valid) begin
-      $display("%0d", out_data);
-      $fflush;
-    end
-    if (halted && !halt_seen) begin
-      halt_seen = 1'b1;
-      halt_cycles = cycles;
-      halt_clocks = clocks;
-    end
-    if (halt_seen && tx_at == 0) begin
-      $display("halted after %0d cycles, %0d clocks", halt_cycles, halt_clocks);
-      $finish;
-    end
-    if (step && !halt_seen) begin
+  // The serial bytes whose cycle has come join those waiting for the line.
+  task queue_serial_bytes;
+    begin
       serial_ahead;
       while (s_ahead && s_at <= cycles) begin
         queue[(head + count) % 1024] = s_byte;
@@ -226,23 +183,35 @@ module zarn_netlist_tb;
         serial_ahead;
       end
     end
-    if (rx_bits > 0) begin
-      rx_clocks = rx_clocks - 1;
-      if (rx_clocks == 0) begin
-        frame = {1'b1, frame[9:1]};
-        rx_bits = rx_bits - 1;
+  endtask
+
+  // The receive line: the waiting bytes go out one frame after another, a
+  // bit each BIT_CLOCKS clocks.
+  task drive_receive_line;
+    begin
+      if (rx_bits > 0) begin
+        rx_clocks = rx_clocks - 1;
+        if (rx_clocks == 0) begin
+          frame = {1'b1, frame[9:1]};
+          rx_bits = rx_bits - 1;
+          rx_clocks = BIT_CLOCKS;
+        end
+      end
+      if (rx_bits == 0 && count > 0) begin
+        frame = {1'b1, queue[head], 1'b0};
+        head = (head + 1) % 1024;
+        count = count - 1;
+        rx_bits = 10;
         rx_clocks = BIT_CLOCKS;
       end
+      rxd = rx_bits > 0 ? frame[0] : 1'b1;
     end
-    if (rx_bits == 0 && count > 0) begin
-      frame = {1'b1, queue[head], 1'b0};
-      head = (head + 1) % 1024;
-      count = count - 1;
-      rx_bits = 10;
-      rx_clocks = BIT_CLOCKS;
-    end
-    rxd = rx_bits > 0 ? frame[0] : 1'b1;
-    if (step && !halt_seen) begin
+  endtask
+
+  // The first clock of an instruction: the limit of cycles, and the inputs
+  // of the stimuli whose cycle has come.
+  task begin_instruction;
+    begin
       if (cycles == max_cycles) begin
         $display("no halt within %0d cycles", max_cycles);
         $finish_and_return(1);
@@ -255,6 +224,42 @@ module zarn_netlist_tb;
       end
       cycles = cycles + 1;
     end
+  endtask
+
+  always @(posedge clk) reset_done <= 1'b1;
+
+  always @(negedge clk) if (reset_done) begin
+    // A faulting instruction writes no value: the run fails first.
+    if (fault) begin
+      $display("the processor stopped on a fault");
+      $finish_and_return(1);
+    end
+    tx.look(txd, tx_done, tx_stop);
+    if (tx_done) begin
+      if (!tx_stop) begin
+        $display("the serial frame of %0d has no stop bit", tx.data);
+        $finish_and_return(1);
+      end
+      $display("serial %0d", tx.data);
+    end
+    // Each value leaves at once, so that a long run shows its values as
+    // they come, also through a pipe.
+    if (out_valid) begin
+      $display("%0d", out_data);
+      $fflush;
+    end
+    if (halted && !halt_seen) begin
+      halt_seen = 1'b1;
+      halt_cycles = cycles;
+      halt_clocks = clocks;
+    end
+    if (halt_seen && !tx.busy) begin
+      $display("halted after %0d cycles, %0d clocks", halt_cycles, halt_clocks);
+      $finish;
+    end
+    if (step && !halt_seen) queue_serial_bytes;
+    drive_receive_line;
+    if (step && !halt_seen) begin_instruction;
     clocks = clocks + 1;
   end
 endmodule

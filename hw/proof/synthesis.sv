@@ -66,11 +66,11 @@ module zarn_synthesis #(
   wire [SA-1:0] g_data_p, n_data_p, g_ret_p, n_ret_p;
 `endif
   // The serial port.
-  wire [9:0] g_tx_frame, n_tx_frame;
+  wire [9:0] g_tx_frame_n, n_tx_frame_n;
   wire [8:0] g_tx_timer, n_tx_timer, g_rx_timer, n_rx_timer;
   wire [3:0] g_tx_left, n_tx_left, g_rx_left, n_rx_left;
   wire [7:0] g_rx_shift, n_rx_shift, g_rx_data, n_rx_data;
-  wire g_rx_meta, n_rx_meta, g_rx_sync, n_rx_sync, g_rx_full, n_rx_full;
+  wire g_rx_meta_n, n_rx_meta_n, g_rx_sync_n, n_rx_sync_n, g_rx_full, n_rx_full;
 `ifdef RAM
 `define ZARN_STORES(p) \
     .data_m(p``_data), .ret_m(p``_ret), .mem_m(p``_mem), \
@@ -84,8 +84,8 @@ module zarn_synthesis #(
     .fault(p``_fault), .step(p``_step), .run(p``_run), .opnd(p``_opnd), .op(p``_op), \
     .pc(p``_pc), .t(p``_t), .r(p``_r), .dsp(p``_dsp), .rsp(p``_rsp), \
     `ZARN_STORES(p) .rxd(rxd), .txd(p``_txd), .mem_q(p``_mem_q), \
-    .tx_frame(p``_tx_frame), .tx_timer(p``_tx_timer), .tx_left(p``_tx_left), \
-    .rx_meta(p``_rx_meta), .rx_sync(p``_rx_sync), .rx_timer(p``_rx_timer), \
+    .tx_frame_n(p``_tx_frame_n), .tx_timer(p``_tx_timer), .tx_left(p``_tx_left), \
+    .rx_meta_n(p``_rx_meta_n), .rx_sync_n(p``_rx_sync_n), .rx_timer(p``_rx_timer), \
     .rx_left(p``_rx_left), .rx_shift(p``_rx_shift), .rx_data(p``_rx_data), \
     .rx_full(p``_rx_full)
   zarn_core g (`ZARN_PORTS(g));
@@ -111,9 +111,9 @@ module zarn_synthesis #(
   wire [6:0] want_lines = {g_out_valid, g_halted, g_fault, g_step, g_run, g_opnd, g_txd};
   wire [6:0] got_lines = {n_out_valid, n_halted, n_fault, n_step, n_run, n_opnd, n_txd};
   wire [15:0] want_mem_q = g_mem_q, got_mem_q = n_mem_q;
-  wire [54:0] want_serial = {g_tx_frame, g_tx_timer, g_tx_left, g_rx_meta, g_rx_sync,
+  wire [54:0] want_serial = {g_tx_frame_n, g_tx_timer, g_tx_left, g_rx_meta_n, g_rx_sync_n,
                              g_rx_timer, g_rx_left, g_rx_shift, g_rx_data, g_rx_full};
-  wire [54:0] got_serial = {n_tx_frame, n_tx_timer, n_tx_left, n_rx_meta, n_rx_sync,
+  wire [54:0] got_serial = {n_tx_frame_n, n_tx_timer, n_tx_left, n_rx_meta_n, n_rx_sync_n,
                             n_rx_timer, n_rx_left, n_rx_shift, n_rx_data, n_rx_full};
   wire [DS-1:0] want_data, got_data = n_data;
   wire [RS-1:0] want_ret, got_ret = n_ret;

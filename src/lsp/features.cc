@@ -17,6 +17,10 @@ namespace zarn::lsp {
 
 namespace {
 
+// Why a request about a document, or a place in it, is refused.
+constexpr const char* kNotOpen = "the document is not open";
+constexpr const char* kNoPosition = "the document is not open or the position is not in it";
+
 // The protocol's SymbolKind and CompletionItemKind.
 constexpr int kSymbolFunction = 12;
 constexpr int kSymbolConstant = 14;
@@ -117,7 +121,7 @@ Json Server::primitiveLocation(const Document& doc, int index) const {
 
 Reply Server::documentSymbol(const Json& params) {
   Document* doc = document(params);
-  if (!doc) return failure(kInvalidParams, "the document is not open");
+  if (!doc) return failure(kInvalidParams, kNotOpen);
   JsonArrayText symbols;
   if (doc->kind == DocumentKind::Header) {
     // A header's outline: its primitives, each with the text of its cell.
@@ -144,7 +148,7 @@ Reply Server::documentSymbol(const Json& params) {
 Reply Server::definition(const Json& params) {
   Document* doc = nullptr;
   const Word* w = wordAtPosition(params, &doc);
-  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!doc) return failure(kInvalidParams, kNoPosition);
   if (!w) return {nullptr};
   if (w->kind == WordKind::Call || w->kind == WordKind::DefinitionName) {
     const Definition& d = doc->analysis.definitions[static_cast<size_t>(w->target)];
@@ -160,7 +164,7 @@ Reply Server::definition(const Json& params) {
 Reply Server::references(const Json& params) {
   Document* doc = nullptr;
   const Word* w = wordAtPosition(params, &doc);
-  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!doc) return failure(kInvalidParams, kNoPosition);
   JsonArrayText list;
   if (!w) return resultText(std::move(list).take());
   const Json* context = member(params, "context");
@@ -187,7 +191,7 @@ Reply Server::references(const Json& params) {
 Reply Server::hover(const Json& params) {
   Document* doc = nullptr;
   const Word* w = wordAtPosition(params, &doc);
-  if (!doc) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!doc) return failure(kInvalidParams, kNoPosition);
   if (!w) return {nullptr};
   std::string text = hoverText(*doc, *w);
   if (text.empty()) return {nullptr};
@@ -199,7 +203,7 @@ Reply Server::completion(const Json& params) {
   Document* doc = document(params);
   std::optional<LspPosition> at = positionMember(params, "position");
   std::optional<size_t> offset = doc && at ? doc->lines->offset(*at, encoding_) : std::nullopt;
-  if (!offset) return failure(kInvalidParams, "the document is not open or the position is not in it");
+  if (!offset) return failure(kInvalidParams, kNoPosition);
   JsonArrayText items;
   if (doc->kind != DocumentKind::Source) return resultText(std::move(items).take());
   const Analysis& a = doc->analysis;
@@ -237,7 +241,7 @@ Reply Server::completion(const Json& params) {
 
 Reply Server::semanticTokens(const Json& params) {
   Document* doc = document(params);
-  if (!doc) return failure(kInvalidParams, "the document is not open");
+  if (!doc) return failure(kInvalidParams, kNotOpen);
   JsonArrayText data;
   auto result = [&] { return resultText("{\"data\":" + std::move(data).take() + "}"); };
   if (doc->kind != DocumentKind::Source) return result();

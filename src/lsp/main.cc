@@ -59,14 +59,6 @@ int main(int argc, char** argv) {
   // Whatever standard input holds now: a message is handled as soon as it
   // is whole.
   zarn::MessageReader reader(zarn::readStandardInput, kMaxMessage, "zarn-lsp");
-  while (!server.exited()) {
-    std::optional<zarn::Frame> frame = reader.next();
-    if (!frame) break;
-    if (frame->problem.empty()) {
-      server.handle(frame->body);
-    } else {
-      server.refused(frame->problem);
-    }
-  }
+  server.serve(reader);
   return server.exited() ? server.exitCode() : 1;
 }

@@ -1,6 +1,7 @@
 #include "lsp/server.h"
 
 #include "common/file_names.h"
+#include "common/message_reader.h"
 #include "lsp/check_adapter.h"
 #include "lsp/token_legend.h"
 #include "lsp/uri.h"
@@ -96,6 +97,18 @@ void Server::log(int type, const std::string& text) {
 void Server::refused(const std::string& problem) {
   log(kLogError, problem);
   respond(nullptr, failure(kInvalidRequest, problem));
+}
+
+void Server::serve(MessageReader& reader) {
+  while (!exited_) {
+    std::optional<Frame> frame = reader.next();
+    if (!frame) return;
+    if (frame->problem.empty()) {
+      handle(frame->body);
+    } else {
+      refused(frame->problem);
+    }
+  }
 }
 
 void Server::handle(const std::string& body) {

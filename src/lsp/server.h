@@ -14,6 +14,10 @@
 #include "lsp/documents.h"
 #include "lsp/json.h"
 
+namespace zarn {
+class MessageReader;
+}
+
 namespace zarn::lsp {
 
 struct CheckReport;
@@ -60,6 +64,9 @@ class Server {
   void handle(const std::string& body);
   // A frame the reader refused.
   void refused(const std::string& problem);
+  // Each frame of reader, one after another, until an exit or the end of
+  // the input.
+  void serve(MessageReader& reader);
   // Called when the server has let go of a document's memory (at a change
   // or a close), so that the process can give it back to the host.
   void setReleaseMemory(std::function<void()> release) { release_ = std::move(release); }

@@ -67,12 +67,13 @@ bool hasDefaultAction(int sig) {
 
 }  // namespace
 
-KeystrokeMode::KeystrokeMode() {
+KeystrokeMode::KeystrokeMode(bool keysAsTyped) {
   struct termios modes;
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
   BlockedSignals hold;
   savedModes = modes;
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  if (keysAsTyped) modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   keystrokeModes = modes;

@@ -13,9 +13,12 @@ namespace zarn {
 // and also by a signal that ends or stops the process in between (Ctrl-C,
 // Ctrl-\, Ctrl-Z, a hangup, kill), so the shell never gets a mute terminal.
 // Ctrl-C still interrupts: signal keys stay on. Only one may be alive.
+// With keysAsTyped, the bytes also come as a terminal program sends them down
+// a serial line: Enter as CR, Ctrl-S and Ctrl-Q as bytes, not as flow
+// control.
 class KeystrokeMode {
  public:
-  KeystrokeMode();
+  explicit KeystrokeMode(bool keysAsTyped = false);
   ~KeystrokeMode();
   KeystrokeMode(const KeystrokeMode&) = delete;
   KeystrokeMode& operator=(const KeystrokeMode&) = delete;

@@ -203,7 +203,16 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
   placedFiles_ = std::make_unique<PlacedFiles>(files_, folder_, header ? *header : "");
   // The compile names the header ZARN.HED, whatever its path.
   if (header && !placedFiles_->openRead(kHeaderFileName)) return {"cannot open the header " + *header};
+  if (Reply r = readRunInputs(args); !r.error.empty()) return r;
+  stopOnEntry_ = boolMember(args, "stopOnEntry");
+  const Json* atEnd = member(args, "stopAtEnd");
+  stopAtEnd_ = !(atEnd && atEnd->is_boolean() && !atEnd->get<bool>());
+  return startSession(source ? name : "", rom ? name : "");
+}
 
+// The run's limit of cycles, its clock, and its inputs: the stimuli and
+// the serial bytes, read beside the program.
+DebugAdapter::Reply DebugAdapter::readRunInputs(const Json& args) {
   std::string why;
   int64_t maxCycles = 1000000;
   if (!countArgument(args, "maxCycles", 1, static_cast<int64_t>(kMaxCyclesMost), &maxCycles,
@@ -226,8 +235,12 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
               ": want a cycle, not below the one before, and four bits"};
     }
   }
-  // The serial port's bytes, as zarn-sim's --serial-in and --serial-at
-  // give them: inputs of the run, replayed alike when it goes back.
+  return readSerialInputs(args);
+}
+
+// The serial port's bytes, as zarn-sim's --serial-in and --serial-at
+// give them: inputs of the run, replayed alike when it goes back.
+DebugAdapter::Reply DebugAdapter::readSerialInputs(const Json& args) {
   for (const char* key : {"serialIn", "serialAt"}) {
     const std::string* name = stringMember(args, key);
     if (!name) continue;
@@ -243,12 +256,14 @@ DebugAdapter::Reply DebugAdapter::launch(const Json& args) {
               ": want a cycle, not below the one before, and bytes of two hex digits"};
     }
   }
-  stopOnEntry_ = boolMember(args, "stopOnEntry");
-  const Json* atEnd = member(args, "stopAtEnd");
-  stopAtEnd_ = !(atEnd && atEnd->is_boolean() && !atEnd->get<bool>());
+  return {};
+}
 
+// The program compiled from its source, or read from its ROM, and the
+// session on it, whose values go to the client as they come.
+DebugAdapter::Reply DebugAdapter::startSession(const std::string& source, const std::string& rom) {
   std::string errors;
-  bool loaded = loadProgram(source ? name : "", rom ? name : "", *placedFiles_, &program_, &errors);
+  bool loaded = loadProgram(source, rom, *placedFiles_, &program_, &errors);
   if (!loaded) {
     while (!errors.empty() && errors.back() == '\n') errors.pop_back();
     return {errors.empty() ? "the program did not compile" : errors};

@@ -64,6 +64,9 @@ class DebugAdapter {
 
   Reply initialize(const Json& args);
   Reply launch(const Json& args);
+  Reply readRunInputs(const Json& args);
+  Reply readSerialInputs(const Json& args);
+  Reply startSession(const std::string& source, const std::string& rom);
   Reply configurationDone(const Json& args);
   Reply disconnect(const Json& args);
   Reply terminate(const Json& args);
@@ -93,10 +96,11 @@ class DebugAdapter {
   void stopped(const std::string& reason, const std::string& text = {});
   void exit();
   bool interrupted();
-  // The breakpoints of one kind, replaced by the cells given: each
-  // verified at its cell, or not with why.
-  Json replaceBreaks(const std::string& kind, const std::vector<std::optional<uint16_t>>& cells,
-                     const std::vector<std::string>& why);
+  // The cell of a breakpoint that the client asks for; none, with why.
+  using BreakCell = std::function<std::optional<uint16_t>(const Json& wanted, std::string* why)>;
+  // The breakpoints of one kind, replaced by those that args asks for:
+  // each verified at its cell, or not with why.
+  Reply replaceBreaks(const std::string& kind, const Json& args, const BreakCell& cellOf);
   Json sourceJson() const;
   Json placeJson(uint16_t cell) const;
   int64_t clientLine(uint32_t line) const { return linesFrom1_ ? line : int64_t{line} - 1; }

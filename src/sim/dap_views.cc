@@ -67,27 +67,33 @@ Json DebugAdapter::placeJson(uint16_t cell) const {
           {"column", clientColumn(at->column == 0 ? 1 : at->column)}};
 }
 
-Json DebugAdapter::replaceBreaks(const std::string& kind,
-                                 const std::vector<std::optional<uint16_t>>& cells,
-                                 const std::vector<std::string>& why) {
+DebugAdapter::Reply DebugAdapter::replaceBreaks(const std::string& kind, const Json& args,
+                                                const BreakCell& cellOf) {
   for (size_t n : breaks_[kind]) session_->deleteBreak(std::to_string(n));
   breaks_[kind].clear();
   Json list = Json::array();
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (!cells[i]) {
-      list.push_back({{"verified", false}, {"message", why[i]}});
-      continue;
+  const Json* wanted = member(args, "breakpoints");
+  if (wanted && wanted->is_array()) {
+    for (const Json& w : *wanted) {
+      std::string why;
+      std::optional<uint16_t> cell = cellOf(w, &why);
+      if (!cell) {
+        list.push_back({{"verified", false}, {"message", why}});
+        continue;
+      }
+      size_t n = session_->addBreak(*cell);
+      breaks_[kind].push_back(n);
+      Json b = placeJson(*cell);
+      b["verified"] = true;
+      b["id"] = n;
+      b["instructionReference"] = reference(*cell);
+      list.push_back(std::move(b));
     }
-    size_t n = session_->addBreak(*cells[i]);
-    breaks_[kind].push_back(n);
-    Json b = placeJson(*cells[i]);
-    b["verified"] = true;
-    b["id"] = n;
-    b["instructionReference"] = reference(*cells[i]);
-    list.push_back(std::move(b));
   }
   session_->takeText();
-  return list;
+  Reply r;
+  r.body = {{"breakpoints", std::move(list)}};
+  return r;
 }
 
 // By source line: a line that made no cell takes the first line after it
@@ -97,75 +103,65 @@ DebugAdapter::Reply DebugAdapter::setBreakpoints(const Json& args) {
   const std::string* path = source ? stringMember(*source, "path") : nullptr;
   const std::string* name = source ? stringMember(*source, "name") : nullptr;
   std::string file = path ? baseName(*path) : name ? *name : "";
-  bool ours = !program_.source.empty() && file == program_.source;
+  // Another file's breakpoints are none of the program's: only the
+  // program's own replace its kind.
+  if (program_.source.empty() || file != program_.source) {
+    Reply r;
+    r.body = {{"breakpoints", Json::array()}};
+    const Json* wanted = member(args, "breakpoints");
+    size_t count = wanted && wanted->is_array() ? wanted->size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+      r.body["breakpoints"].push_back(
+          {{"verified", false}, {"message", "not the source of the program, " + program_.source}});
+    }
+    return r;
+  }
   std::map<uint32_t, uint16_t> firstCells;
   for (uint32_t cell = program_.places.size(); cell-- > 0;) {
     if (program_.places[cell]) firstCells[program_.places[cell]->line] = static_cast<uint16_t>(cell);
   }
-  std::vector<std::optional<uint16_t>> cells;
-  std::vector<std::string> why;
-  const Json* wanted = member(args, "breakpoints");
-  if (wanted && wanted->is_array()) {
-    for (const Json& b : *wanted) {
-      std::optional<int64_t> line = intMember(b, "line");
-      if (line && !linesFrom1_) ++*line;
-      auto at = line && *line >= 0 ? firstCells.lower_bound(static_cast<uint32_t>(
-                                         std::min<int64_t>(*line, UINT32_MAX)))
-                                   : firstCells.end();
-      bool found = ours && at != firstCells.end();
-      cells.push_back(found ? std::optional<uint16_t>(at->second) : std::nullopt);
-      why.push_back(!ours     ? "not the source of the program, " + program_.source
-                    : !line   ? "a breakpoint without a line"
-                              : "no cell on this line or after it");
+  auto cellOf = [&](const Json& b, std::string* why) -> std::optional<uint16_t> {
+    std::optional<int64_t> line = intMember(b, "line");
+    if (!line) {
+      *why = "a breakpoint without a line";
+      return std::nullopt;
     }
-  }
-  // Another file's breakpoints are none of the program's: only the
-  // program's own replace its kind.
-  Reply r;
-  if (!ours) {
-    r.body = {{"breakpoints", Json::array()}};
-    for (const std::string& w : why) r.body["breakpoints"].push_back({{"verified", false}, {"message", w}});
-    return r;
-  }
-  r.body = {{"breakpoints", replaceBreaks("line", cells, why)}};
-  return r;
+    if (!linesFrom1_) ++*line;
+    auto at = *line >= 0 ? firstCells.lower_bound(static_cast<uint32_t>(
+                               std::min<int64_t>(*line, UINT32_MAX)))
+                         : firstCells.end();
+    if (at == firstCells.end()) {
+      *why = "no cell on this line or after it";
+      return std::nullopt;
+    }
+    return at->second;
+  };
+  return replaceBreaks("line", args, cellOf);
 }
 
 // By a word's name, as --debug's break WORD.
 DebugAdapter::Reply DebugAdapter::setFunctionBreakpoints(const Json& args) {
-  std::vector<std::optional<uint16_t>> cells;
-  std::vector<std::string> why;
-  const Json* wanted = member(args, "breakpoints");
-  if (wanted && wanted->is_array()) {
-    for (const Json& b : *wanted) {
-      const std::string* name = stringMember(b, "name");
-      std::string reason = "a breakpoint without a name";
-      cells.push_back(name && !name->empty() ? session_->cellOf(*name, &reason) : std::nullopt);
-      why.push_back(reason);
-    }
-  }
-  Reply r;
-  r.body = {{"breakpoints", replaceBreaks("function", cells, why)}};
-  return r;
+  auto cellOf = [&](const Json& b, std::string* why) -> std::optional<uint16_t> {
+    const std::string* name = stringMember(b, "name");
+    *why = "a breakpoint without a name";
+    if (!name || name->empty()) return std::nullopt;
+    return session_->cellOf(*name, why);
+  };
+  return replaceBreaks("function", args, cellOf);
 }
 
 DebugAdapter::Reply DebugAdapter::setInstructionBreakpoints(const Json& args) {
-  std::vector<std::optional<uint16_t>> cells;
-  std::vector<std::string> why;
-  const Json* wanted = member(args, "breakpoints");
-  if (wanted && wanted->is_array()) {
-    for (const Json& b : *wanted) {
-      const std::string* ref = stringMember(b, "instructionReference");
-      std::optional<int64_t> at = ref ? parseReference(*ref) : std::nullopt;
-      if (at) *at += intMember(b, "offset").value_or(0);
-      bool inRom = at && *at >= 0 && *at < static_cast<int64_t>(program_.words.size());
-      cells.push_back(inRom ? std::optional<uint16_t>(static_cast<uint16_t>(*at)) : std::nullopt);
-      why.push_back("no cell " + (ref ? *ref : std::string("without a reference")) + " in the ROM");
+  auto cellOf = [&](const Json& b, std::string* why) -> std::optional<uint16_t> {
+    const std::string* ref = stringMember(b, "instructionReference");
+    std::optional<int64_t> at = ref ? parseReference(*ref) : std::nullopt;
+    if (at) *at += intMember(b, "offset").value_or(0);
+    if (at && *at >= 0 && *at < static_cast<int64_t>(program_.words.size())) {
+      return static_cast<uint16_t>(*at);
     }
-  }
-  Reply r;
-  r.body = {{"breakpoints", replaceBreaks("instruction", cells, why)}};
-  return r;
+    *why = "no cell " + (ref ? *ref : std::string("without a reference")) + " in the ROM";
+    return std::nullopt;
+  };
+  return replaceBreaks("instruction", args, cellOf);
 }
 
 // The top frame at pc, then one for each return address on the return
@@ -220,60 +216,94 @@ DebugAdapter::Reply DebugAdapter::scopes(const Json&) {
   return r;
 }
 
-// Stack entries from the top as four hexadecimal digits and in decimal.
+namespace {
+
+// A word as four hexadecimal digits and in decimal.
+std::string wordValue(uint16_t w) { return hex4(w) + " (" + std::to_string(w) + ")"; }
+
+// The registers, the depths and the time; pc with its place in the
+// source, T, N and R as "-" where their stack is not deep enough.
+Json registerVariables(const Processor& p, const std::string& place,
+                       std::optional<double> clockHz) {
+  Stacks s = p.stacks();
+  auto entry = [](bool there, uint16_t w) { return there ? wordValue(w) : std::string("-"); };
+  Json list = Json::array();
+  list.push_back(variable("pc", hex(p.pc()) + (place.empty() ? "" : " (" + place + ")")));
+  list.push_back(variable("T", entry(s.dataDepth >= 1, s.t)));
+  list.push_back(variable("N", entry(s.dataDepth >= 2, s.n)));
+  list.push_back(variable("R", entry(s.returnDepth >= 1, s.r)));
+  list.push_back(variable("data depth", std::to_string(s.dataDepth)));
+  list.push_back(variable("return depth", std::to_string(s.returnDepth)));
+  list.push_back(variable("cycle", std::to_string(p.cycle())));
+  list.push_back(variable("clocks", std::to_string(p.clock())));
+  if (clockHz) list.push_back(variable("board time", boardTime(p.clock(), *clockHz)));
+  return list;
+}
+
+// The words of the data memory that the request's start and count ask
+// for: all from start when count is none.
+Json memoryVariables(std::span<const uint16_t> memory, const Json& args) {
+  int64_t start = std::clamp<int64_t>(intMember(args, "start").value_or(0), 0,
+                                      static_cast<int64_t>(memory.size()));
+  int64_t count = intMember(args, "count").value_or(0);
+  int64_t end = static_cast<int64_t>(memory.size());
+  if (count > 0) end = std::min(end, start + count);
+  Json list = Json::array();
+  for (int64_t at = start; at < end; ++at) {
+    list.push_back(variable("0x" + hex4(static_cast<uint16_t>(at)),
+                            wordValue(memory[static_cast<size_t>(at)])));
+  }
+  return list;
+}
+
+// The port as the next instruction finds it: the bytes come by this
+// clock settled into the buffer. fed of the run's given bytes have gone
+// to the receive line.
+Json serialVariables(const Processor& p, size_t fed, size_t given) {
+  SerialPort port = p.serial();
+  port.ready(p.clock());
+  Json list = Json::array();
+  list.push_back(variable("received", std::to_string(fed - port.coming()) + " of " +
+                                          std::to_string(given) + " bytes"));
+  list.push_back(variable("on the line", std::to_string(port.coming())));
+  list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
+  list.push_back(variable("lost", std::to_string(port.lost())));
+  list.push_back(variable("sent", std::to_string(port.sentCount())));
+  std::string transmitter = port.transmitterFree() > p.clock()
+                                ? "busy to clock " + std::to_string(port.transmitterFree())
+                                : std::string("free");
+  list.push_back(variable("transmitter", transmitter));
+  return list;
+}
+
+}  // namespace
+
+// The variables of a scope: the stacks' entries from the top, the ports,
+// the registers, the data memory, the serial port.
 DebugAdapter::Reply DebugAdapter::variables(const Json& args) {
   const Processor& p = session_->processor();
   Stacks s = p.stacks();
   int64_t ref = intMember(args, "variablesReference").value_or(0);
-  auto value = [](uint16_t w) { return hex4(w) + " (" + std::to_string(w) + ")"; };
-  auto entry = [&](bool there, uint16_t w) { return there ? value(w) : std::string("-"); };
   Json list = Json::array();
   if (ref == kData) {
-    for (uint32_t i = 0; i < s.dataDepth; ++i) list.push_back(variable(std::to_string(i), value(p.dataEntry(i))));
+    for (uint32_t i = 0; i < s.dataDepth; ++i) {
+      list.push_back(variable(std::to_string(i), wordValue(p.dataEntry(i))));
+    }
   } else if (ref == kReturn) {
-    for (uint32_t i = 0; i < s.returnDepth; ++i) list.push_back(variable(std::to_string(i), value(p.returnEntry(i))));
+    for (uint32_t i = 0; i < s.returnDepth; ++i) {
+      list.push_back(variable(std::to_string(i), wordValue(p.returnEntry(i))));
+    }
   } else if (ref == kPorts) {
     std::string bits;
     for (int b = 3; b >= 0; --b) bits += (p.inputs() >> b & 1) ? '1' : '0';
     list.push_back(variable("in", bits));
-    list.push_back(variable("out", lastOutput_ ? value(*lastOutput_) : "nothing written yet"));
+    list.push_back(variable("out", lastOutput_ ? wordValue(*lastOutput_) : "nothing written yet"));
   } else if (ref == kRegisters) {
-    std::string place = session_->place(p.pc());
-    list.push_back(variable("pc", hex(p.pc()) + (place.empty() ? "" : " (" + place + ")")));
-    list.push_back(variable("T", entry(s.dataDepth >= 1, s.t)));
-    list.push_back(variable("N", entry(s.dataDepth >= 2, s.n)));
-    list.push_back(variable("R", entry(s.returnDepth >= 1, s.r)));
-    list.push_back(variable("data depth", std::to_string(s.dataDepth)));
-    list.push_back(variable("return depth", std::to_string(s.returnDepth)));
-    list.push_back(variable("cycle", std::to_string(p.cycle())));
-    list.push_back(variable("clocks", std::to_string(p.clock())));
-    if (settings_.clockHz) list.push_back(variable("board time", boardTime(p.clock(), *settings_.clockHz)));
+    list = registerVariables(p, session_->place(p.pc()), settings_.clockHz);
   } else if (ref == kMemory) {
-    std::span<const uint16_t> memory = p.memory();
-    int64_t start = std::clamp<int64_t>(intMember(args, "start").value_or(0), 0,
-                                        static_cast<int64_t>(memory.size()));
-    int64_t count = intMember(args, "count").value_or(0);
-    int64_t end = static_cast<int64_t>(memory.size());
-    if (count > 0) end = std::min(end, start + count);
-    for (int64_t at = start; at < end; ++at) {
-      list.push_back(variable("0x" + hex4(static_cast<uint16_t>(at)),
-                              value(memory[static_cast<size_t>(at)])));
-    }
+    list = memoryVariables(p.memory(), args);
   } else if (ref == kSerial) {
-    // The port as the next instruction finds it: the bytes come by this
-    // clock settled into the buffer.
-    SerialPort port = p.serial();
-    port.ready(p.clock());
-    size_t fed = session_->history().serialFed();
-    list.push_back(variable("received", std::to_string(fed - port.coming()) + " of " +
-                                            std::to_string(settings_.serial.size()) + " bytes"));
-    list.push_back(variable("on the line", std::to_string(port.coming())));
-    list.push_back(variable("buffer", port.full() ? hex4(port.byte()).substr(2) : "empty"));
-    list.push_back(variable("lost", std::to_string(port.lost())));
-    list.push_back(variable("sent", std::to_string(port.sentCount())));
-    list.push_back(variable("transmitter", port.transmitterFree() > p.clock()
-                                               ? "busy to clock " + std::to_string(port.transmitterFree())
-                                               : std::string("free")));
+    list = serialVariables(p, session_->history().serialFed(), settings_.serial.size());
   } else {
     return {"no variables " + std::to_string(ref)};
   }

@@ -25,18 +25,37 @@ bool waitTaken(uint16_t code, uint8_t inputs) {
   return (((inputs >> ((code >> 1) & 3)) ^ code) & 1) != 0;
 }
 
-// The stacks, dsp and rsp entries deep, hold what instruction I needs: its
-// entries to take, and room for those it leaves beyond them. The needs
-// are constants, so each test is the compare that it comes to.
+// What an instruction needs of the stacks: the entries that it takes from
+// each, and the room that it needs there beyond them.
+struct StackNeeds {
+  uint32_t dataTaken, returnTaken, dataGrowth, returnGrowth;
+};
+
+constexpr StackNeeds needsOf(const InstructionInfo& i) {
+  return {i.dataTaken(), i.returnTaken(), i.dataGrowth(), i.returnGrowth()};
+}
+
+// The first of the stack faults that an instruction with these needs
+// meets on stacks dsp and rsp entries deep, in their priority; none when
+// the stacks hold what it needs. A room of zero is not compared, so that
+// for the needs of one instruction, constants in run(), each test is the
+// compare that it comes to.
+constexpr std::optional<FaultKind> stackFault(StackNeeds needs, uint32_t dsp, uint32_t rsp) {
+  constexpr uint32_t kDepth = Processor::kStackDepth;
+  if (dsp < needs.dataTaken) return FaultKind::DataUnderflow;
+  if (rsp < needs.returnTaken) return FaultKind::ReturnUnderflow;
+  if (needs.dataGrowth > 0 && dsp + needs.dataGrowth > kDepth) return FaultKind::DataOverflow;
+  if (needs.returnGrowth > 0 && rsp + needs.returnGrowth > kDepth) {
+    return FaultKind::ReturnOverflow;
+  }
+  return std::nullopt;
+}
+
+// The stacks hold what instruction I needs.
 template <Instruction I>
 bool fits(uint32_t dsp, uint32_t rsp) {
-  constexpr const InstructionInfo& i = infoOf(I);
-  constexpr uint32_t kDepth = Processor::kStackDepth;
-  constexpr uint32_t dataTaken = i.dataTaken(), returnTaken = i.returnTaken();
-  constexpr uint32_t dataGrowth = i.dataGrowth(), returnGrowth = i.returnGrowth();
-  return (dataTaken == 0 || dsp >= dataTaken) && (returnTaken == 0 || rsp >= returnTaken) &&
-         (dataGrowth == 0 || dsp + dataGrowth <= kDepth) &&
-         (returnGrowth == 0 || rsp + returnGrowth <= kDepth);
+  constexpr StackNeeds kNeeds = needsOf(infoOf(I));
+  return !stackFault(kNeeds, dsp, rsp);
 }
 
 }  // namespace
@@ -45,11 +64,11 @@ Processor::Processor(std::vector<uint16_t> rom, uint32_t memoryWords, uint32_t b
     : rom_(std::move(rom)),
       ops_(rom_.size()),
       breakpoints_(rom_.size()),
-      high_(static_cast<uint32_t>(rom_.size() - 1)),
+      lastCell_(static_cast<uint32_t>(rom_.size() - 1)),
       memory_(memoryWords),
       serial_(bitClocks) {
   rom_.push_back(0);
-  for (uint32_t cell = 0; cell <= high_; ++cell) ops_[cell] = opAt(cell);
+  for (uint32_t cell = 0; cell <= lastCell_; ++cell) ops_[cell] = opAt(cell);
   outputs_.reserve(kOutputBatch);
 }
 
@@ -61,12 +80,12 @@ uint8_t Processor::opAt(uint32_t cell) const {
   const InstructionInfo* i = instructionOf(rom_[cell]);
   if (!i) return kSlow;
   uint32_t after = cell + (i->operand == Operand::None ? 1 : 2);
-  if (i->code != Halt && after > high_) return kSlow;
+  if (i->code != Halt && after > lastCell_) return kSlow;
   return static_cast<uint8_t>(i->word());
 }
 
 void Processor::setBreakpoint(uint16_t cell, bool on) {
-  if (cell > high_) return;
+  if (cell > lastCell_) return;
   breakpoints_[cell] = on;
   ops_[cell] = opAt(cell);
 }
@@ -97,18 +116,7 @@ void Processor::restore(const ProcessorState& s) {
 
 bool Processor::readsOperand() const {
   const InstructionInfo* i = instructionOf(rom_[pc_]);
-  return i && i->operand != Operand::None && pc_ + 1 <= high_;
-}
-
-// The first of the stack faults that instruction i meets, in their
-// priority, from what its stack shapes in the table take and leave; none
-// when the stacks hold what it needs.
-std::optional<FaultKind> Processor::stackFault(const InstructionInfo& i) const {
-  if (dsp_ < i.dataTaken()) return FaultKind::DataUnderflow;
-  if (rsp_ < i.returnTaken()) return FaultKind::ReturnUnderflow;
-  if (dsp_ + i.dataGrowth() > kStackDepth) return FaultKind::DataOverflow;
-  if (rsp_ + i.returnGrowth() > kStackDepth) return FaultKind::ReturnOverflow;
-  return std::nullopt;
+  return i && i->operand != Operand::None && pc_ + 1 <= lastCell_;
 }
 
 // The stacks are left as the instruction found them: the reports show them.
@@ -149,12 +157,12 @@ void Processor::send(uint8_t byte) {
   // its work in the second.
   bool operandRead = i->operand != Operand::None;
   if (operandRead) {
-    if (pc_ + 1 > high_) return fail(FaultKind::Outside, false, pc_ + 1);
+    if (pc_ + 1 > lastCell_) return fail(FaultKind::Outside, false, pc_ + 1);
     ++clock_;
   }
   uint16_t operand = operandRead ? rom_[pc_ + 1] : 0;
   uint32_t after = pc_ + (operandRead ? 2 : 1);
-  if (std::optional<FaultKind> f = stackFault(*i)) {
+  if (std::optional<FaultKind> f = stackFault(needsOf(*i), dsp_, rsp_)) {
     return fail(*f, operandRead, i->flow == Flow::Jump ? operand : after);
   }
   if (i->flow == Flow::Stay) {
@@ -166,7 +174,7 @@ void Processor::send(uint8_t byte) {
     return fail(FaultKind::Memory, operandRead, after);
   }
   uint32_t next = nextCell(*i, operand, after);
-  if (next > high_) return fail(FaultKind::Outside, operandRead, next);
+  if (next > lastCell_) return fail(FaultKind::Outside, operandRead, next);
   // The data memory's second clock, in which the word read comes.
   if (i->clocks == 2 && !operandRead) ++clock_;
   // EMIT and KEY that wait leave the stacks for their next round.
@@ -262,7 +270,8 @@ void Processor::applyShapes(const InstructionInfo& i, uint16_t result, bool leav
 
 // The loop of step() for the instructions that cannot fault other than on
 // their stacks or targets; anything else goes through step(), which finds
-// the same and reports it.
+// the same and reports it. It buys the speed of zarn-sim: 3.6 * 10^8
+// instructions a second against step()'s 1.2 * 10^8 (bench/README.md).
 Stop Processor::run(uint64_t untilCycle) {
   if (stopped()) return halted_ ? Stop::Halted : Stop::Faulted;
   const uint8_t* ops = ops_.data();
@@ -271,7 +280,7 @@ Stop Processor::run(uint64_t untilCycle) {
   uint16_t* r = ret_.data();
   uint16_t* mem = memory_.data();
   const size_t words = memory_.size();
-  const uint32_t high = high_;
+  const uint32_t lastCell = lastCell_;
   uint32_t pc = pc_, dsp = dsp_, rsp = rsp_;
   uint64_t cycle = cycle_, clock = clock_;
   Stop stop = Stop::Ran;
@@ -281,22 +290,22 @@ Stop Processor::run(uint64_t untilCycle) {
     // The codes as Instruction: the same jump table as on the bytes.
     switch (static_cast<Instruction>(op)) {
       case Halt: goto slow;
-      case Jmp: if (operand > high) goto slow; pc = operand; clock += 2; break;
+      case Jmp: if (operand > lastCell) goto slow; pc = operand; clock += 2; break;
       case Call:
-        if (!fits<Call>(dsp, rsp) || operand > high) goto slow;
+        if (!fits<Call>(dsp, rsp) || operand > lastCell) goto slow;
         r[rsp++] = static_cast<uint16_t>(pc + 2);
         pc = operand;
         clock += 2;
         break;
       case Ret:
-        if (!fits<Ret>(dsp, rsp) || r[rsp - 1] > high) goto slow;
+        if (!fits<Ret>(dsp, rsp) || r[rsp - 1] > lastCell) goto slow;
         pc = r[--rsp];
         ++clock;
         break;
       case Jz:
         if (!fits<Jz>(dsp, rsp)) goto slow;
         if (d[--dsp] == 0) {
-          if (operand > high) { ++dsp; goto slow; }
+          if (operand > lastCell) { ++dsp; goto slow; }
           pc = operand;
         } else {
           pc += 2;
@@ -306,7 +315,7 @@ Stop Processor::run(uint64_t untilCycle) {
       case Drjne:
         if (!fits<Drjne>(dsp, rsp)) goto slow;
         if (r[rsp - 1] != 1) {
-          if (operand > high) goto slow;
+          if (operand > lastCell) goto slow;
           --r[rsp - 1];
           pc = operand;
         } else {
@@ -324,7 +333,7 @@ Stop Processor::run(uint64_t untilCycle) {
       case Jb0Hi: case Jb0Lo: case Jb1Hi: case Jb1Lo:
       case Jb2Hi: case Jb2Lo: case Jb3Hi: case Jb3Lo:
         if (waitTaken(op, inputs_)) {
-          if (operand > high) goto slow;
+          if (operand > lastCell) goto slow;
           pc = operand;
         } else {
           pc += 2;

@@ -104,7 +104,7 @@ class Processor {
   uint64_t cycle() const { return cycle_; }
   uint64_t clock() const { return clock_; }
   uint8_t inputs() const { return inputs_; }
-  std::span<const uint16_t> rom() const { return {rom_.data(), high_ + 1}; }
+  std::span<const uint16_t> rom() const { return {rom_.data(), lastCell_ + 1}; }
   Stacks stacks() const;
   // Entry i of a stack from its top (0 is T or R), i below its depth.
   uint16_t dataEntry(uint32_t i) const { return data_[dsp_ - 1 - i]; }
@@ -133,7 +133,6 @@ class Processor {
 
  private:
   Stop fail(FaultKind kind, bool operandRead, uint32_t nextCell);
-  std::optional<FaultKind> stackFault(const InstructionInfo& i) const;
   // Not const: the serial port settles the bytes that have come by now.
   uint32_t nextCell(const InstructionInfo& i, uint16_t operand, uint32_t after);
   uint16_t resultOf(const InstructionInfo& i, uint16_t operand, uint32_t after);
@@ -148,7 +147,7 @@ class Processor {
   // one lies outside the ROM), or kBreak.
   std::vector<uint8_t> ops_;
   std::vector<bool> breakpoints_;
-  uint32_t high_;  // the last cell
+  uint32_t lastCell_;
   uint32_t pc_ = 0;
   std::array<uint16_t, kStackDepth> data_{};
   std::array<uint16_t, kStackDepth> ret_{};

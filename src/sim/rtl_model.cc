@@ -56,9 +56,9 @@ struct RtlModel::Decode {
 
 RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Stimulus> changes,
                    uint64_t maxCycles, std::vector<SerialInput> serial)
-    : romHigh_(static_cast<uint32_t>(rom.size() - 1)),
+    : lastCell_(static_cast<uint32_t>(rom.size() - 1)),
       aw_(bitsFor(static_cast<uint32_t>(rom.size() + (narrow(rom) ? 1 : 0)))),
-      ram_(stackRam),
+      stackRam_(stackRam),
       changes_(std::move(changes)),
       maxCycles_(maxCycles),
       memory_(size_t{1} << bitsFor(kMemoryWords), 0),
@@ -67,170 +67,214 @@ RtlModel::RtlModel(std::span<const uint16_t> rom, bool stackRam, std::vector<Sti
   if (narrow(rom)) rom_.push_back(0x0004);
   rom_.resize(size_t{1} << aw_, 0);
   for (Stack* s : {&data_, &return_}) {
-    s->mem.assign(ram_ ? (1u << kRamBits) : kDepth - 1, 0);
-    s->qDefined = !ram_;  // the RAM's registered output is undefined at first
+    s->mem.assign(stackRam_ ? (1u << kRamBits) : kDepth - 1, 0);
+    s->qDefined = !stackRam_;  // the RAM's registered output is undefined at first
   }
 }
 
-uint16_t RtlModel::top(const Stack& s) const { return ram_ ? s.q : s.mem[0]; }
+uint16_t RtlModel::top(const Stack& s) const { return stackRam_ ? s.q : s.mem[0]; }
 
 RtlModel::Decode RtlModel::decode() const {
   Decode d;
-  uint16_t n = top(data_), rn = top(return_);
-  uint32_t pc1 = (pc_ + 1) & 0xffff;
-  d.nextCell = pc1;
+  d.nextCell = (pc_ + 1) & 0xffff;
   d.tNext = t_;
   d.rNext = r_;
-  uint32_t c = romQ_ & 0x7f, o = op_ & 0x7f;
   if (opnd_) {
-    if (o == low(Jmp)) {
+    decodeOperand(d);
+  } else {
+    decodeInstruction(d);
+  }
+  findErrors(d);
+  return d;
+}
+
+// The second clock of an instruction with an operand: romQ_ is the operand.
+void RtlModel::decodeOperand(Decode& d) const {
+  uint16_t n = top(data_), rn = top(return_);
+  uint32_t pc1 = (pc_ + 1) & 0xffff;
+  uint32_t o = op_ & 0x7f;
+  if (o == low(Jmp)) {
+    d.nextCell = romQ_;
+  } else if (o == low(Call)) {
+    d.nextCell = romQ_;
+    d.rNext = static_cast<uint16_t>(pc1);
+    d.rWe = d.rPush = true;
+  } else if (o == low(Jz)) {
+    d.dNeed1 = true;
+    d.tNext = n;
+    d.tWe = d.dPop = true;
+    if (t_ == 0) d.nextCell = romQ_;
+  } else if (o == low(Drjne)) {
+    d.rNeed1 = d.rWe = true;
+    if (r_ == 1) {
+      d.rNext = rn;
+      d.rPop = true;
+    } else {
+      d.rNext = static_cast<uint16_t>(r_ - 1);
       d.nextCell = romQ_;
-    } else if (o == low(Call)) {
-      d.nextCell = romQ_;
-      d.rNext = static_cast<uint16_t>(pc1);
-      d.rWe = d.rPush = true;
-    } else if (o == low(Jz)) {
-      d.dNeed1 = true;
-      d.tNext = n;
-      d.tWe = d.dPop = true;
-      if (t_ == 0) d.nextCell = romQ_;
-    } else if (o == low(Drjne)) {
-      d.rNeed1 = d.rWe = true;
-      if (r_ == 1) {
-        d.rNext = rn;
-        d.rPop = true;
-      } else {
-        d.rNext = static_cast<uint16_t>(r_ - 1);
-        d.nextCell = romQ_;
-      }
-    } else if (o == low(Lit)) {
-      d.tNext = romQ_;
-      d.tWe = d.dPush = true;
-    } else if (group(o) == group(low(Fetch))) {
-      // the second clock of FETCH or STORE: the ROM reads pc again
-      d.nextCell = pc_;
-      d.tNext = o == low(Fetch) ? memQ_ : n;
-      d.tWe = true;
-      d.dPop = o != low(Fetch);
-    } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
-      d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
     }
-  } else if (romQ_ == wordOf(Halt)) {  // the whole word: 0x2000 is none
+  } else if (o == low(Lit)) {
+    d.tNext = romQ_;
+    d.tWe = d.dPush = true;
+  } else if (group(o) == group(low(Fetch))) {
+    // the second clock of FETCH or STORE: the ROM reads pc again
+    d.nextCell = pc_;
+    d.tNext = o == low(Fetch) ? memQ_ : n;
+    d.tWe = true;
+    d.dPop = o != low(Fetch);
+  } else if ((((inputs_ >> ((o >> 1) & 3)) ^ o) & 1) != 0) {
+    d.nextCell = romQ_;  // a wait branch, or any other code in the second clock
+  }
+}
+
+// The first clock of an instruction: romQ_ is its word.
+void RtlModel::decodeInstruction(Decode& d) const {
+  uint32_t c = romQ_ & 0x7f;
+  if (romQ_ == wordOf(Halt)) {  // the whole word: 0x2000 is none
     d.haltNow = true;
     d.nextCell = pc_;
   } else if (c == low(Ret)) {
     d.rNeed1 = true;
     d.nextCell = r_;
-    d.rNext = rn;
+    d.rNext = top(return_);
     d.rWe = d.rPop = true;
   } else if (group(c) <= group(low(Jb0Hi))) {
     d.opndNext = true;
-  } else if (group(c) == group(low(Fetch))) {  // the data memory, at address T
-    d.opndNext = d.memCheck = true;
-    if (c == low(Fetch)) {
-      d.dNeed1 = true;
-    } else if (c == low(Store)) {
-      d.dNeed2 = d.memWrite = true;
-      d.tNext = n;
-      d.tWe = d.dPop = true;
-    }
+  } else if (group(c) == group(low(Fetch))) {
+    decodeMemory(c, d);
   } else if (group(c) == group(low(Dup))) {
-    if (c == low(Dup)) {
-      d.dNeed1 = d.dPush = true;
-    } else if (c == low(Drop)) {
-      d.dNeed1 = true;
-      d.tNext = n;
-      d.tWe = d.dPop = true;
-    } else if (c == low(Swap)) {
-      d.dNeed2 = true;
-      d.tNext = n;
-      d.tWe = d.dPut = true;
-    } else if (c == low(Over)) {
-      d.dNeed2 = true;
-      d.tNext = n;
-      d.tWe = d.dPush = true;
-    }
+    decodeDataStack(c, d);
   } else if (group(c) == group(low(Plus))) {
-    if (c <= low(Xorr) || c >= low(Eq)) {  // PLUS to XORR, the comparisons: two entries
-      d.dNeed2 = d.dPop = true;
-    } else {
-      d.dNeed1 = true;
-    }
-    uint16_t a = 0;
-    switch (c) {
-      case low(Plus): a = static_cast<uint16_t>(n + t_); break;
-      case low(Minus): a = static_cast<uint16_t>(n - t_); break;
-      case low(Andd): a = n & t_; break;
-      case low(Orr): a = n | t_; break;
-      case low(Xorr): a = n ^ t_; break;
-      case low(Inv): a = static_cast<uint16_t>(~t_); break;
-      case low(Shl): a = static_cast<uint16_t>(t_ << 1); break;
-      case low(Shr): a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
-      case low(Eq): a = n == t_ ? 0xffff : 0; break;
-      case low(Lt): a = static_cast<int16_t>(n) < static_cast<int16_t>(t_) ? 0xffff : 0; break;
-      case low(Ult): a = n < t_ ? 0xffff : 0; break;
-      default: a = t_ == 0 ? 0xffff : 0; break;  // ZEQ, and the codes after it
-    }
-    d.tNext = a;
-    d.tWe = true;
+    decodeArithmetic(c, d);
   } else if (group(c) == group(low(ToR))) {
-    if (c == low(ToR)) {
-      d.dNeed1 = true;
-      d.tNext = n;
-      d.tWe = d.dPop = true;
-      d.rNext = t_;
-      d.rWe = d.rPush = true;
-    } else if (c == low(FromR)) {
-      d.rNeed1 = true;
-      d.tNext = r_;
-      d.tWe = d.dPush = true;
-      d.rNext = rn;
-      d.rWe = d.rPop = true;
-    } else if (c == low(RFetch)) {
-      d.rNeed1 = true;
-      d.tNext = r_;
-      d.tWe = d.dPush = true;
-    }
+    decodeReturnStack(c, d);
   } else if (group(c) == group(low(Outp))) {
-    if (c == low(Outp)) {
-      d.dNeed1 = d.outpNow = true;
+    decodePorts(c, d);
+  }
+}
+
+// FETCH and STORE, whose first clock gives the data memory address T.
+void RtlModel::decodeMemory(uint32_t c, Decode& d) const {
+  d.opndNext = d.memCheck = true;
+  if (c == low(Fetch)) {
+    d.dNeed1 = true;
+  } else if (c == low(Store)) {
+    d.dNeed2 = d.memWrite = true;
+    d.tNext = top(data_);
+    d.tWe = d.dPop = true;
+  }
+}
+
+void RtlModel::decodeDataStack(uint32_t c, Decode& d) const {
+  uint16_t n = top(data_);
+  if (c == low(Dup)) {
+    d.dNeed1 = d.dPush = true;
+  } else if (c == low(Drop)) {
+    d.dNeed1 = true;
+    d.tNext = n;
+    d.tWe = d.dPop = true;
+  } else if (c == low(Swap)) {
+    d.dNeed2 = true;
+    d.tNext = n;
+    d.tWe = d.dPut = true;
+  } else if (c == low(Over)) {
+    d.dNeed2 = true;
+    d.tNext = n;
+    d.tWe = d.dPush = true;
+  }
+}
+
+void RtlModel::decodeArithmetic(uint32_t c, Decode& d) const {
+  uint16_t n = top(data_);
+  if (c <= low(Xorr) || c >= low(Eq)) {  // PLUS to XORR, the comparisons: two entries
+    d.dNeed2 = d.dPop = true;
+  } else {
+    d.dNeed1 = true;
+  }
+  uint16_t a = 0;
+  switch (c) {
+    case low(Plus): a = static_cast<uint16_t>(n + t_); break;
+    case low(Minus): a = static_cast<uint16_t>(n - t_); break;
+    case low(Andd): a = n & t_; break;
+    case low(Orr): a = n | t_; break;
+    case low(Xorr): a = n ^ t_; break;
+    case low(Inv): a = static_cast<uint16_t>(~t_); break;
+    case low(Shl): a = static_cast<uint16_t>(t_ << 1); break;
+    case low(Shr): a = static_cast<uint16_t>((t_ >> 1) | (t_ & 0x8000)); break;
+    case low(Eq): a = n == t_ ? 0xffff : 0; break;
+    case low(Lt): a = static_cast<int16_t>(n) < static_cast<int16_t>(t_) ? 0xffff : 0; break;
+    case low(Ult): a = n < t_ ? 0xffff : 0; break;
+    default: a = t_ == 0 ? 0xffff : 0; break;  // ZEQ, and the codes after it
+  }
+  d.tNext = a;
+  d.tWe = true;
+}
+
+void RtlModel::decodeReturnStack(uint32_t c, Decode& d) const {
+  if (c == low(ToR)) {
+    d.dNeed1 = true;
+    d.tNext = top(data_);
+    d.tWe = d.dPop = true;
+    d.rNext = t_;
+    d.rWe = d.rPush = true;
+  } else if (c == low(FromR)) {
+    d.rNeed1 = true;
+    d.tNext = r_;
+    d.tWe = d.dPush = true;
+    d.rNext = top(return_);
+    d.rWe = d.rPop = true;
+  } else if (c == low(RFetch)) {
+    d.rNeed1 = true;
+    d.tNext = r_;
+    d.tWe = d.dPush = true;
+  }
+}
+
+// OUTP and INP, and the serial port's EMIT, KEY and KEYQ.
+void RtlModel::decodePorts(uint32_t c, Decode& d) const {
+  uint16_t n = top(data_);
+  if (c == low(Outp)) {
+    d.dNeed1 = d.outpNow = true;
+    d.tNext = n;
+    d.tWe = d.dPop = true;
+  } else if (c == low(Inp)) {
+    d.tNext = inputs_;
+    d.tWe = d.dPush = true;
+  } else if (c == low(Emit)) {
+    d.dNeed1 = true;
+    if (txLeft_ != 0) {  // the transmitter is busy: this cell again
+      d.nextCell = pc_;
+    } else {
+      d.sendNow = true;
       d.tNext = n;
       d.tWe = d.dPop = true;
-    } else if (c == low(Inp)) {
-      d.tNext = inputs_;
-      d.tWe = d.dPush = true;
-    } else if (c == low(Emit)) {
-      d.dNeed1 = true;
-      if (txLeft_ != 0) {  // the transmitter is busy: this cell again
-        d.nextCell = pc_;
-      } else {
-        d.sendNow = true;
-        d.tNext = n;
-        d.tWe = d.dPop = true;
-      }
-    } else if (c == low(Key)) {
-      d.dRoom = true;
-      if (!rxFull_) {  // no byte yet: this cell again
-        d.nextCell = pc_;
-      } else {
-        d.takeNow = true;
-        d.tNext = rxData_;
-        d.tWe = d.dPush = true;
-      }
-    } else if (c == low(KeyQ)) {
-      d.tNext = rxFull_ ? 0xffff : 0;
+    }
+  } else if (c == low(Key)) {
+    d.dRoom = true;
+    if (!rxFull_) {  // no byte yet: this cell again
+      d.nextCell = pc_;
+    } else {
+      d.takeNow = true;
+      d.tNext = rxData_;
       d.tWe = d.dPush = true;
     }
+  } else if (c == low(KeyQ)) {
+    d.tNext = rxFull_ ? 0xffff : 0;
+    d.tWe = d.dPush = true;
   }
+}
+
+// The error signals, from what the instruction needs and the state it
+// finds.
+void RtlModel::findErrors(Decode& d) const {
   bool unknown = !opnd_ && instructionOf(romQ_) == nullptr;
-  bool outside = d.nextCell > romHigh_;
+  bool outside = d.nextCell > lastCell_;
   bool dUnder = (d.dNeed1 && dsp_ == 0) || (d.dNeed2 && dsp_ < 2);
   bool dOver = (d.dPush || d.dRoom) && dsp_ == kDepth;
   d.memBad = d.memCheck && t_ >= kMemoryWords;
   bool rUnder = d.rNeed1 && rsp_ == 0;
   bool rOver = d.rPush && rsp_ == kDepth;
   d.error = unknown || outside || dUnder || dOver || rUnder || rOver || d.memBad;
-  return d;
 }
 
 // zarn_stack at a rising edge, its enables already gated by run.
@@ -308,8 +352,22 @@ void RtlModel::clockSerial(bool send, bool take, uint8_t byte) {
 
 void RtlModel::rising() {
   Decode d = decode();
-  // zarn_memory: the word at T's address comes out, except while STORE
-  // writes N there: then q keeps its word, as the block RAM's port is used.
+  clockMemory(d);
+  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
+  uint32_t romAddr = rst_ ? 0 : d.nextCell & ((1u << aw_) - 1);
+  clockOutputPort(d);
+  // the stacks, with the enables of this clock
+  bool wasRun = run_;
+  clockStack(data_, stackRam_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, t_);
+  clockStack(return_, stackRam_, d.rPush && wasRun, d.rPop && wasRun, false, r_);
+  clockRegisters(d);
+  romQ_ = rom_[romAddr];
+  romQDefined_ = true;
+}
+
+// zarn_memory: the word at T's address comes out, except while STORE
+// writes N there: then q keeps its word, as the block RAM's port is used.
+void RtlModel::clockMemory(const Decode& d) {
   uint32_t memMask = static_cast<uint32_t>(memory_.size() - 1);
   uint32_t memAddr = t_ & memMask;
   if (d.memWrite && run_ && !d.memBad) {
@@ -318,27 +376,25 @@ void RtlModel::rising() {
     memQ_ = memory_[memAddr];
     memQDefined_ = true;
   }
-  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
-  uint32_t mask = (1u << aw_) - 1;
-  uint32_t romAddr = rst_ ? 0 : d.nextCell & mask;
-  uint16_t oldT = t_, oldR = r_;
-  bool wasRun = run_;
-  bool oldOpnd = opnd_;
-  uint16_t oldRomQ = romQ_;
-  // output_port, read before the registers change
+}
+
+// output_port, read before the registers change.
+void RtlModel::clockOutputPort(const Decode& d) {
   outValid_ = false;
   outValidDefined_ = true;
   if (rst_) {
     outData_ = 0;
     outDataDefined_ = true;
-  } else if (wasRun && d.outpNow) {
-    outData_ = oldT;
+  } else if (run_ && d.outpNow) {
+    outData_ = t_;
     outDataDefined_ = true;
     outValid_ = !d.error;  // none when OUTP faults
   }
-  // the stacks, with the enables of this clock
-  clockStack(data_, ram_, d.dPush && wasRun, d.dPop && wasRun, d.dPut && wasRun, oldT);
-  clockStack(return_, ram_, d.rPush && wasRun, d.rPop && wasRun, false, oldR);
+}
+
+// The processes control, tops and depths of zarn_cpu; the ROM's output
+// still holds the word of this clock.
+void RtlModel::clockRegisters(const Decode& d) {
   if (rst_) {
     run_ = true;
     opnd_ = false;
@@ -347,34 +403,34 @@ void RtlModel::rising() {
     t_ = r_ = 0;
     dsp_ = rsp_ = 0;
     cycles_ = 0;
-  } else if (wasRun) {
-    if (!oldOpnd) ++cycles_;
-    opnd_ = d.opndNext;
-    if (!oldOpnd) op_ = oldRomQ;
-    pc_ = d.nextCell & mask;
-    if (d.haltNow) {
-      halted_ = true;
-      run_ = false;
-    }
-    if (d.error) {
-      fault_ = true;
-      run_ = false;
-    }
-    if (d.tWe) t_ = d.tNext;
-    if (d.rWe) r_ = d.rNext;
-    if (d.dPush) {
-      dsp_ = (dsp_ + 1) & ((1u << kDepthBits) - 1);
-    } else if (d.dPop) {
-      dsp_ = (dsp_ - 1) & ((1u << kDepthBits) - 1);
-    }
-    if (d.rPush) {
-      rsp_ = (rsp_ + 1) & ((1u << kDepthBits) - 1);
-    } else if (d.rPop) {
-      rsp_ = (rsp_ - 1) & ((1u << kDepthBits) - 1);
-    }
+    return;
   }
-  romQ_ = rom_[romAddr];
-  romQDefined_ = true;
+  if (!run_) return;
+  bool oldOpnd = opnd_;
+  if (!oldOpnd) ++cycles_;
+  opnd_ = d.opndNext;
+  if (!oldOpnd) op_ = romQ_;
+  pc_ = d.nextCell & ((1u << aw_) - 1);
+  if (d.haltNow) {
+    halted_ = true;
+    run_ = false;
+  }
+  if (d.error) {
+    fault_ = true;
+    run_ = false;
+  }
+  if (d.tWe) t_ = d.tNext;
+  if (d.rWe) r_ = d.rNext;
+  if (d.dPush) {
+    dsp_ = (dsp_ + 1) & ((1u << kDepthBits) - 1);
+  } else if (d.dPop) {
+    dsp_ = (dsp_ - 1) & ((1u << kDepthBits) - 1);
+  }
+  if (d.rPush) {
+    rsp_ = (rsp_ + 1) & ((1u << kDepthBits) - 1);
+  } else if (d.rPop) {
+    rsp_ = (rsp_ - 1) & ((1u << kDepthBits) - 1);
+  }
 }
 
 // The testbench and the processor's checks at a falling edge; false when

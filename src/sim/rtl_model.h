@@ -51,8 +51,22 @@ class RtlModel {
     bool qDefined;
   };
   struct Decode;
+  // zarn_cpu's process decode: the operand clock, or the first clock by
+  // the group of c, the code's low seven bits; then the error signals.
   Decode decode() const;
+  void decodeOperand(Decode& d) const;
+  void decodeInstruction(Decode& d) const;
+  void decodeMemory(uint32_t c, Decode& d) const;
+  void decodeDataStack(uint32_t c, Decode& d) const;
+  void decodeArithmetic(uint32_t c, Decode& d) const;
+  void decodeReturnStack(uint32_t c, Decode& d) const;
+  void decodePorts(uint32_t c, Decode& d) const;
+  void findErrors(Decode& d) const;
+  // A rising edge: the clocked processes of the design, in their parts.
   void rising();
+  void clockMemory(const Decode& d);
+  void clockOutputPort(const Decode& d);
+  void clockRegisters(const Decode& d);
   bool falling();
   static void clockStack(Stack& s, bool ram, bool push, bool pop, bool put, uint16_t d);
   uint16_t top(const Stack& s) const;
@@ -61,9 +75,9 @@ class RtlModel {
   void driveReceiveLine(bool step);
 
   std::vector<uint16_t> rom_;  // padded with HALT to 2^aw_
-  uint32_t romHigh_;
+  uint32_t lastCell_;
   uint32_t aw_;
-  bool ram_;
+  bool stackRam_;  // the stacks in RAM, else in flip-flops
   std::vector<Stimulus> changes_;
   size_t nextChange_ = 0;
   uint64_t maxCycles_;

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include "platform/terminal_posix.h"
-#endif
 #include "platform/host.h"
 #include "platform/line_editor.h"
 #include "platform/out_of_memory.h"
+#include "platform/raw_keys.h"
 #include "sim/debug_terminal.h"
 #include "sim/sim_run.h"
 #ifdef ZARN_HAVE_DAP
@@ -80,24 +78,13 @@ int main(int argc, char** argv) {
   if (console.terminal && wantsDebug(args)) editor = zarn::openLineEditor();
   if (editor) console = zarn::terminalConsole(*editor, out);
   zarn::SimTerminal terminal;
-#ifndef _WIN32
   // --terminal: keystrokes as they come, the modes put back on every way
   // out, by a signal too (Ctrl-C ends the run).
-  std::optional<zarn::KeystrokeMode> keystrokes;
-  zarn::TerminalBytes keys;
-  terminal.enter = [&] {
-    if (!zarn::standardInputIsConsole()) return false;
-    keystrokes.emplace();
-    return true;
-  };
-  terminal.leave = [&] { keystrokes.reset(); };
-  terminal.key = [&](int waitMs) -> std::optional<uint8_t> {
-    std::optional<unsigned char> b = keys.next(waitMs);
-    if (!b) return std::nullopt;
-    return static_cast<uint8_t>(*b);
-  };
+  zarn::RawKeys keys;
+  terminal.enter = [&] { return keys.enter(); };
+  terminal.leave = [&] { keys.leave(); };
+  terminal.key = [&](int waitMs) { return keys.next(waitMs); };
   terminal.ended = [&] { return keys.ended(); };
-#endif
   int status = zarn::runSim(args, files, out, err, console, terminal);
   if (outFailed) {
     err(std::string("zarn-sim: cannot write the output: ") + std::strerror(outError) + "\n");

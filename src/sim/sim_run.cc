@@ -6,6 +6,7 @@
 
 #include "common/file_names.h"
 #include "common/command_line.h"
+#include "image/instruction_set.h"
 #include "sim/board_time.h"
 #include "sim/debug_session.h"
 #include "sim/processor.h"
@@ -96,64 +97,67 @@ bool parseMaxCycles(const std::string& text, uint64_t* n) {
   return true;
 }
 
-Options parseArgs(const std::vector<std::string>& args) {
-  Options o;
-  for (size_t i = 0; i < args.size() && !o.usage && o.problem.empty(); ++i) {
-    const std::string& a = args[i];
-    bool valued = a == "--stimuli" || a == "--max-cycles" || a == "--vcd" || a == "--rom" ||
-                  a == "--clock" || a == "--stacks" || a == "--serial-in" ||
-                  a == "--serial-at" || a == "--serial-out";
-    if (valued && i + 1 == args.size()) {
-      o.usage = true;
-      break;
-    }
-    if (a == "--stimuli") {
-      o.stimuli = args[++i];
-    } else if (a == "--serial-in") {
-      o.serialIn = args[++i];
-    } else if (a == "--serial-at") {
-      o.serialAt = args[++i];
-    } else if (a == "--serial-out") {
-      o.serialOut = args[++i];
-    } else if (a == "--terminal") {
-      o.terminal = true;
-    } else if (a == "--max-cycles") {
-      o.maxGiven = true;
-      if (!parseMaxCycles(args[++i], &o.maxCycles)) {
-        o.problem = "--max-cycles wants a number from 1 to " + std::to_string(kMaxCyclesMost);
-      }
-    } else if (a == "--vcd") {
-      o.vcd = args[++i];
-    } else if (a == "--rom") {
-      if (!o.rom.empty()) o.usage = true;
-      o.rom = args[++i];
-    } else if (a == "--clock") {
-      o.clockHz = parseFrequency(args[++i]);
-      if (!o.clockHz) {
-        o.problem = "--clock wants a frequency such as 48MHz";
-      } else if (*o.clockHz < 1) {
-        // Below 1 Hz the times of a long run pass what boardTime shows
-        // exactly, to the microsecond.
-        o.problem = "--clock wants a frequency from 1Hz";
-      }
-    } else if (a == "--stacks") {
-      const std::string& kind = args[++i];
-      if (kind != "ram" && kind != "regs") o.usage = true;
-      o.stackRam = kind == "ram";
-    } else if (a == "--trace") {
-      o.trace = true;
-    } else if (a == "--clocks") {
-      o.clocks = true;
-    } else if (a == "--debug") {
-      o.debug = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      o.usage = true;
-    } else if (o.name.empty()) {
-      o.name = a;
-    } else {
-      o.usage = true;
-    }
+// Takes the option args[i], and its value when it has one, into o; i is
+// left at the last argument taken.
+void takeOption(const std::vector<std::string>& args, size_t& i, Options& o) {
+  const std::string& a = args[i];
+  bool valued = a == "--stimuli" || a == "--max-cycles" || a == "--vcd" || a == "--rom" ||
+                a == "--clock" || a == "--stacks" || a == "--serial-in" ||
+                a == "--serial-at" || a == "--serial-out";
+  if (valued && i + 1 == args.size()) {
+    o.usage = true;
+    return;
   }
+  if (a == "--stimuli") {
+    o.stimuli = args[++i];
+  } else if (a == "--serial-in") {
+    o.serialIn = args[++i];
+  } else if (a == "--serial-at") {
+    o.serialAt = args[++i];
+  } else if (a == "--serial-out") {
+    o.serialOut = args[++i];
+  } else if (a == "--terminal") {
+    o.terminal = true;
+  } else if (a == "--max-cycles") {
+    o.maxGiven = true;
+    if (!parseMaxCycles(args[++i], &o.maxCycles)) {
+      o.problem = "--max-cycles wants a number from 1 to " + std::to_string(kMaxCyclesMost);
+    }
+  } else if (a == "--vcd") {
+    o.vcd = args[++i];
+  } else if (a == "--rom") {
+    if (!o.rom.empty()) o.usage = true;
+    o.rom = args[++i];
+  } else if (a == "--clock") {
+    o.clockHz = parseFrequency(args[++i]);
+    if (!o.clockHz) {
+      o.problem = "--clock wants a frequency such as 48MHz";
+    } else if (*o.clockHz < 1) {
+      // Below 1 Hz the times of a long run pass what boardTime shows
+      // exactly, to the microsecond.
+      o.problem = "--clock wants a frequency from 1Hz";
+    }
+  } else if (a == "--stacks") {
+    const std::string& kind = args[++i];
+    if (kind != "ram" && kind != "regs") o.usage = true;
+    o.stackRam = kind == "ram";
+  } else if (a == "--trace") {
+    o.trace = true;
+  } else if (a == "--clocks") {
+    o.clocks = true;
+  } else if (a == "--debug") {
+    o.debug = true;
+  } else if (a.size() > 1 && a[0] == '-') {
+    o.usage = true;
+  } else if (o.name.empty()) {
+    o.name = a;
+  } else {
+    o.usage = true;
+  }
+}
+
+// The options that do not go together, once each is known.
+void checkTogether(Options& o) {
   if (o.problem.empty() && o.name.empty() == o.rom.empty()) o.usage = true;
   // A session's inputs and stops are its own: no waveform or trace of it.
   if (o.problem.empty() && !o.usage && o.debug && (o.trace || !o.vcd.empty())) {
@@ -163,6 +167,14 @@ Options parseArgs(const std::vector<std::string>& args) {
       (o.debug || o.trace || !o.serialOut.empty())) {
     o.problem = "--terminal goes with neither --debug, --trace nor --serial-out";
   }
+}
+
+Options parseArgs(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size() && !o.usage && o.problem.empty(); ++i) {
+    takeOption(args, i, o);
+  }
+  checkTogether(o);
   if (o.terminal && !o.maxGiven) o.maxCycles = std::numeric_limits<uint64_t>::max();
   o.name = programName(o.name);
   return o;
@@ -226,6 +238,13 @@ class SentBytes {
   std::string file_;
 };
 
+// The program and what comes into it during a run.
+struct SimInputs {
+  SimProgram program;
+  std::vector<Stimulus> changes;
+  std::vector<SerialInput> serial;
+};
+
 // Where a run's inputs and outputs come and go.
 struct RunIo {
   const std::vector<Stimulus>& changes;
@@ -242,7 +261,7 @@ constexpr uint64_t kStretch = 1 << 16;
 // its way, rather than run the wait at full speed; false once the terminal
 // has gone.
 bool awaitKey(Processor& p, const SimTerminal& terminal) {
-  constexpr uint16_t kKey = 0x0053;
+  constexpr uint16_t kKey = wordOf(Instruction::Key);
   while (p.rom()[p.pc()] == kKey && p.serial().coming() == 0 && !p.serial().full()) {
     if (terminal.ended()) return false;
     std::optional<uint8_t> key = terminal.key(100);
@@ -319,8 +338,6 @@ std::string closingLine(const Processor& p, Stop stop, const Options& o, const C
   return "zarn-sim: " + timeoutText(p, o.maxCycles, lines) + "\n" + moreCyclesLine(o.maxCycles);
 }
 
-}  // namespace
-
 // The serial bytes of --serial-in and --serial-at; false after saying why
 // not.
 bool readSerialInput(const Options& o, FileSystem& files, const Sink& err,
@@ -346,6 +363,60 @@ bool readSerialInput(const Options& o, FileSystem& files, const Sink& err,
   return true;
 }
 
+// The program and what comes into it: the inputs of --stimuli, read
+// before the compile and checked after it, and the serial bytes; false
+// after saying why not, with the compile's messages.
+bool loadInputs(const Options& o, FileSystem& files, const Sink& err, SimInputs* in) {
+  std::optional<std::string> stimuliText;
+  if (!o.stimuli.empty()) {
+    std::string reason;
+    bool atOpen = false;
+    stimuliText = readWholeFile(files, o.stimuli, &reason, &atOpen);
+    if (!stimuliText) {
+      err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
+      return false;
+    }
+  }
+  std::string errors;
+  bool loaded = loadProgram(o.name, o.rom, files, &in->program, &errors);
+  err(errors);
+  if (!loaded) return false;
+  if (stimuliText) {
+    uint32_t bad = 0;
+    if (!parseStimuli(*stimuliText, &in->changes, &bad)) {
+      err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
+          ": want a cycle from 0 to 2147483647, not below the one before, and four bits\n");
+      return false;
+    }
+  }
+  return readSerialInput(o, files, err, &in->serial);
+}
+
+// The files of a run once it has ended: the bytes sent (--serial-out) and
+// the waveforms (--vcd); false after saying why one was not written.
+bool writeRunFiles(const Options& o, const SimInputs& in, const SentBytes& sent,
+                   FileSystem& files, const Sink& err) {
+  if (!o.serialOut.empty() && o.serialOut != "-") {
+    std::string reason;
+    if (!writeWholeFile(files, o.serialOut, sent.file(), &reason)) {
+      err("zarn-sim: cannot write " + o.serialOut + ": " + reason + "\n");
+      return false;
+    }
+  }
+  if (!o.vcd.empty()) {
+    // The waveforms come from a run of the processor clock by clock.
+    RtlModel model(in.program.words, o.stackRam, in.changes, o.maxCycles, in.serial);
+    std::string reason;
+    if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
+      err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& out,
            const Sink& err, const DebugConsole& console, const SimTerminal& terminal) {
   switch (infoRequest(args)) {
@@ -362,43 +433,15 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
     err(kUsage);
     return 2;
   }
-  std::optional<std::string> stimuliText;
-  if (!o.stimuli.empty()) {
-    std::string reason;
-    bool atOpen = false;
-    stimuliText = readWholeFile(files, o.stimuli, &reason, &atOpen);
-    if (!stimuliText) {
-      err("zarn-sim: cannot read the stimuli file " + o.stimuli + "\n");
-      return 1;
-    }
-  }
-
-  std::string errors;
-  SimProgram program;
-  bool loaded = loadProgram(o.name, o.rom, files, &program, &errors);
-  err(errors);
-  if (!loaded) return 1;
-  const std::vector<uint16_t>& words = program.words;
-  const CellLines& lines = program.lines;
-  std::vector<Stimulus> changes;
-  if (stimuliText) {
-    uint32_t bad = 0;
-    if (!parseStimuli(*stimuliText, &changes, &bad)) {
-      err("zarn-sim: bad line " + std::to_string(bad) + " in " + o.stimuli +
-          ": want a cycle from 0 to 2147483647, not below the one before, and four bits\n");
-      return 1;
-    }
-  }
-
-  std::vector<SerialInput> serialBytes;
-  if (!readSerialInput(o, files, err, &serialBytes)) return 1;
+  SimInputs in;
+  if (!loadInputs(o, files, err, &in)) return 1;
 
   if (o.debug) {
-    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(changes),
-                           std::move(serialBytes)};
-    return runDebugSession(program, settings, console, out);
+    DebugSettings settings{o.maxCycles, o.clocks, o.clockHz, std::move(in.changes),
+                           std::move(in.serial)};
+    return runDebugSession(in.program, settings, console, out);
   }
-  Processor p(words);
+  Processor p(in.program.words);
   Buffered text(out);
   std::optional<TerminalSession> session;
   if (o.terminal) {
@@ -409,26 +452,11 @@ int runSim(const std::vector<std::string>& args, FileSystem& files, const Sink& 
     session.emplace(terminal);
   }
   SentBytes sent(text, o.terminal || o.serialOut == "-");
-  Stop stop = runProgram(p, o, {changes, serialBytes, sent, o.terminal ? &terminal : nullptr},
+  Stop stop = runProgram(p, o, {in.changes, in.serial, sent, o.terminal ? &terminal : nullptr},
                          text);
   session.reset();
-  err(closingLine(p, stop, o, lines));
-  if (!o.serialOut.empty() && o.serialOut != "-") {
-    std::string reason;
-    if (!writeWholeFile(files, o.serialOut, sent.file(), &reason)) {
-      err("zarn-sim: cannot write " + o.serialOut + ": " + reason + "\n");
-      return 1;
-    }
-  }
-  if (!o.vcd.empty()) {
-    // The waveforms come from a run of the processor clock by clock.
-    RtlModel model(words, o.stackRam, changes, o.maxCycles, serialBytes);
-    std::string reason;
-    if (!writeWholeFile(files, o.vcd, writeVcd(model), &reason)) {
-      err("zarn-sim: cannot write " + o.vcd + ": " + reason + "\n");
-      return 1;
-    }
-  }
+  err(closingLine(p, stop, o, in.program.lines));
+  if (!writeRunFiles(o, in, sent, files, err)) return 1;
   return stop == Stop::Halted ? 0 : 1;
 }
 

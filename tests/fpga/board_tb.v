@@ -52,9 +52,9 @@ module board_tb;
   reg [8*1024:1] serial_in;
   integer fd = 0, c = -1, rx_bit = 0, rx_wait = 0;
   reg [9:0] frame;
-  // The transmit pin: a start bit found, then each bit read in its middle.
-  integer tx_at = 0, tx_wait = 0;
-  reg [7:0] tx_bits;
+  // The transmit pin.
+  serial_reader #(.BIT_CLOCKS(BIT_CLOCKS)) tx ();
+  reg tx_done, tx_stop;
   initial begin
     if (!$value$plusargs("clocks=%d", clocks)) clocks = 10000;
     if ($value$plusargs("serial_in=%s", serial_in)) begin
@@ -89,24 +89,10 @@ module board_tb;
         rx_wait = BIT_CLOCKS;
       end
     end
-    if (tx_at == 0) begin
-      if (txd === 1'b0) begin
-        tx_at = 1;
-        tx_wait = BIT_CLOCKS / 2 + BIT_CLOCKS;
-      end
-    end else begin
-      tx_wait = tx_wait - 1;
-      if (tx_wait == 0) begin
-        if (tx_at <= 8) begin
-          tx_bits = {txd, tx_bits[7:1]};
-          tx_at = tx_at + 1;
-          tx_wait = BIT_CLOCKS;
-        end else begin
-          if (txd !== 1'b1) $display("a frame without its stop bit");
-          $display("serial %0d", tx_bits);
-          tx_at = 0;
-        end
-      end
+    tx.look(txd, tx_done, tx_stop);
+    if (tx_done) begin
+      if (tx_stop !== 1'b1) $display("a frame without its stop bit");
+      $display("serial %0d", tx.data);
     end
     n = n + 1;
     if (n == clocks) $finish;

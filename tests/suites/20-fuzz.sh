@@ -26,6 +26,36 @@ fuzzer="$build/fuzz/zarn_fuzz"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
 
+# fuzz_for HARNESS PROGRAM SECONDS SEEDS [OPTION...]: builds the fuzz
+# target HARNESS, zarn_fuzz or zarn_<name>_fuzz, and fuzzes it for SECONDS
+# with the fuzzer's OPTIONs from the folder SEEDS and its corpus in the
+# build, corpus or <name>-corpus; its log and the inputs that break it are
+# named likewise. PROGRAM names what it fuzzes in what it says; empty for
+# the compiler.
+fuzz_for() {
+  local harness=$1 program=$2 seconds=$3 seeds=$4
+  shift 4
+  local name=${harness#zarn_}
+  name=${name%fuzz}
+  name=${name//_/-}
+  local log=$build/${name}fuzz.log
+  cmake --build "$build" --target "$harness" -j "$(job_count)"
+  mkdir -p "$build/${name}corpus" "$build/artifacts"
+  echo "fuzzing ${program:+$program }for ${seconds}s"
+  if ! "$build/fuzz/$harness" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+      -max_total_time="$seconds" -rss_limit_mb=2048 "$@" \
+      -artifact_prefix="$build/artifacts/$name" -print_final_stats=1 \
+      "$build/${name}corpus" "$seeds" >"$log" 2>&1; then
+    grep -v '^#' "$log" | tail -60
+    echo "FAIL: the fuzzer found an input that breaks ${program:-the compiler}:" >&2
+    ls "$build/artifacts" >&2
+    exit 1
+  fi
+  # Jobs' status lines can run together; show the last one alone.
+  grep -oE '#[0-9]+: cov: [^#]*' "$log" | tail -1 || true
+  echo "fuzzing ${program:+$program }found nothing"
+}
+
 regressions=()
 for f in fuzz/regressions/*; do
   case "$f" in *.md) continue ;; esac
@@ -40,55 +70,19 @@ if [ ${#regressions[@]} -gt 0 ]; then
   }
 fi
 
+# Whole compiles from the golden cases; the corpus grows from run to run.
 rm -rf "$build/seeds" "$build/artifacts"
-mkdir -p "$build/corpus" "$build/artifacts"
 bash fuzz/make_corpus.sh "$build/seeds"
-echo "fuzzing for ${seconds}s"
-if ! "$fuzzer" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -dict=fuzz/zarn.dict -artifact_prefix="$build/artifacts/" \
-    -print_final_stats=1 "$build/corpus" "$build/seeds" >"$build/fuzz.log" 2>&1; then
-  grep -v '^#' "$build/fuzz.log" | tail -60
-  echo "FAIL: the fuzzer found an input that breaks the compiler:" >&2
-  ls "$build/artifacts" >&2
-  exit 1
-fi
-# Jobs' status lines can run together; show the last one alone.
-grep -oE '#[0-9]+: cov: [^#]*' "$build/fuzz.log" | tail -1 || true
-echo "fuzzing found nothing"
+fuzz_for zarn_fuzz "" "$seconds" "$build/seeds" -timeout=10 -dict=fuzz/zarn.dict
 
 # zarn-lsp: what a client writes, framed and handled, and its reading of
 # the words of generated programs, from the inputs in fuzz/lsp-seeds/
-lsp_seconds=${ZARN_LSP_FUZZ_SECONDS:-30}
-cmake --build "$build" --target zarn_lsp_fuzz -j "$(job_count)"
-rm -rf "$build/lsp-corpus" && mkdir -p "$build/lsp-corpus"
-echo "fuzzing zarn-lsp for ${lsp_seconds}s"
-if ! "$build/fuzz/zarn_lsp_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$lsp_seconds" -rss_limit_mb=2048 -timeout=10 -max_len=8192 \
-    -artifact_prefix="$build/artifacts/lsp-" -print_final_stats=1 \
-    "$build/lsp-corpus" fuzz/lsp-seeds >"$build/lsp-fuzz.log" 2>&1; then
-  grep -v '^#' "$build/lsp-fuzz.log" | tail -60
-  echo "FAIL: the fuzzer found an input that breaks zarn-lsp:" >&2
-  ls "$build/artifacts" >&2
-  exit 1
-fi
-grep -oE '#[0-9]+: cov: [^#]*' "$build/lsp-fuzz.log" | tail -1 || true
-echo "fuzzing zarn-lsp found nothing"
+rm -rf "$build/lsp-corpus"
+fuzz_for zarn_lsp_fuzz zarn-lsp "${ZARN_LSP_FUZZ_SECONDS:-30}" fuzz/lsp-seeds \
+  -timeout=10 -max_len=8192
 
 # zarn-sim --dap: what a client writes, framed and handled by the adapter,
 # from the inputs in fuzz/dap-seeds/
-dap_seconds=${ZARN_DAP_FUZZ_SECONDS:-30}
-cmake --build "$build" --target zarn_dap_fuzz -j "$(nproc 2>/dev/null || echo 2)"
-rm -rf "$build/dap-corpus" && mkdir -p "$build/dap-corpus"
-echo "fuzzing zarn-sim --dap for ${dap_seconds}s"
-if ! "$build/fuzz/zarn_dap_fuzz" -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$dap_seconds" -rss_limit_mb=2048 -timeout=20 -max_len=8192 \
-    -artifact_prefix="$build/artifacts/dap-" -print_final_stats=1 \
-    "$build/dap-corpus" fuzz/dap-seeds >"$build/dap-fuzz.log" 2>&1; then
-  grep -v '^#' "$build/dap-fuzz.log" | tail -60
-  echo "FAIL: the fuzzer found an input that breaks zarn-sim --dap:" >&2
-  ls "$build/artifacts" >&2
-  exit 1
-fi
-grep -oE '#[0-9]+: cov: [^#]*' "$build/dap-fuzz.log" | tail -1 || true
-echo "fuzzing zarn-sim --dap found nothing"
+rm -rf "$build/dap-corpus"
+fuzz_for zarn_dap_fuzz "zarn-sim --dap" "${ZARN_DAP_FUZZ_SECONDS:-30}" fuzz/dap-seeds \
+  -timeout=20 -max_len=8192

@@ -168,7 +168,9 @@ echo "-- one rule for stimuli and waveforms in zarn-sim, zarn-ghdl and the netli
 # folder) | --vcd's file: none, here or nowhere (in a folder that is not
 # there) | "netlist" where the netlist runs it too | the exit status, the
 # values and "vcd" when the file is written, as each of them must end. A
-# lone CR is a blank, not a line end.
+# lone CR is a blank, not a line end. Blanks and comments around a line's
+# fields, skipped lines and the largest cycle are read alike; bits too few,
+# or not ended by a blank, are a bad line.
 mkdir "$tmp/rule"
 printf ': main IN OUT IN OUT IN OUT ;\n' >"$tmp/rule/rule.zsf"
 cp examples/ZARN.HED "$tmp/rule/"
@@ -204,6 +206,10 @@ folder|none|netlist|1
 0 0001\n|here||0 1 1 1 vcd
 0 0001\n|nowhere||1 1 1 1
 x\n|here||1
+# cycle bits\n\n 0 0001\n3\t0010  # later\n5 1111\r\n|none||0 1 2 15
+0 0001\n0 0100\n2147483647 0010\n|none||0 4 4 4
+0 0000\n2 0001#\n|none||1
+0 0000\n2 001\n|none||1
 CASES
 
 echo "-- faulty runs fail"

@@ -103,7 +103,7 @@ done <<'EOF'
 # An instruction with a wrong result.
 plus-carry|step-regs-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsigned(t) + 1/
 # A shift that loses the sign bit.
-shr-sign|step-regs-SHR|SHR at|s/a := t(15) \& t(15 downto 1)/a := '0' \& t(15 downto 1)/
+shr-sign|step-regs-SHR|SHR at|s/(t(15) \& t(15 downto 1))/('0' \& t(15 downto 1))/
 # A depth off by one: a push onto a full stack that does not fault.
 depth-limit|invariants-regs|the depths within their limits|s/d_over  <= d_push or d_room when dsp = STACK_DEPTH/d_over  <= d_push or d_room when dsp = STACK_DEPTH + 1/
 # A fault not raised: RET with an empty return stack.

@@ -223,7 +223,7 @@ flip_flop_memory() {
   limited "$hw/ice40/synthesize" --netlist "$dir/prog.rom" zarn_cpu "$dir/synth" \
     -gSTACK_RAM=false -gMEM_SIZE=16 -gMEM_RAM=false >/dev/null &&
     limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/sim" \
-      "$hw/ice40/netlist_tb.v" "$dir/synth/zarn_cpu_netlist.v" \
+      "$hw/ice40/netlist_tb.v" "$hw/ice40/serial_reader.v" "$dir/synth/zarn_cpu_netlist.v" \
       "$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v" || return 1
   limited vvp -n "$dir/sim" >"$dir/netlist.out" 2>&1 || true
 }
@@ -380,7 +380,7 @@ else
     iceunpack "$dir/$name-icestick.bin" "$dir/$name.asc" 2>/dev/null &&
       icebox_vlog -p "$hw/ice40/icestick.pcf" "$dir/$name.asc" >"$dir/$name.v" &&
       limited iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o "$dir/$name.sim" \
-        tests/fpga/board_tb.v "$dir/$name.v" "$tmp/cells.v" &&
+        tests/fpga/board_tb.v "$hw/ice40/serial_reader.v" "$dir/$name.v" "$tmp/cells.v" &&
       limited vvp -n "$dir/$name.sim" "$@"
   }
   leds() { board "$1" +clocks=20000; }

@@ -8,12 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "lsp/analysis.h"
-#include "lsp/check_adapter.h"
+#include "lsp/reading_check.h"
 
 namespace zarn::lsp {
 namespace {
@@ -28,27 +27,8 @@ std::string slurp(const fs::path& p) {
 }
 
 void checkCase(const std::string& header, const std::string& source) {
+  EXPECT_EQ("", readingFault(header, source));
   Analysis a = analyse(header, source);
-  std::set<size_t> unknown;
-  size_t end = 0;
-  for (const Word& w : a.words) {
-    ASSERT_LE(size_t{w.offset} + w.length, source.size());
-    ASSERT_LE(end, w.offset);
-    ASSERT_TRUE(targetHolds(a, w)) << w.offset;
-    end = size_t{w.offset} + w.length;
-    if (w.kind == WordKind::Unknown) unknown.insert(w.offset);
-    if (w.kind == WordKind::DefinitionName) {
-      EXPECT_EQ(source.substr(w.offset, w.length), a.definitions[w.target].name);
-    }
-  }
-  std::set<size_t> reported;
-  for (const CheckDiagnostic& d :
-       checkDocument(header, source, "prog", CheckFile::Source, SIZE_MAX).shown) {
-    if (d.text.rfind("unknown word '", 0) == 0) {
-      reported.insert(d.offset);
-    }
-  }
-  EXPECT_EQ(unknown, reported);
   for (size_t k = 1; k < a.definitions.size(); ++k) {
     EXPECT_LE(a.definitions[k - 1].end, a.definitions[k].start);
     EXPECT_LE(a.definitions[k - 1].first, a.definitions[k].first);

@@ -31,6 +31,16 @@ constexpr uint16_t HALT = wordOf(Halt), JMP = wordOf(Jmp), CALL = wordOf(Call), 
                    KEY = wordOf(Key), KEYQ = wordOf(KeyQ), FETCH = wordOf(Fetch),
                    STORE = wordOf(Store);
 
+// The two runs wrote the same values in the same cycles and clocks.
+void expectSameOutputs(Processor& fast, Processor& slow) {
+  ASSERT_EQ(fast.outputs().size(), slow.outputs().size());
+  for (size_t i = 0; i < fast.outputs().size(); ++i) {
+    EXPECT_EQ(fast.outputs()[i].value, slow.outputs()[i].value);
+    EXPECT_EQ(fast.outputs()[i].cycle, slow.outputs()[i].cycle);
+    EXPECT_EQ(fast.outputs()[i].clock, slow.outputs()[i].clock);
+  }
+}
+
 // main: 300 rounds of R@ DUP + OUTP, then HALT.
 std::vector<uint16_t> loop() {
   return {JMP, 2, LIT, 300, TOR, RFETCH, DUP, PLUS, OUTP, DRJNE, 5, HALT};
@@ -45,12 +55,8 @@ TEST(Processor, RunAndStepAgree) {
   EXPECT_EQ(fast.cycle(), slow.cycle());
   EXPECT_EQ(fast.clock(), slow.clock());
   EXPECT_EQ(fast.cycle(), 3u + 300 * 5 + 1);
-  ASSERT_EQ(fast.outputs().size(), slow.outputs().size());
-  for (size_t i = 0; i < fast.outputs().size(); ++i) {
-    EXPECT_EQ(fast.outputs()[i].value, slow.outputs()[i].value);
-    EXPECT_EQ(fast.outputs()[i].cycle, slow.outputs()[i].cycle);
-    EXPECT_EQ(fast.outputs()[i].clock, slow.outputs()[i].clock);
-  }
+  expectSameOutputs(fast, slow);
+  ASSERT_FALSE(fast.outputs().empty());
   EXPECT_EQ(fast.outputs().front().value, 600);
 }
 
@@ -237,12 +243,7 @@ TEST(Processor, EdgeRomsEndAlikeByRunAndByStep) {
     }
     ASSERT_EQ(fastStop, slowStop);
     expectSame(fast, slow);
-    ASSERT_EQ(fast.outputs().size(), slow.outputs().size());
-    for (size_t i = 0; i < fast.outputs().size(); ++i) {
-      EXPECT_EQ(fast.outputs()[i].value, slow.outputs()[i].value);
-      EXPECT_EQ(fast.outputs()[i].cycle, slow.outputs()[i].cycle);
-      EXPECT_EQ(fast.outputs()[i].clock, slow.outputs()[i].clock);
-    }
+    expectSameOutputs(fast, slow);
     // And both as they must.
     EXPECT_EQ(slowStop, e.stop);
     if (e.stop == kFaulted) {

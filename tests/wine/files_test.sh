@@ -45,15 +45,7 @@ fresh two-runs
 printf ': main FOO DUP ;\n' > prog.zsf
 mkdir reference && cp ZARN.HED prog.zsf reference/
 (cd reference && "$linux" prog < /dev/null > /dev/null)
-mkfifo keys
-wine "$exe" prog < keys > console 2>&1 &
-pid=$!
-exec 3> keys  # holds the pause open: no key, no end of input
-for _ in $(seq 1 600); do
-  grep -q 'Press any key to continue' console && break
-  sleep 0.1
-done
-grep -q 'Press any key to continue' console || fail "two runs: the first never paused"
+hold_at_pause 60 wine "$exe" prog || fail "two runs: the first never paused"
 mkdir other
 cp ZARN.HED other/
 { printf ': main\n'; for _ in $(seq 1 600); do printf '  DUP DUP DUP DUP\n'; done
