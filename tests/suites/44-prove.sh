@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The proofs of the reference processor. hw/prove must prove the
-# kit's processor; each deliberate fault of the table below, put into a copy
-# of its VHDL, must be caught by the proof that should catch it, with one
-# line that names the instruction or invariant, and leave a VCD and, for an
-# instruction, a ROM that zarn-sim and zarn-ghdl run alike (to its HALT, or
-# to the fault that the table says). The
+# The proofs of the reference processor. hw/prove must prove the kit's
+# processor; each deliberate fault of the table below, put into a copy of
+# its VHDL, must be caught by the proof that should catch it, with one line
+# that names the instruction or invariant, and leave a VCD and, for an
+# instruction, a ROM that zarn-sim and the kit's zarn-ghdl run alike,
+# instruction by instruction (to its HALT, or to the fault that the table
+# says), with the received byte of the counterexample where it has one;
+# where the instruction reads the input bits, with the stimuli file of the
+# counterexample's beside it, which replays the fault: the zarn-ghdl of
+# the copy with the fault runs it apart from them. The
 # generated reference model being current is a CTest test
 # (reference_model_current).
 # Needs ghdl, yosys (with yosys-smtbmc), z3 and python3.
@@ -17,6 +21,9 @@ build_tools
 hw=hw
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# The lines of a trace that show an instruction: cycle, clock, cell ...
+trace_lines() { grep -E '^ +[0-9]+ +[0-9]+ +[0-9a-f]+ ' "$1" || true; }
 
 status=0
 "$hw/prove" --failed "$tmp/failed" >"$tmp/out" 2>"$tmp/err" || status=$?
@@ -36,7 +43,7 @@ while IFS='|' read -r name only want edit; do
   case $name in '#'*|'') continue ;; esac
   kit=$tmp/kit-$name
   mkdir "$kit"
-  cp "$hw"/*.vhd "$kit/"
+  cp "$hw"/*.vhd "$hw"/zarn-ghdl "$hw"/rom-package "$hw"/source-lines "$hw"/put-whole.sh "$kit/"
   extra=()
   if [[ $edit == "yosys: "* ]]; then
     extra=(--synth-extra "${edit#yosys: }")
@@ -66,12 +73,30 @@ while IFS='|' read -r name only want edit; do
   fi
   for rom in "$kit/failed/"*.rom; do
     [ -e "$rom" ] || continue
-    sim=0 ghdl=0
-    "$PWD/build-tools/zarn-sim" --rom "$rom" >"$kit/sim.out" 2>&1 || sim=$?
-    "$hw/zarn-ghdl" "$rom" >"$kit/ghdl.out" 2>&1 || ghdl=$?
-    if [ "$sim" != "$ghdl" ] || [ "$sim" -gt 1 ]; then
+    stim=() serial=()
+    if [ -e "${rom%.rom}.stim" ]; then
+      stim=(--stimuli "${rom%.rom}.stim")
+    elif [[ $line == *", inputs "* ]]; then
+      fail "$name: no stimuli file beside the ROM of a counterexample that reads the inputs"
+    fi
+    if [ -e "${rom%.rom}.serial" ]; then
+      serial=(--serial-in "${rom%.rom}.serial")
+    elif [[ $line == *", received byte "[0-9a-f]* ]]; then
+      fail "$name: no serial input beside the ROM of a counterexample with a received byte"
+    fi
+    sim=0 ghdl=0 bad=0
+    "$PWD/build-tools/zarn-sim" --trace --rom "$rom" "${stim[@]}" "${serial[@]}" \
+      >"$kit/sim.out" 2>&1 </dev/null || sim=$?
+    "$hw/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/ghdl.out" 2>&1 </dev/null || ghdl=$?
+    if [ "$sim" != "$ghdl" ] || [ "$sim" -gt 1 ] ||
+       ! cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/ghdl.out"); then
       fail "$name: zarn-sim ($sim) and zarn-ghdl ($ghdl) run the counterexample's ROM apart:" \
         "$(tail -n 1 "$kit/sim.out") / $(tail -n 1 "$kit/ghdl.out")"
+    elif [ ${#stim[@]} != 0 ]; then
+      "$kit/zarn-ghdl" --trace "${stim[@]}" "${serial[@]}" "$rom" >"$kit/bad.out" 2>&1 </dev/null || bad=$?
+      if [ "$bad" = "$sim" ] && cmp -s <(trace_lines "$kit/sim.out") <(trace_lines "$kit/bad.out"); then
+        fail "$name: with its inputs the counterexample's ROM runs on the processor with the fault as the table says"
+      fi
     fi
   done
 done <<'EOF'
@@ -109,6 +134,8 @@ ram-write-through|stacks|N is the word at its RAM's address|zarn_stack.vhd: s/  
 ram-write-next|memories|the word at its address|zarn_memory.vhd: s/          mem(to_integer(addr)) <= d;/          mem(to_integer(addr + 1)) <= d;/
 # A mapping that drops a case: the data stack's overflow.
 drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0; cd ..
+# A mapping of the stacks' RAMs that reads the old word where one is written.
+ram-old-word|synthesis-ram|in the netlist where GHDL's Verilog has|yosys: memory_dff; setparam -set TRANSPARENCY_MASK 1'b0 t:$memrd_v2
 EOF
 
 status=0
