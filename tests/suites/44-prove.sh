@@ -39,12 +39,15 @@ fi
 # the sed script that puts the fault into zarn_cpu.vhd (into another file
 # of the kit after its name and ": "), or "yosys: " and commands that the
 # mapping onto iCE40 cells runs first.
-while IFS='|' read -r name only want edit; do
-  case $name in '#'*|'') continue ;; esac
-  kit=$tmp/kit-$name
+# Each row runs in a process of its own, as many side by side as there are
+# processors (the proofs of a row are few; making its designs is most of
+# its time); its lines are shown in the table's order.
+check_fault() {
+  local name=$1 only=$2 want=$3 edit=$4 kit=$tmp/kit-$1 file status line rom sim ghdl bad
+  local extra=() stim=() serial=()
+  failures=0
   mkdir "$kit"
   cp "$hw"/*.vhd "$hw"/zarn-ghdl "$hw"/rom-package "$hw"/source-lines "$hw"/put-whole.sh "$kit/"
-  extra=()
   if [[ $edit == "yosys: "* ]]; then
     extra=(--synth-extra "${edit#yosys: }")
   else
@@ -55,11 +58,11 @@ while IFS='|' read -r name only want edit; do
     sed -i "$edit" "$kit/$file"
     if cmp -s "$hw/$file" "$kit/$file"; then
       fail "$name: the fault's edit changes nothing in $file"
-      continue
+      return "$failures"
     fi
   fi
   status=0
-  "$hw/prove" --kit "$kit" --only "$only" --failed "$kit/failed" "${extra[@]}" \
+  "$hw/prove" --kit "$kit" --only "$only" --failed "$kit/failed" --jobs 1 "${extra[@]}" \
     >"$kit/out" 2>"$kit/err" || status=$?
   line=$(cat "$kit/err")
   if [ "$status" != 1 ]; then
@@ -99,6 +102,17 @@ while IFS='|' read -r name only want edit; do
       fi
     fi
   done
+  return "$failures"
+}
+
+rows=() pids=()
+while IFS='|' read -r name only want edit; do
+  case $name in '#'*|'') continue ;; esac
+  rows+=("$name")
+  # A slot free first: no more rows at once than processors.
+  while [ "$(jobs -rp | wc -l)" -ge "$(job_count)" ]; do sleep 1; done
+  check_fault "$name" "$only" "$want" "$edit" >"$tmp/$name.log" 2>&1 &
+  pids+=($!)
 done <<'EOF'
 # An instruction with a wrong result.
 plus-carry|step-regs-PLUS|PLUS at|s/unsigned(n) + unsigned(t)/unsigned(n) + unsigned(t) + 1/
@@ -137,6 +151,12 @@ drop-overflow|synthesis-regs|differ|yosys: cd zarn_cpu; connect -set d_over 1'b0
 # A mapping of the stacks' RAMs that reads the old word where one is written.
 ram-old-word|synthesis-ram|in the netlist where GHDL's Verilog has|yosys: memory_dff; setparam -set TRANSPARENCY_MASK 1'b0 t:$memrd_v2
 EOF
+for i in "${!rows[@]}"; do
+  row_failures=0
+  wait "${pids[$i]}" || row_failures=$?
+  cat "$tmp/${rows[$i]}.log"
+  failures=$((failures + row_failures))
+done
 
 status=0
 "$hw/prove" --only nothing >/dev/null 2>&1 || status=$?
