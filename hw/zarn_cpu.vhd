@@ -464,7 +464,8 @@ begin
             (std_logic_vector(unsigned(r) - 1) and fill(r_dec)) or
             (std_logic_vector(resize(pc, 16) + 1) and fill(r_pc));
 
-  -- The errors feed only the fault flag, run and out_valid.
+  -- The errors feed only the fault flag, run, out_valid and the transmitter's
+  -- start.
   unknown <= '1' when opnd = '0' and not is_instruction(rom_q) else '0';
   next_cell <= resize(pc, 16) when wait_now = '1' else next_base;
   pc_last  <= '1' when pc >= ROM_HIGH else '0';
@@ -577,7 +578,8 @@ begin
   r_push_en <= r_push and run;
   r_pop_en  <= r_pop and run;
   mem_we    <= mem_write and run and not mem_bad;
-  send_en   <= send_now and run;
+  -- a faulting EMIT sends nothing: the byte it would hand over is stale
+  send_en   <= send_now and run and not error_now;
   take_en   <= take_now and run;
 
   data_memory : entity work.zarn_memory

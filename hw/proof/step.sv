@@ -201,9 +201,10 @@ module zarn_step #(
   // The data memory, and with a RAM its words past the end unchanged.
   wire [16*MEM_SIZE-1:0] want_mem = mem_w, got_mem = mem;
   wire [$bits(pad)-1:0] want_pad = s_pad, got_pad = pad;
-  // Handed to the transmitter in one of the instruction's clocks, and then
-  // the frame that it sends: a start bit, the byte, a stop bit.
-  wire want_send = send_w, got_send = send0 || (clocks == 2'd2 && send1);
+  // Handed to the transmitter in one of the instruction's clocks, never by
+  // a faulting one (its byte is stale), and then the frame that it sends: a
+  // start bit, the byte, a stop bit.
+  wire want_send = send_w && !fault_w, got_send = send0 || (clocks == 2'd2 && send1);
   wire [10:0] want_frame = {1'b1, 1'b1, byte_w, 1'b0}, got_frame = {tx_busy, ~tx_frame_n};
   // The received byte taken; the buffer is empty after it, unless the
   // receiver put the next byte into it in that same clock.
@@ -213,8 +214,9 @@ module zarn_step #(
   wire ok_busy = !within || got_busy == want_busy;
   wire ok_fault = !ends || got_fault == want_fault;
   // A faulting instruction raises fault alone: no halted, no out_valid,
-  // no next instruction. What its registers hold then is not the table's
-  // to say, so the rest is checked only when it does not fault.
+  // no byte to the transmitter, no next instruction. What its registers
+  // hold then is not the table's to say, so the rest is checked only when
+  // it does not fault.
   wire ok_halted = !ends || got_halted == want_halted;
   wire ok_out_valid = !ends || got_out_valid == want_out_valid;
   wire ok_step = !ends || got_step == want_step;
@@ -226,7 +228,7 @@ module zarn_step #(
   wire ok_ret = !running || got_ret == want_ret;
   wire ok_mem = !running || got_mem == want_mem;
   wire ok_pad = !ends || got_pad == want_pad;  // on a fault too
-  wire ok_send = !running || got_send == want_send;
+  wire ok_send = !ends || got_send == want_send;  // on a fault too
   wire ok_frame = !running || !want_send || got_frame == want_frame;
   wire ok_take = !running || got_take == want_take;
   wire ok_emptied = !running || !want_take || got_emptied == want_emptied;

@@ -353,7 +353,8 @@ void RtlModel::clockSerial(bool send, bool take, uint8_t byte) {
 void RtlModel::rising() {
   Decode d = decode();
   clockMemory(d);
-  clockSerial(d.sendNow && run_, d.takeNow && run_, static_cast<uint8_t>(t_));
+  // a faulting EMIT starts no byte; KEY's take stands, as in zarn_cpu
+  clockSerial(d.sendNow && run_ && !d.error, d.takeNow && run_, static_cast<uint8_t>(t_));
   uint32_t romAddr = rst_ ? 0 : d.nextCell & ((1u << aw_) - 1);
   clockOutputPort(d);
   // the stacks, with the enables of this clock

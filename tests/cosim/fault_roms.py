@@ -33,7 +33,7 @@ ROMS = {
     # data stack underflow
     "outp-under": [LIT, 5, OUTP, OUTP, HALT],
     "lt-on-one": [LIT, 5, LT, HALT],
-    "emit-under": [LIT, 5, OUTP, EMIT, HALT],
+    "emit-under": [LIT, 5, OUTP, EMIT, HALT],  # the transmitter idle: nothing on txd
     "store-on-one": [LIT, 5, STORE, HALT],
     "drop-under": [LIT, 5, OUTP, DROP, HALT],
     "plus-on-one": [LIT, 5, PLUS, HALT],
@@ -78,7 +78,7 @@ ROMS = {
     "dup-last": [LIT, 7, DUP],
     "outp-last": [LIT, 7, LIT, 8, OUTP],
     "fetch-last": [LIT, 7, FETCH],
-    "emit-last": [LIT, 7, EMIT],
+    "emit-last": [LIT, 7, EMIT],  # nothing on txd either
     "outp-last-wrap": [LIT, 7, DUP, OUTP],  # four cells: pc wraps to 0
 }
 

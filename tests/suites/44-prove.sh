@@ -136,6 +136,9 @@ store-word|step-regs-STORE|the data memory word|s/d => n, q => mem_q/d => t, q =
 fetch-outside|step-regs-FETCH|FETCH at|s/above(t, MEM_SIZE - 1, MW)/above(t, MEM_SIZE, MW)/
 # EMIT that goes on while the transmitter is busy, its byte lost.
 emit-no-wait|step-regs-EMIT|EMIT at|/elsif c = low(EMIT) then/,/end if;/ s/wait_now <= '1'/wait_now <= '0'/
+# EMIT that faults (an empty stack, or its next cell outside) and still
+# hands its stale byte to the transmitter.
+emit-fault-sends|step-regs-EMIT|EMIT at|s/send_en   <= send_now and run and not error_now;/send_en   <= send_now and run;/
 # KEY that leaves the byte in the receive buffer.
 key-keeps|step-regs-KEY|the received byte taken|s/take_en   <= take_now and run;/take_en   <= '0';/
 # KEYQ that answers whether the transmitter is busy.
